@@ -18,7 +18,7 @@ protected:
     ClientEvents attempt(Clock::duration age = {}) {
         auto identity = signed_in_identity(client);
         EXPECT_TRUE(identity);
-        return ClientEvents::begin(client, *identity, "meeting", client.now() - age);
+        return ClientEvents::begin(client, *identity, api::SessionMode::Meeting, client.now() - age);
     }
     // The events of every upload so far, one list per request.
     std::vector<std::vector<Json>> uploads() const {
@@ -75,7 +75,7 @@ TEST(ClientEventJson, NineteenKeysInOrderWithNulls) {
     e.kind = ClientEventKind::StartFailed;
     e.phase = ClientEventPhase::NodeSelection;
     e.code = "";
-    e.scene = "venue";
+    e.scene = api::SessionMode::Venue;
     const auto j = Json::parse(e.to_json());
     std::vector<std::string> keys;
     for (const auto& [k, v] : j.items()) keys.push_back(k);
@@ -88,6 +88,7 @@ TEST(ClientEventJson, NineteenKeysInOrderWithNulls) {
     EXPECT_TRUE(j["reason"].is_null());
     EXPECT_EQ(j["code"], "");  // an empty code is not null
     EXPECT_TRUE(j["direction"].is_null());
+    EXPECT_EQ(j["scene"], "venue");
     EXPECT_TRUE(j["transport"].is_null());
     EXPECT_EQ(j["platform"], "windows");
     EXPECT_EQ(j["client_version"], api::client_version().version);

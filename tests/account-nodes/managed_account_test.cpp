@@ -45,13 +45,13 @@ TEST_F(ManagedAccountTest, TheRelayTransportIsBuiltOnTheChosenNodeAndHoldsTheAdm
     sg.set_service_nodes(node_list({{"cn-shanghai-1", official(kRegionCn)}}));
     testing::CapturedLines lines;
     Result<engine::NodeChoice> node = Err(Error());
-    lines = testing::capture([&] { node = run(account.select_node(engine::ProviderKind::Doubao, "meeting", "auto")); });
+    lines = testing::capture([&] { node = run(account.select_node(engine::ProviderKind::Doubao, api::SessionMode::Meeting, "auto")); });
     ASSERT_TRUE(node) << node.error().to_string();
     EXPECT_EQ(node->node_id, "cn-shanghai-1");
     EXPECT_EQ(node->origin, official(kRegionCn));
     EXPECT_FALSE(node->rtc);
 
-    auto held = acquire_start_admission(client, api::ProviderKind::Doubao, "meeting", kNodeAuto, false);
+    auto held = acquire_start_admission(client, api::ProviderKind::Doubao, api::SessionMode::Meeting, kNodeAuto, false);
     ASSERT_TRUE(held);
     EXPECT_EQ(held->admission()->holders, 2u);  // the choice's share and this one
     EXPECT_EQ(held->admission()->pinned_node, (ServiceNode{"cn-shanghai-1", official(kRegionCn)}));
@@ -60,7 +60,7 @@ TEST_F(ManagedAccountTest, TheRelayTransportIsBuiltOnTheChosenNodeAndHoldsTheAdm
     request.node = *node;
     request.kind = engine::ProviderKind::Doubao;
     request.config.managed_route = providers::ManagedRoute{};
-    request.config.managed_route->mode = "meeting";
+    request.config.managed_route->mode = api::SessionMode::Meeting;
     auto transport = run(account.create_managed_transport(request));
     ASSERT_TRUE(transport) << transport.error().to_string();
     EXPECT_EQ(held->admission()->holders, 2u);
@@ -78,7 +78,7 @@ TEST_F(ManagedAccountTest, TheRelayTransportIsBuiltOnTheChosenNodeAndHoldsTheAdm
 // derived from the failure; a cancelled start tells nothing and leaves its direction's event free.
 TEST_F(ManagedAccountTest, StartsOfASignedInUserRecordTheirEvents) {
     using providers::ProviderError;
-    auto admission = account.new_start_admission("meeting", "managed");
+    auto admission = account.new_start_admission(api::SessionMode::Meeting, api::AccessMode::Managed);
     ASSERT_TRUE(admission);
     auto* events = dynamic_cast<EngineClientEvents*>((*admission)->client_events.get());
     ASSERT_NE(events, nullptr);
@@ -128,9 +128,9 @@ TEST_F(ManagedAccountTest, StartsOfASignedInUserRecordTheirEvents) {
         EXPECT_EQ((*found)["reason"], e.reason) << e.kind;
         EXPECT_EQ((*found)["code"], e.code) << e.kind;
     }
-    EXPECT_EQ(account.new_start_admission("meeting", "other").error(),
+    EXPECT_EQ(account.new_start_admission(api::SessionMode::Meeting, static_cast<api::AccessMode>(7)).error(),
               Error(ErrorCode::TranslationModeInvalid, "翻译模式无效"));
-    EXPECT_EQ(*account.provider_proxy_url("qwen"), "wss://" + testing::host_of(kRegionSg) + "/v1/proxy/qwen/realtime");
+    EXPECT_EQ(*account.provider_proxy_url(engine::ProviderKind::Qwen), "wss://" + testing::host_of(kRegionSg) + "/v1/proxy/qwen/realtime");
 }
 
 // Every kind, phase and reason of the engine's vocabulary reaches the service under its own name.
@@ -161,7 +161,7 @@ TEST_F(ManagedAccountTest, TheEnginesVocabularyReachesTheServiceByItsNames) {
         {K::UnexpectedDisconnect, P::Runtime, R::UserStop, engine::kListen, {"unexpected_disconnect", "runtime", "user_stop"}},
         {K::Stopped, P::Stop, R::Unknown, engine::kListen, {"stopped", "stop", "unknown"}},
     };
-    auto admission = account.new_start_admission("meeting", "managed");
+    auto admission = account.new_start_admission(api::SessionMode::Meeting, api::AccessMode::Managed);
     ASSERT_TRUE(admission);
     auto& events = *(*admission)->client_events;
     for (const auto& c : cases) events.record(c.kind, c.phase, c.reason, ErrorCode::RtcJoin, c.direction);
@@ -203,14 +203,14 @@ TEST_F(ManagedAccountTest, AVenueRunOnTheRelayGoesThroughTheRelayOfTheChosenNode
         // What the plan put there before a node was known.
         providers::ProviderSessionConfig voices;
         voices.managed_route = providers::ManagedRoute{"wss://" + testing::host_of(kRegionSg) + "/v1/proxy/qwen/realtime", "",
-                                                       std::nullopt, "venue", api::Direction::Speak};
+                                                       std::nullopt, api::SessionMode::Venue, api::Direction::Speak};
         auto route = choice(engine::ProviderKind::Qwen, voices, k.preference, std::nullopt);
         ASSERT_TRUE(route) << k.name << ": " << route.error().to_string();
         EXPECT_FALSE(route->rtc) << k.name;
         ASSERT_TRUE(route->relay) << k.name;
         ASSERT_TRUE(route->admission) << k.name;
         EXPECT_EQ(route->relay->url, "wss://" + testing::host_of(k.region) + "/v1/proxy/qwen/realtime") << k.name;
-        EXPECT_EQ(route->relay->mode, "venue") << k.name;
+        EXPECT_EQ(route->relay->mode, api::SessionMode::Venue) << k.name;
         EXPECT_EQ(route->relay->session_run, route->admission->admission()->id) << k.name;
         EXPECT_FALSE(route->relay->access_token.empty()) << k.name;
     }

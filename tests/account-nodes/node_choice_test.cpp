@@ -19,7 +19,7 @@ protected:
     std::shared_ptr<NodeSelectionRequest> request(std::uint8_t preference = kNodeAuto, bool rtc = false) {
         auto identity = signed_in_identity(client);
         EXPECT_TRUE(identity);
-        return NodeSelectionRequest::make(*identity, "meeting", rtc, preference, api::ProviderKind::Doubao);
+        return NodeSelectionRequest::make(*identity, api::SessionMode::Meeting, rtc, preference, api::ProviderKind::Doubao);
     }
     std::size_t probes() const {
         return cn.requests_to("/v1/node-probe").size() + sg.requests_to("/v1/node-probe").size();
@@ -144,7 +144,7 @@ TEST_F(NodeChoice, ALegacyServiceOffersItsOwnNodeInEitherRegion) {
     auto mainland = signed_in_client(kRegionCn);
     auto identity = signed_in_identity(mainland);
     ASSERT_TRUE(identity);
-    auto req = NodeSelectionRequest::make(*identity, "meeting", false, kNodeAuto, api::ProviderKind::Qwen);
+    auto req = NodeSelectionRequest::make(*identity, api::SessionMode::Meeting, false, kNodeAuto, api::ProviderKind::Qwen);
     auto chosen = run(probe_service_nodes(mainland, req));
     ASSERT_TRUE(chosen) << chosen.error();
     EXPECT_EQ(*chosen, (ServiceNode{"cn-shanghai-1", official(kRegionCn)}));
@@ -208,18 +208,18 @@ TEST_F(NodeRefresh, KeepsTheAutomaticNodeAndClearsItWhenTheChoiceFails) {
     sg.set_service_nodes(node_list({{"sg-1", official(kRegionSg)}}));
     testing::CapturedLines lines;
     Status refreshed = Fail("");
-    lines = capture([&] { refreshed = run(refresh_node_probe(client, api::ProviderKind::Qwen, "venue", true)); });
+    lines = capture([&] { refreshed = run(refresh_node_probe(client, api::ProviderKind::Qwen, api::SessionMode::Venue, true)); });
     ASSERT_TRUE(refreshed) << refreshed.error();
     auto last = client.state().lock()->nodes.last_auto_node;
     ASSERT_TRUE(last);
     EXPECT_EQ(last->node_id, "sg-1");
-    EXPECT_EQ(last->scope, "venue");
+    EXPECT_EQ(last->scope, api::SessionMode::Venue);
     EXPECT_EQ(last->provider, api::ProviderKind::Qwen);
     // Qwen with the SDK's own devices selects for RTC.
     EXPECT_FALSE(sg.requests_to("/v1/rtc/node-probe").empty());
 
     sg.script("/v1/service-nodes", peers::ScriptedAnswer{403, {}, "{}"});
-    refreshed = run(refresh_node_probe(client, api::ProviderKind::Qwen, "venue", true));
+    refreshed = run(refresh_node_probe(client, api::ProviderKind::Qwen, api::SessionMode::Venue, true));
     EXPECT_EQ(account::failure_text(refreshed.error()), "登录或节点使用授权已失效，请刷新账户后重试");
     EXPECT_FALSE(client.state().lock()->nodes.last_auto_node);
 }
@@ -229,29 +229,29 @@ TEST_F(NodeRefresh, KeepsTheAutomaticNodeAndClearsItWhenTheChoiceFails) {
 TEST_F(NodeRefresh, TheCachedNodeIsTheLastAutomaticChoiceOfTheLastMinute) {
     sg.set_service_nodes(node_list({{"sg-1", official(kRegionSg)}}));
     Status refreshed = Fail("");
-    capture([&] { refreshed = run(refresh_node_probe(client, api::ProviderKind::Qwen, "meeting", false)); });
+    capture([&] { refreshed = run(refresh_node_probe(client, api::ProviderKind::Qwen, api::SessionMode::Meeting, false)); });
     ASSERT_TRUE(refreshed) << refreshed.error();
-    EXPECT_EQ(cached_node_id(client, api::ProviderKind::Qwen, "meeting"), std::optional<std::string>("sg-1"));
-    EXPECT_EQ(cached_node_id(client, api::ProviderKind::Doubao, "meeting"), std::nullopt);
-    EXPECT_EQ(cached_node_id(client, api::ProviderKind::Qwen, "venue"), std::nullopt);
+    EXPECT_EQ(cached_node_id(client, api::ProviderKind::Qwen, api::SessionMode::Meeting), std::optional<std::string>("sg-1"));
+    EXPECT_EQ(cached_node_id(client, api::ProviderKind::Doubao, api::SessionMode::Meeting), std::nullopt);
+    EXPECT_EQ(cached_node_id(client, api::ProviderKind::Qwen, api::SessionMode::Venue), std::nullopt);
     clock.advance(59s);
-    EXPECT_EQ(cached_node_id(client, api::ProviderKind::Qwen, "meeting"), std::optional<std::string>("sg-1"));
+    EXPECT_EQ(cached_node_id(client, api::ProviderKind::Qwen, api::SessionMode::Meeting), std::optional<std::string>("sg-1"));
     clock.advance(1s);
-    EXPECT_EQ(cached_node_id(client, api::ProviderKind::Qwen, "meeting"), std::nullopt);
+    EXPECT_EQ(cached_node_id(client, api::ProviderKind::Qwen, api::SessionMode::Meeting), std::nullopt);
 
     // A session's automatic selection, once pinned, is what the label shows.
     auto held = request();
     held->pinned_node = ServiceNode{"cn-shanghai-1", official(kRegionCn)};
     client.state().lock()->nodes.start_admission = held;
-    EXPECT_EQ(cached_node_id(client, api::ProviderKind::Doubao, "meeting"), std::optional<std::string>("cn-shanghai-1"));
+    EXPECT_EQ(cached_node_id(client, api::ProviderKind::Doubao, api::SessionMode::Meeting), std::optional<std::string>("cn-shanghai-1"));
     // Still selecting (its lock held): not settled yet.
     {
         auto busy = held->pinned_lock->try_lock();
         ASSERT_TRUE(busy);
-        EXPECT_EQ(cached_node_id(client, api::ProviderKind::Doubao, "meeting"), std::nullopt);
+        EXPECT_EQ(cached_node_id(client, api::ProviderKind::Doubao, api::SessionMode::Meeting), std::nullopt);
     }
     held->failed = true;
-    EXPECT_EQ(cached_node_id(client, api::ProviderKind::Doubao, "meeting"), std::nullopt);
+    EXPECT_EQ(cached_node_id(client, api::ProviderKind::Doubao, api::SessionMode::Meeting), std::nullopt);
 }
 
 }  // namespace

@@ -66,13 +66,18 @@ TEST(AllowList, FallbackNodeOfTheBaseOrThePreference) {
 }
 
 TEST(RelayAddress, HttpsBecomesWss) {
-    EXPECT_EQ(*provider_proxy_url(*parse_url("https://node.example:8443/base?q"), "qwen"),
+    using K = api::ProviderKind;
+    EXPECT_EQ(*provider_proxy_url(*parse_url("https://node.example:8443/base?q"), K::Qwen),
               "wss://node.example:8443/v1/proxy/qwen/realtime");
-    EXPECT_EQ(*provider_proxy_url(*parse_url("https://node.example"), "doubao"), "wss://node.example/v1/proxy/doubao/realtime");
-    EXPECT_EQ(*provider_proxy_url(*parse_url("http://127.0.0.1:8080"), "openai"),
+    EXPECT_EQ(*provider_proxy_url(*parse_url("https://node.example"), K::Doubao), "wss://node.example/v1/proxy/doubao/realtime");
+    EXPECT_EQ(*provider_proxy_url(*parse_url("http://127.0.0.1:8080"), K::OpenAI),
               "ws://127.0.0.1:8080/v1/proxy/openai/realtime");
-    EXPECT_EQ(account::failure_text(provider_proxy_url(*parse_url("https://node.example"), "Qwen").error()), "不支持的供应商");
-    EXPECT_EQ(account::failure_text(provider_proxy_url(*parse_url("https://node.example"), "azure").error()), "不支持的供应商");
+    EXPECT_EQ(*provider_proxy_url(*parse_url("https://node.example"), K::Gemini), "wss://node.example/v1/proxy/gemini/realtime");
+    // Codes outside the four services.
+    for (const auto other : {static_cast<K>(4), static_cast<K>(200)}) {
+        EXPECT_EQ(account::failure_text(provider_proxy_url(*parse_url("https://node.example"), other).error()), "不支持的供应商");
+        EXPECT_EQ(provider_proxy_url(*parse_url("https://node.example"), other).error().code, ErrorCode::ProviderUnsupported);
+    }
 }
 
 }  // namespace

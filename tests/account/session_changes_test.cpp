@@ -34,7 +34,7 @@ TEST(SessionChanges, OnlyAChangeOfWhatIsShownIsTold) {
         {"the profile gone", [](AccountSession& s) { s.profile.reset(); }, true},
         {"a new automatic choice",
          [](AccountSession& s) {
-             s.nodes.last_auto_node = LastAutoNode{"u1", "sg-1", {}, "meeting", 0, vokari::api::ProviderKind::Qwen};
+             s.nodes.last_auto_node = LastAutoNode{"u1", "sg-1", {}, vokari::api::SessionMode::Meeting, 0, vokari::api::ProviderKind::Qwen};
          },
          true},
     };

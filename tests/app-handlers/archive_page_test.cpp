@@ -27,7 +27,7 @@ constexpr std::int64_t kSecondsPerDay = 86'400;
 // One closed meeting that started `ago` seconds before now, with two captions.
 archive::Session generated_session(int n, std::int64_t ago) {
     archive::Session s;
-    s.mode = "meeting";
+    s.mode = vokari::archive::RecordMode{api::SessionMode::Meeting};
     s.source_code = "zh";
     s.target_code = "en";
     s.provider = "Doubao AST 2.0";
@@ -364,7 +364,7 @@ TEST_F(ArchivePageOnWindow, ASearchRefreshesTheRecentListAsWell) {
     archive::Session added = generated_session(99, 0);
     added.started_at.unix_seconds += 1;  // the newest
     added.id = archive::make_session_id(added.started_at);
-    added.mode = "venue";
+    added.mode = vokari::archive::RecordMode{api::SessionMode::Venue};
     {
         auto guard = archive::lock_history(*ctx->history);
         guard->sessions.insert(guard->sessions.begin(), added);

@@ -48,7 +48,7 @@ TEST_F(Devices, MicrophoneChoiceWhileIdleReleasesAndWhileRunningOpensTheDevice) 
     EXPECT_TRUE(w().state_holder("routes_ready")->property("routes_ready").toBool());
     EXPECT_EQ(ctx->audio->speak_input_index, 1) << "the pickers' row of the USB Mic";
     ASSERT_EQ(workers.saves.size(), 1u);
-    EXPECT_EQ(workers.saves[0].mic_source, "uid:mic-1");
+    EXPECT_EQ(workers.saves[0].mic_source.key(), "uid:mic-1");
 
     // The same choice again does nothing at all.
     emit w().devices_controller().speak_input_requested(1);

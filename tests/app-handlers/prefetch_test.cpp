@@ -78,7 +78,7 @@ TEST(StartPrefetch, ManagedStartCachesTheNodeForTheSameAccountOnly) {
     Script s;
     s.cache->reset_session("u1", 7);
     EXPECT_TRUE(run(s.account(), true, api::ProviderKind::Qwen));
-    EXPECT_EQ(s.seen.scope, "meeting");
+    EXPECT_EQ(s.seen.scope, api::SessionMode::Meeting);
     EXPECT_TRUE(s.seen.rtc_capable);
     ASSERT_TRUE(s.cache->entry());
     EXPECT_EQ(s.cache->entry()->node->node_id, "hk-1");

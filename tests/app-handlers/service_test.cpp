@@ -355,7 +355,7 @@ protected:
     }
     // A start as the window makes it: the handler arms the speak direction, the poll starts it.
     void start() {
-        auto admission = account->new_start_admission("meeting", "personal");
+        auto admission = account->new_start_admission(vokari::api::SessionMode::Meeting, vokari::api::AccessMode::PersonalKey);
         ASSERT_TRUE(admission);
         engine_session.commands.set_admission(*admission);
         w().set_session_active(true);

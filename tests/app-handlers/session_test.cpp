@@ -363,7 +363,7 @@ TEST_F(StartStop, AMissingDevicesLineOutlastsTheStoppedNoticeUntilAnotherIsChose
                                         DeviceChoice::device("mic-2", "Desk mic")};
              ctx->audio->speak_input_ready = false;
              ctx->audio->voice_output_ready = false;
-             ctx->settings->lock()->mic_source = "device:Old Mic";
+             ctx->settings->lock()->mic_source = vokari::MicChoice::label("Old Mic");
          },
          "所选麦克风不可用：设备未连接 · Old Mic", "Selected microphone unavailable: Device disconnected · Old Mic",
          [&] { actions::select_speak_input(w(), *ctx, 2); }},
@@ -434,7 +434,7 @@ TEST_F(StartStop, AMicrophoneThatIsGoneIsToldAtTheStart) {
         ctx->audio->speak_input_ready = false;
         ctx->audio->voice_output_ready = c.listen_ready;
         ctx->audio->lost_microphone = c.lost;
-        ctx->settings->lock()->mic_source = c.saved;
+        ctx->settings->lock()->mic_source = vokari::MicChoice::from_key(c.saved);
         w().session_controller().forget_shown_failure();
         w().set_session_stopped_visible(false);
         w().set_session_active(true);
@@ -517,7 +517,7 @@ TEST_F(StartStop, StopLeavesAVenueRecordOpenAndStillStopsWhenIdle) {
     EXPECT_EQ(drain().size(), 2u);
     EXPECT_EQ(w().get_session_status_text(), QStringLiteral("已停止"));
     ASSERT_TRUE(open_session());
-    EXPECT_EQ(open_session()->mode, "venue");
+    EXPECT_EQ(open_session()->mode, vokari::api::SessionMode::Venue);
 }
 
 TEST_F(StartStop, StopDirectionReleasesOnlyItsOwnSide) {

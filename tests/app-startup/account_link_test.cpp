@@ -43,24 +43,30 @@ bool pump_until(Done done) {
 }
 
 TEST(AccountLink, AdmissionScopesAndModesFollowTheirRules) {
+    using api::AccessMode;
+    using api::SessionMode;
+    // Values outside the enumerations, as a scope or mode no version knows.
+    const auto lobby = static_cast<SessionMode>(9);
+    const auto unknown_mode = static_cast<AccessMode>(9);
     struct Case {
-        const char* scope;
-        const char* mode;
+        const char* name;
+        SessionMode scope;
+        AccessMode mode;
         bool signed_in;
         const char* refusal;  // nullptr: admitted
         ErrorCode code = ErrorCode::None;
     };
     const Case cases[] = {
-        {"meeting", "managed", true, "翻译模式无效", ErrorCode::TranslationModeInvalid},
-        {"meeting", "personal", true, nullptr},
-        {"venue", "managed", true, nullptr},
-        {"venue", "personal", true, nullptr},
-        {"lobby", "personal", true, "翻译模式无效", ErrorCode::TranslationModeInvalid},
-        {"venue", "Managed", true, "翻译模式无效", ErrorCode::TranslationModeInvalid},
-        {"meeting", "personal", false, "请先登录 Vokari", ErrorCode::SignInRequired},
+        {"meeting/managed", SessionMode::Meeting, AccessMode::Managed, true, "翻译模式无效", ErrorCode::TranslationModeInvalid},
+        {"meeting/personal", SessionMode::Meeting, AccessMode::PersonalKey, true, nullptr},
+        {"venue/managed", SessionMode::Venue, AccessMode::Managed, true, nullptr},
+        {"venue/personal", SessionMode::Venue, AccessMode::PersonalKey, true, nullptr},
+        {"unknown scope", lobby, AccessMode::PersonalKey, true, "翻译模式无效", ErrorCode::TranslationModeInvalid},
+        {"unknown mode", SessionMode::Venue, unknown_mode, true, "翻译模式无效", ErrorCode::TranslationModeInvalid},
+        {"signed out", SessionMode::Meeting, AccessMode::PersonalKey, false, "请先登录 Vokari", ErrorCode::SignInRequired},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.scope) + "/" + c.mode + (c.signed_in ? " signed in" : " signed out"));
+        SCOPED_TRACE(c.name);
         wiring::AccountLink link;
         const auto client = offline_client();
         if (c.signed_in) sign_in(client, "u1");
@@ -83,7 +89,7 @@ TEST(AccountLink, AdmissionIdsAre43UrlSafeCharactersAndNeverRepeat) {
     link.attach(client);
     std::set<std::string> seen;
     for (int i = 0; i < 50; ++i) {
-        auto made = link.new_start_admission("meeting", "personal");
+        auto made = link.new_start_admission(api::SessionMode::Meeting, api::AccessMode::PersonalKey);
         ASSERT_TRUE(made) << made.error().to_string();
         const std::string& id = (*made)->id;
         EXPECT_EQ(id.size(), 43u);

@@ -323,7 +323,7 @@ TEST_F(DeviceTimersTest, AMicrophoneLostDuringASessionIsTold) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        settings->lock()->mic_source = c.mic_source;
+        settings->lock()->mic_source = MicChoice::from_key(c.mic_source);
         *selection = actions::AudioSelection{};
         selection->microphones = {devices::DeviceChoice::off(), devices::DeviceChoice::device("mic-1", "Desk mic")};
         selection->speak_input_index = 1;
@@ -369,7 +369,7 @@ TEST_F(DeviceTimersTest, AChosenMicrophoneThatWentAwayIsListedByTheNameItHad) {
     sources.default_capture = [] { return std::optional<std::string>(); };
     catalog = *wiring::AudioCatalog::spawn(sources);
     auto settings = make_shared_settings(Settings{});
-    settings->lock()->mic_source = "uid:mic-1";
+    settings->lock()->mic_source = MicChoice::id("mic-1");
     auto d = deps();
     d.settings = settings;
     wiring::DeviceTimers timers(d);
@@ -393,11 +393,11 @@ TEST_F(DeviceTimersTest, AChosenMicrophoneThatWentAwayIsListedByTheNameItHad) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.mic_source) + (c.english ? " en" : " zh"));
-        settings->lock()->mic_source = c.mic_source;
+        settings->lock()->mic_source = MicChoice::from_key(c.mic_source);
         ASSERT_TRUE(scan(c.english));
         EXPECT_EQ(rows("speak_input_devices"), c.shown);
         EXPECT_EQ(selection->speak_input_index, 1) << "the gone microphone stays chosen";
-        EXPECT_EQ(devices::device_choice_key(selection->chosen_microphone()), c.mic_source);
+        EXPECT_EQ(devices::mic_choice(selection->chosen_microphone()).key(), c.mic_source);
     }
     w().set_english_ui(false);
 }
@@ -420,7 +420,7 @@ TEST_F(DeviceTimersTest, AGoneDevicesMarkChangesWithItsLabel) {
     };
     catalog = *wiring::AudioCatalog::spawn(sources);
     auto settings = make_shared_settings(Settings{});
-    settings->lock()->mic_source = "uid:mic-1";
+    settings->lock()->mic_source = MicChoice::id("mic-1");
     settings->lock()->listen_output = "uid:hp";
     auto d = deps();
     d.settings = settings;
@@ -573,7 +573,8 @@ TEST_F(DeviceTimersTest, TheHandlersPickFromTheListsTheCatalogJustBrought) {
 
     actions::select_speak_input(w(), ctx, 0);
     EXPECT_EQ(selection->speak_input_index, 0);
-    EXPECT_EQ(settings->lock()->mic_source, devices::device_choice_key(devices::DeviceChoice::off()));
+    EXPECT_EQ(settings->lock()->mic_source, MicChoice::off());
+    EXPECT_EQ(settings->lock()->mic_source.key(), "off");
     EXPECT_EQ(rows("speak_input_devices").value(selection->speak_input_index),
               QString::fromStdString(devices::device_choice_label(devices::DeviceChoice::off())));
     timers.poll_audio_followers();

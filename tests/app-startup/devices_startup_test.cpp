@@ -91,7 +91,7 @@ TEST_F(DevicesStartup, ASavedMicrophoneKeyIsResolvedAndOpensOnlyWhenAStartAsksFo
         SCOPED_TRACE(c.name);
         auto [tx, rx] = async::make_channel<audio::CaptureBlock>(128);
         startup::DeviceStartupInputs in;
-        in.settings.mic_source = c.saved;
+        in.settings.mic_source = MicChoice::from_key(c.saved);
         in.microphone_channel = tx;
         in.list_processes = [] {
             return Result<std::vector<devices::ListenSource>, Error>(Err(Error(ErrorCode::Devices, "audio host missing")));

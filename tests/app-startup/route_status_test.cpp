@@ -29,13 +29,13 @@ public:
         std::lock_guard lock(mutex);
         return identity;
     }
-    std::optional<account::CachedNode> cached_node(api::ProviderKind, const std::string&) override {
+    std::optional<account::CachedNode> cached_node(api::ProviderKind, api::SessionMode) override {
         std::lock_guard lock(mutex);
         if (!node) return std::nullopt;
         return account::CachedNode{*node, remaining};
     }
     boost::asio::awaitable<Result<void, Error>> refresh_node_probe(api::ProviderKind provider,
-                                                                    std::string mode) override {
+                                                                    api::SessionMode mode) override {
         {
             std::lock_guard lock(mutex);
             probes.emplace_back(provider, mode);
@@ -58,7 +58,7 @@ public:
     std::optional<Identity> identity = Identity{1, "u1"};
     std::optional<std::string> node = "sg-1";
     std::optional<std::chrono::steady_clock::duration> remaining;
-    std::vector<std::pair<api::ProviderKind, std::string>> probes;
+    std::vector<std::pair<api::ProviderKind, api::SessionMode>> probes;
     bool hang = false;
     std::shared_ptr<wiring::ChangeNews> changes = std::make_shared<wiring::ChangeNews>();
 };
@@ -106,7 +106,7 @@ TEST_F(RouteStatusTest, AnUnchangedKeyIsMeasuredAtMostEveryThirtySeconds) {
     EXPECT_EQ(prop("region_choice").toInt(), 2);
     ASSERT_TRUE(settle(route));
     ASSERT_EQ(account->probe_count(), 1u);
-    EXPECT_EQ(account->probes[0], (std::pair<api::ProviderKind, std::string>{api::ProviderKind::Qwen, "meeting"}));
+    EXPECT_EQ(account->probes[0], (std::pair<api::ProviderKind, api::SessionMode>{api::ProviderKind::Qwen, api::SessionMode::Meeting}));
     EXPECT_FALSE(route.probe_running());
     EXPECT_FALSE(prop("region_measured").toBool());
 
@@ -191,7 +191,7 @@ TEST_F(RouteStatusTest, AMeasurementPastItsLimitFailsByItsCode) {
     account->hang = true;
     boost::asio::io_context io;
     std::optional<Result<void, Error>> outcome;
-    boost::asio::co_spawn(io, wiring::probe_route(account, api::ProviderKind::Qwen, "meeting", 0ms),
+    boost::asio::co_spawn(io, wiring::probe_route(account, api::ProviderKind::Qwen, api::SessionMode::Meeting, 0ms),
                           [&](std::exception_ptr, Result<void, Error> r) { outcome = std::move(r); });
     io.run();
     ASSERT_TRUE(outcome);

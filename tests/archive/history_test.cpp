@@ -32,7 +32,7 @@ std::string replace_id(std::string text, const std::string& id) {
 // A small readable session file.
 std::string session_file(std::string_view id, std::string_view started_at, bool open = false) {
     Session s;
-    s.mode = "meeting";
+    s.mode = RecordMode{api::SessionMode::Meeting};
     s.id = id;
     s.started_at = utc(started_at);
     if (!open) s.ended_at = s.started_at.plus_millis(60'000);
@@ -251,7 +251,7 @@ TEST_F(HistoryTest, BeginClosesThePreviousSessionFirst) {
     ASSERT_TRUE(begin_venue_session(h, "Doubao AST 2.0 · Vokari 服务", "zh", "en / ja"));
     const std::string first = *h.open_session_id;
     EXPECT_EQ(h.sessions[0].direction, "zh → en / ja");
-    EXPECT_EQ(h.sessions[0].mode, "venue");
+    EXPECT_EQ(h.sessions[0].mode, api::SessionMode::Venue);
 
     clock_->advance(1000ms);
     ASSERT_TRUE(begin_meeting_session_both(h, "p", "d", "zh", "en", "en", "zh"));

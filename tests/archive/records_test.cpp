@@ -15,7 +15,7 @@ using testing::utc;
 
 Session example_session() {
     Session s;
-    s.mode = "meeting";
+    s.mode = RecordMode{api::SessionMode::Meeting};
     s.source_code = "zh";
     s.target_code = "en";
     s.id = "20250301T081502.123Z-5d0c2a4e8f314b6a9e271c3d5f7a9b0d";
@@ -308,7 +308,7 @@ TEST(ArchiveReader, RoundTripsTheWrittenFile) {
 TEST(ArchiveReader, MissingOptionalKeysTakeTheirDefaults) {
     auto s = Session::from_json(bill_file(kBill));
     ASSERT_TRUE(s) << s.error().message;
-    EXPECT_EQ(s->mode, "");
+    EXPECT_EQ(s->mode, RecordMode{});
     EXPECT_EQ(s->source_code, "");
     EXPECT_EQ(s->listen_target_code, "");
     EXPECT_FALSE(s->ended_at);
@@ -323,6 +323,32 @@ TEST(ArchiveReader, MissingOptionalKeysTakeTheirDefaults) {
     const std::string again = no_bills->to_json();
     EXPECT_NE(again.find("  \"mode\": \"\",\n  \"source_code\": \"\",\n"), std::string::npos) << again;
     EXPECT_NE(again.find("  \"bills\": []\n"), std::string::npos);
+}
+
+// A record's kind is read into its mode; a word this version does not know stays as it was read
+// and is written back unchanged.
+TEST(ArchiveReader, ARecordsModeIsTypedAndAnUnknownWordIsKeptAsRead) {
+    struct Case {
+        const char* member;
+        std::optional<api::SessionMode> known;
+        const char* written;
+    };
+    const Case cases[] = {
+        {", \"mode\": \"meeting\"", api::SessionMode::Meeting, "\"mode\": \"meeting\""},
+        {", \"mode\": \"venue\"", api::SessionMode::Venue, "\"mode\": \"venue\""},
+        {", \"mode\": \"lobby\"", std::nullopt, "\"mode\": \"lobby\""},
+        {", \"mode\": \"Venue\"", std::nullopt, "\"mode\": \"Venue\""},
+        {"", std::nullopt, "\"mode\": \"\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.member);
+        auto s = Session::from_json(minimal_file(c.member));
+        ASSERT_TRUE(s) << s.error().message;
+        EXPECT_EQ(s->mode.known, c.known);
+        EXPECT_EQ(s->mode == api::SessionMode::Venue, c.known == api::SessionMode::Venue);
+        EXPECT_NE(s->to_json().find(c.written), std::string::npos) << s->to_json();
+    }
+    EXPECT_FALSE(Session::from_json(minimal_file(", \"mode\": 1")));
 }
 
 // A bill's code is read beside its text; a file written before codes were kept has none, and a

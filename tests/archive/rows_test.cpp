@@ -20,7 +20,7 @@ const Timestamp kNow{1741579200, 0};
 
 Session session_at(std::string_view started_at, std::vector<std::string> originals = {"hello"}) {
     Session s;
-    s.mode = "meeting";
+    s.mode = RecordMode{api::SessionMode::Meeting};
     s.id = std::string("id-") + std::string(started_at);
     s.started_at = utc(started_at);
     s.ended_at = s.started_at.plus_millis(12 * 60'000 + 30'000);
@@ -78,7 +78,7 @@ TEST_F(RowsTest, Titles) {
     EXPECT_EQ(session_title(session_at("2025-03-10T02:00:00Z", {}), true), "Untitled session");
 
     Session venue = session_at("2025-03-10T02:00:00Z", {});
-    venue.mode = "venue";
+    venue.mode = RecordMode{api::SessionMode::Venue};
     venue.bills.push_back(ArchivedBill{});
     EXPECT_EQ(session_title(venue, false), "会场口译 · 未命名会话");
     EXPECT_EQ(session_title(venue, true), "Venue interpretation · Untitled session");
@@ -141,7 +141,7 @@ TEST_F(RowsTest, PerRouteDirectionFollowsTheInterfaceLanguage) {
     };
     for (const Case& c : cases) {
         Session s = session_at("2025-03-10T01:30:00Z");
-        s.mode = c.mode;
+        s.mode = RecordMode::named(c.mode);
         s.source_code = c.source;
         s.target_code = c.target;
         s.listen_source_code = c.listen_source;
@@ -255,7 +255,7 @@ TEST_F(RowsTest, CaptionRowsTakeLanguagesAndLocalTimes) {
     EXPECT_EQ(caption_rows(s)[1].from_language, "ja");
     EXPECT_EQ(caption_rows(s)[1].to_language, "ko");
 
-    s.mode = "venue";
+    s.mode = RecordMode{api::SessionMode::Venue};
     rows = caption_rows(s);
     EXPECT_EQ(rows[1].from_language, "zh");
     EXPECT_TRUE(rows[1].venue);

@@ -13,7 +13,7 @@ using testing::read_file;
 using testing::TempHome;
 namespace fs = std::filesystem;
 
-Session session_with(std::vector<Caption> captions, std::string mode = "meeting") {
+Session session_with(std::vector<Caption> captions, RecordMode mode = RecordMode{api::SessionMode::Meeting}) {
     Session s;
     s.mode = std::move(mode);
     s.id = "20250301T081502.123Z-5d0c2a4e8f314b6a9e271c3d5f7a9b0d";
@@ -69,7 +69,7 @@ TEST(SrtText, CuesWithSpeakersAndTrimmedTexts) {
               "2\n00:00:03,000 --> 00:00:09,000\n[对方] Good morning\n\n\n"
               "3\n00:00:20,000 --> 00:00:25,000\n[我] x\ny\n\n");
 
-    const Session venue = session_with({{true, "a", "b", 0}, {false, "c", "d", 1000}}, "venue");
+    const Session venue = session_with({{true, "a", "b", 0}, {false, "c", "d", 1000}}, RecordMode{api::SessionMode::Venue});
     EXPECT_EQ(srt_text(venue),
               "1\n00:00:00,000 --> 00:00:01,000\n[会场] a\nb\n\n"
               "2\n00:00:01,000 --> 00:00:06,000\n[会场] c\nd\n\n");

@@ -21,7 +21,7 @@ const Timestamp kListedAt{1741579200, 0};
 
 Session session_of(std::string id, std::string_view started_at, std::vector<Caption> captions) {
     Session s;
-    s.mode = "meeting";
+    s.mode = RecordMode{api::SessionMode::Meeting};
     s.id = std::move(id);
     s.started_at = utc(started_at);
     s.ended_at = s.started_at.plus_millis(5 * 60'000);
@@ -44,7 +44,7 @@ protected:
                                  {{true, std::string(34, 'x') + "ΑΣΒΓ", "译文：会议", 0},
                                   {false, "line one\nline two", "第二行", 9000}});
         Session venue = session_of("s-venue", "2025-03-09T22:00:00Z", {});
-        venue.mode = "venue";
+        venue.mode = RecordMode{api::SessionMode::Venue};
         venue.bills.push_back(ArchivedBill{"b1", "speak", "m", 1, 2, 3, std::nullopt, true, std::nullopt, true});
         Session empty = session_of("s-empty", "2025-03-09T21:00:00Z", {});
         for (const Session* s : {&greek, &untitled, &cut, &venue, &empty}) {

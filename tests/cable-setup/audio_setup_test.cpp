@@ -245,7 +245,7 @@ TEST(AudioPreferences, CompactJsonInOrder) {
     Settings s;
     s.windows_audio = {"a\"b", "c", "", "d"};
     s.listen_source = ListenChoice::meeting_bus();
-    s.mic_source = "device:麦克风";
+    s.mic_source = MicChoice::label("麦克风");
     s.translation_node = NodePreference::Singapore;
     EXPECT_EQ(describe_audio_preferences(s),
               R"([{"speak_render_id":"a\"b","speak_capture_id":"c","listen_render_id":"","listen_capture_id":"d"},)"

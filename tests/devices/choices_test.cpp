@@ -35,7 +35,7 @@ TEST(DeviceChoices, SavedMicrophoneKeys) {
     };
     for (const auto& c : cases) {
         auto choices = device_choices_from(devices);
-        EXPECT_EQ(find_or_add_device_choice(choices, c.key, c.default_id), c.index) << c.key;
+        EXPECT_EQ(find_or_add_device_choice(choices, MicChoice::from_key(c.key), c.default_id), c.index) << c.key;
         if (c.added) {
             ASSERT_EQ(choices.size(), 5u) << c.key;
             EXPECT_EQ(choices.back(), *c.added) << c.key;
@@ -44,15 +44,16 @@ TEST(DeviceChoices, SavedMicrophoneKeys) {
         }
     }
     auto choices = device_choices_from(devices);
-    const auto i = find_or_add_device_choice(choices, "uid:abc", std::nullopt);
+    const auto i = find_or_add_device_choice(choices, MicChoice::id("abc"), std::nullopt);
     EXPECT_EQ(device_choice_label(choices[i]), "设备未连接 · abc");
-    EXPECT_EQ(device_choice_key(choices[i]), "uid:abc");
+    EXPECT_EQ(mic_choice(choices[i]).key(), "uid:abc");
     // Saving it again keeps the same key and entry.
-    EXPECT_EQ(find_or_add_device_choice(choices, device_choice_key(choices[i]), std::nullopt), i);
+    EXPECT_EQ(find_or_add_device_choice(choices, mic_choice(choices[i]), std::nullopt), i);
     EXPECT_EQ(device_choice_label(choices[0]), "关闭");
-    EXPECT_EQ(device_choice_key(choices[3]), "uid:mic-3");
+    EXPECT_EQ(mic_choice(choices[3]).key(), "uid:mic-3");
     EXPECT_EQ(device_choice_label(DeviceChoice::missing_by_label("USB Mic")), "设备未连接 · USB Mic");
-    EXPECT_EQ(device_choice_key(DeviceChoice::missing_by_label("USB Mic")), "device:USB Mic");
+    EXPECT_EQ(mic_choice(DeviceChoice::missing_by_label("USB Mic")).key(), "device:USB Mic");
+    EXPECT_EQ(mic_choice(DeviceChoice::off()).key(), "off");
 }
 
 TEST(DeviceChoices, OutputOptions) {

@@ -33,7 +33,7 @@ ManagedMeetingTransport::Parts managed_parts(std::shared_ptr<AccountServices> ac
 TEST(ManagedMeetingTransport, ForwardsOnlyOnceInstalled) {
     test::Runtime rt;
     auto account = std::make_shared<FakeRelayAccount>();
-    auto transport = *ManagedMeetingTransport::create_for_scope(managed_parts(account), "meeting");
+    auto transport = *ManagedMeetingTransport::create_for_scope(managed_parts(account), api::SessionMode::Meeting);
     EXPECT_EQ(transport->try_send(test::pcm(2560)).error().to_string(), "翻译尚未启动");
     EXPECT_EQ(rt.run(transport->send(test::pcm(2560))).error().to_string(), "翻译尚未启动");
     EXPECT_EQ(rt.run(transport->stop_direction({}, {})).error().to_string(), "翻译尚未启动");
@@ -47,7 +47,7 @@ TEST(ManagedMeetingTransport, ForwardsOnlyOnceInstalled) {
     EXPECT_EQ(account->state->stop_nows, 1);
     EXPECT_EQ(rt.run(transport->stop_direction({}, {})).error().to_string(), "翻译已停止");
     EXPECT_EQ(rt.run(transport->start_direction({}, {})).error().to_string(), "翻译会话已关闭或启动");
-    const auto unconfigured = ManagedMeetingTransport::create_for_scope(managed_parts(nullptr), "meeting");
+    const auto unconfigured = ManagedMeetingTransport::create_for_scope(managed_parts(nullptr), api::SessionMode::Meeting);
     EXPECT_EQ(unconfigured.error().code, ErrorCode::ManagedServiceUnconfigured);
     EXPECT_EQ(ManagedMeetingTransport::failure_text(unconfigured.error()), "托管翻译配置缺失");
 }
@@ -80,7 +80,7 @@ TEST(ManagedMeetingTransport, AnAccountsRefusalEntersWithItsCode) {
         auto account = std::make_shared<RefusingAccount>();
         account->code = c.raised;
         account->words = c.words;
-        auto transport = *ManagedMeetingTransport::create_for_scope(managed_parts(account), "meeting");
+        auto transport = *ManagedMeetingTransport::create_for_scope(managed_parts(account), api::SessionMode::Meeting);
         const auto started = rt.run(transport->start_direction({}, {}));
         ASSERT_FALSE(started);
         EXPECT_EQ(started.error().code, c.entered);
@@ -91,7 +91,7 @@ TEST(ManagedMeetingTransport, AnAccountsRefusalEntersWithItsCode) {
 
 TEST(ManagedMeetingTransport, ReleasesItsAdmissionExactlyOnce) {
     auto account = std::make_shared<FakeRelayAccount>();
-    auto command = *account->new_start_admission("meeting", "managed");
+    auto command = *account->new_start_admission(api::SessionMode::Meeting, api::AccessMode::Managed);
     {
         auto transport = *ManagedMeetingTransport::create(managed_parts(account, command));
         auto* managed = static_cast<ManagedMeetingTransport*>(transport.get());
@@ -112,7 +112,7 @@ TEST(ManagedMeetingTransport, WithoutTheCommandsAdmissionTheAcquiredOneIsRelease
     class CountingAccount final : public LocalAccount {
     public:
         std::shared_ptr<StartAdmission> last;
-        Result<std::shared_ptr<StartAdmission>> acquire_start_admission(ProviderKind k, std::string_view s,
+        Result<std::shared_ptr<StartAdmission>> acquire_start_admission(ProviderKind k, api::SessionMode s,
                                                                        std::string_view n) override {
             auto a = LocalAccount::acquire_start_admission(k, s, n);
             if (a) last = *a;
@@ -133,7 +133,7 @@ TEST(ManagedMeetingTransport, WithoutTheCommandsAdmissionTheAcquiredOneIsRelease
 TEST(ManagedMeetingTransport, AFailedCreationStartsWithItsCode) {
     class RefusingAccount final : public LocalAccount {
     public:
-        Result<std::shared_ptr<StartAdmission>> acquire_start_admission(ProviderKind, std::string_view,
+        Result<std::shared_ptr<StartAdmission>> acquire_start_admission(ProviderKind, api::SessionMode,
                                                                        std::string_view) override {
             return Err(ErrorCode::InsufficientBalance, "INSUFFICIENT_BALANCE: 余额不足");
         }
@@ -149,7 +149,7 @@ TEST(ManagedMeetingTransport, AFailedCreationStartsWithItsCode) {
     } cases[] = {
         {"refused", ManagedMeetingTransport::create(managed_parts(std::make_shared<RefusingAccount>())),
          ErrorCode::InsufficientBalance, "INSUFFICIENT_BALANCE: 余额不足", "余额不足", {ErrorCode::InsufficientBalance, R::Permission}},
-        {"unconfigured", ManagedMeetingTransport::create_for_scope(managed_parts(nullptr), "meeting"),
+        {"unconfigured", ManagedMeetingTransport::create_for_scope(managed_parts(nullptr), api::SessionMode::Meeting),
          ErrorCode::ManagedServiceUnconfigured, "托管翻译配置缺失", "托管翻译配置缺失", {ErrorCode::None, R::Network}},
     };
     for (const auto& c : cases) {
@@ -235,18 +235,18 @@ TEST_F(BoundFixture, StopNowEndsLaterStopsButNotTheStartCheck) {
 TEST(LocalAccount, RelayAddressesOnTheNode) {
     struct Case {
         const char* origin;
-        const char* route;
+        ProviderKind route;
         std::optional<std::string> url;
         const char* error;
         ErrorCode code = ErrorCode::None;
     };
     const Case cases[] = {
-        {"https://node.example:8443", "qwen", "wss://node.example:8443/v1/proxy/qwen/realtime", ""},
-        {"http://127.0.0.1:9000/", "doubao", "ws://127.0.0.1:9000/v1/proxy/doubao/realtime", ""},
-        {"https://node.example", "azure", std::nullopt, "PROVIDER_UNSUPPORTED: 不支持的供应商",
+        {"https://node.example:8443", ProviderKind::Qwen, "wss://node.example:8443/v1/proxy/qwen/realtime", ""},
+        {"http://127.0.0.1:9000/", ProviderKind::Doubao, "ws://127.0.0.1:9000/v1/proxy/doubao/realtime", ""},
+        {"https://node.example", static_cast<ProviderKind>(4), std::nullopt, "PROVIDER_UNSUPPORTED: 不支持的供应商",
          ErrorCode::ProviderUnsupported},
-        {"ftp://node.example", "gemini", std::nullopt, "服务地址无效", ErrorCode::ServiceAddressInvalid},
-        {"https://", "openai", std::nullopt, "服务地址无效", ErrorCode::ServiceAddressInvalid},
+        {"ftp://node.example", ProviderKind::Gemini, std::nullopt, "服务地址无效", ErrorCode::ServiceAddressInvalid},
+        {"https://", ProviderKind::OpenAI, std::nullopt, "服务地址无效", ErrorCode::ServiceAddressInvalid},
     };
     for (const auto& c : cases) {
         LocalAccount account(c.origin);

@@ -132,7 +132,7 @@ TEST_F(Leftovers, KilledArchiveSaveLeavesNothingAfterTheNextSave) {
         // The session exists before the first kill, which could otherwise land in its creation.
         auto history = archive::ArchiveHistory::load(sessions);
         ASSERT_TRUE(history);
-        ASSERT_TRUE(archive::begin_session(*history, "doubao", "zh-en", "meeting", "zh", "en", std::nullopt));
+        ASSERT_TRUE(archive::begin_session(*history, "doubao", "zh-en", vokari::api::SessionMode::Meeting, "zh", "en", std::nullopt));
     }
     ASSERT_GT(leave_a_temp("archive", sessions, "", true), 0) << "no kill left a temporary";
     auto history = archive::ArchiveHistory::load(sessions);

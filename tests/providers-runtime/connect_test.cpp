@@ -119,7 +119,8 @@ TEST_F(Connect, RefusedCertificatesNameTheReason) {
 TEST_F(Connect, RelayRefusalBecomesTheUserText) {
     WsServer server;
     server.refuse_upgrades(402, R"({"code":"INSUFFICIENT_BALANCE"})");
-    ManagedRoute route{server.url("/v1/proxy/qwen/realtime"), "tok", std::nullopt, "meeting", api::Direction::Speak};
+    ManagedRoute route{server.url("/v1/proxy/qwen/realtime"), "tok", std::nullopt, api::SessionMode::Meeting,
+                       api::Direction::Speak};
     auto r = connect(route.url, runtime::provider_auth_headers(route));
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), ProviderError::protocol("余额不足，请充值后重试"));
@@ -154,7 +155,7 @@ TEST_F(Connect, RelayThroughTheTunnel) {
     server.accept_upgrades({{"x-vokari-billing-group-id", group},
                             {"x-vokari-continuous-control", "1"},
                             {"x-vokari-usage-session-id", "us_1"}});
-    ManagedRoute route{relay_url(server), "tok", std::string("run-9"), "meeting", api::Direction::Listen};
+    ManagedRoute route{relay_url(server), "tok", std::string("run-9"), api::SessionMode::Meeting, api::Direction::Listen};
     int created = 0;
     auto r = connect(route.url, runtime::provider_auth_headers(route), std::nullopt, [&] { ++created; });
     ASSERT_TRUE(r) << error_of(r);

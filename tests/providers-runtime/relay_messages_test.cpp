@@ -9,7 +9,7 @@ using runtime::managed_close_message;
 using runtime::managed_http_error_message;
 
 TEST(RelayHeaders, RequestHeadersInOrder) {
-    ManagedRoute route{"wss://node/v1/proxy/qwen/realtime", "tok", std::nullopt, "venue", api::Direction::Listen};
+    ManagedRoute route{"wss://node/v1/proxy/qwen/realtime", "tok", std::nullopt, api::SessionMode::Venue, api::Direction::Listen};
     auto h = runtime::provider_auth_headers(route);
     HeaderList expected{{"Authorization", "Bearer tok"},
                         {"X-Vokari-Direction", "listen"},
@@ -19,7 +19,7 @@ TEST(RelayHeaders, RequestHeadersInOrder) {
     EXPECT_EQ(h, expected);
 
     route.direction = api::Direction::Speak;
-    route.mode = "meeting";
+    route.mode = api::SessionMode::Meeting;
     route.session_run = "run-1";
     h = runtime::provider_auth_headers(route);
     ASSERT_EQ(h.size(), 6u);

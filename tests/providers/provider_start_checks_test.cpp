@@ -38,7 +38,7 @@ QwenClonedVoice clone(std::string id = "vcAbc123", std::string workspace = "", Q
     return QwenClonedVoice{std::move(id), "qwen3.8-livetranslate-flash-realtime", {region, std::move(workspace)}, std::nullopt};
 }
 
-ManagedRoute route() { return ManagedRoute{"wss://127.0.0.1:1/v1/proxy/x/realtime", "tok", std::nullopt, "meeting", vokari::api::Direction::Speak}; }
+ManagedRoute route() { return ManagedRoute{"wss://127.0.0.1:1/v1/proxy/x/realtime", "tok", std::nullopt, vokari::api::SessionMode::Meeting, vokari::api::Direction::Speak}; }
 
 }  // namespace
 

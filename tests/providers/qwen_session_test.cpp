@@ -215,7 +215,7 @@ TEST_F(QwenSession, ManagedRouteNeedsNoKeyAndRedactsTheToken) {
     script.error_after_captions = R"({"type":"error","error":{"message":"relay token tok-SECRET-3 expired"}})";
     QwenPeer peer(script);
     ProviderSessionConfig config;
-    config.managed_route = ManagedRoute{peer.url(), "tok-SECRET-3", std::string("run-1"), "meeting", vokari::api::Direction::Listen};
+    config.managed_route = ManagedRoute{peer.url(), "tok-SECRET-3", std::string("run-1"), vokari::api::SessionMode::Meeting, vokari::api::Direction::Listen};
     config.connect = trusting_test_ca();
     auto built = runtime::build_provider(ProviderKind::Qwen, ProviderKeys{}, config);
     ASSERT_TRUE(built);

@@ -29,7 +29,7 @@ public:
     }
     std::shared_ptr<std::atomic<bool>> closed = std::make_shared<std::atomic<bool>>(false);
     CreationProgress progress;
-    ClientEvents events = ClientEvents::begin(client, AccountIdentity{"u-1001", 1}, "meeting",
+    ClientEvents events = ClientEvents::begin(client, AccountIdentity{"u-1001", 1}, api::SessionMode::Meeting,
                                               std::chrono::steady_clock::now());
 };
 

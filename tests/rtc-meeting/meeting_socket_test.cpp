@@ -411,7 +411,7 @@ using State = providers::ProviderEvent::DirectionState;
 
 TEST(DirectionStatusTest, RevisionsOrderTheStatusesAndUnavailableStays) {
     auto client = account::testing::make_client("https://127.0.0.1:9");
-    auto attempt = ClientEvents::begin(client, {"user-1", 1}, "meeting", Clock::now());
+    auto attempt = ClientEvents::begin(client, {"user-1", 1}, api::SessionMode::Meeting, Clock::now());
     StatusSinkProbe probe(attempt);
     const auto speak = api::Direction::Speak;
     struct Step {

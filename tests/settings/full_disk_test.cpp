@@ -60,7 +60,7 @@ TEST(FullDisk, AFailedSaveLeavesTheOldFileAndNoTemporary) {
          }},
         {"session record",
          [&]() -> std::optional<std::string> {
-             auto r = archive::begin_session(history, "doubao", "zh-en", "meeting", "zh", "en", std::nullopt);
+             auto r = archive::begin_session(history, "doubao", "zh-en", vokari::api::SessionMode::Meeting, "zh", "en", std::nullopt);
              return r ? std::nullopt : std::optional(r.error().message);
          }},
     };

@@ -259,6 +259,45 @@ TEST_F(SettingsFile, FileThatCannotBeReadIsReportedNotTakenForMissing) {
     EXPECT_NE(err.find("keeping a copy failed"), std::string::npos) << err;
 }
 
+// The settings of a file holding only `key = "stored"`, which the next save writes back as it was.
+Settings read_and_written_back(std::string_view key, std::string_view stored) {
+    const std::string text = std::string(key) + " = \"" + std::string(stored) + "\"\n";
+    auto read = settings::from_text(text);
+    if (!read) {
+        ADD_FAILURE() << read.error().to_string();
+        return Settings{};
+    }
+    auto written = settings::to_text(*read);
+    EXPECT_TRUE(written);
+    if (written) EXPECT_NE(written->find(text), std::string::npos) << *written;
+    return std::move(read).value();
+}
+
+TEST(SettingsMicrophone, EachStoredNameReadsAsItsChoiceAndIsWrittenBackAsItWas) {
+    using Kind = MicChoice::Kind;
+    struct Case {
+        const char* stored;
+        MicChoice choice;
+    };
+    const Case cases[] = {
+        {"default", MicChoice::system_default()},
+        {"off", MicChoice::off()},
+        {"uid:mic-1", MicChoice::id("mic-1")},
+        {"uid:", MicChoice::id("")},
+        {"device:USB Mic", MicChoice::label("USB Mic")},
+        {"device:", MicChoice::label("")},
+        // A word this version does not know chooses no device and survives the next save.
+        {"", {Kind::Unknown, ""}},
+        {"Off", {Kind::Unknown, "Off"}},
+        {"USB Mic", {Kind::Unknown, "USB Mic"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(read_and_written_back("mic_source", c.stored).mic_source, c.choice);
+    }
+    EXPECT_EQ(Settings{}.mic_source, MicChoice::system_default());
+}
+
 // A file may name a service that cannot be chosen (Gemini and OpenAI are not offered yet, or a
 // later version's): the program translates with the default service and says so, and the file
 // keeps every other value, is not set aside and is not written.
@@ -279,13 +318,7 @@ TEST(SettingsListenSource, EachStoredNameReadsAsItsChoiceAndIsWrittenBackAsItWas
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
-        const std::string text = std::string("listen_source = \"") + c.stored + "\"\n";
-        auto read = settings::from_text(text);
-        ASSERT_TRUE(read) << read.error().to_string();
-        EXPECT_EQ(read->listen_source, c.choice);
-        auto written = settings::to_text(*read);
-        ASSERT_TRUE(written);
-        EXPECT_NE(written->find(text), std::string::npos) << *written;
+        EXPECT_EQ(read_and_written_back("listen_source", c.stored).listen_source, c.choice);
     }
 }
 

@@ -193,7 +193,7 @@ TEST(SettingsWrite, WriterRefusalsFailTheSave) {
     EXPECT_EQ(r.error().message, "out-of-range value for u64 type");
 
     Settings bad_text;
-    bad_text.mic_source = std::string("device:\xff\xfe", 9);
+    bad_text.mic_source = MicChoice::from_key(std::string("device:\xff\xfe", 9));
     auto refused = settings::to_text(bad_text);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().code, ErrorCode::StoredTextNotUtf8);

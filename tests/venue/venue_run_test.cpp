@@ -123,7 +123,7 @@ TEST_F(VenueRun, TwoOutputsInTwoLanguagesEachOnItsOwnSpeaker) {
     EXPECT_FALSE(history->open_session_id);
     const auto* record = history->find(*s.record_id);
     ASSERT_TRUE(record);
-    EXPECT_EQ(record->mode, "venue");
+    EXPECT_EQ(record->mode, api::SessionMode::Venue);
     std::size_t translated = 0;
     for (const auto& caption : record->captions) translated += caption.translation.ends_with("Hello") ? 1 : 0;
     EXPECT_EQ(translated, 2u) << "one caption per output";

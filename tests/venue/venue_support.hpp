@@ -97,8 +97,8 @@ inline void on_fake_qwen(VenueDeps& d, std::string url, std::string key) {
 class ReportingAccount final : public engine::LocalAccount {
 public:
     using LocalAccount::LocalAccount;
-    Result<std::shared_ptr<engine::StartAdmission>> new_start_admission(std::string_view scope,
-                                                                       std::string_view mode) override {
+    Result<std::shared_ptr<engine::StartAdmission>> new_start_admission(api::SessionMode scope,
+                                                                       api::AccessMode mode) override {
         auto admitted = LocalAccount::new_start_admission(scope, mode);
         if (admitted) events = std::dynamic_pointer_cast<engine::RecordingClientEvents>((*admitted)->client_events);
         return admitted;

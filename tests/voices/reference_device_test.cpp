@@ -30,7 +30,7 @@ protected:
 
 TEST_F(ReferenceOnDevices, SilentTakeFromTheMicrophoneIsRefusedAsSilent) {
     VoiceReferenceController::Deps deps;
-    deps.microphone_key = [] { return std::optional<std::string>("uid:test_mic"); };
+    deps.microphone = [] { return std::optional<MicChoice>(MicChoice::id("test_mic")); };
     VoiceReferenceController c(std::move(deps));
     ReferencePage page;
     page.provider_doubao = true;
@@ -65,7 +65,7 @@ TEST_F(ReferenceOnDevices, TheSavedMicrophoneChoiceIsResolvedAsTheMeetingResolve
     };
     for (const auto& k : cases) {
         VoiceReferenceController::Deps deps;
-        deps.microphone_key = [key = k.key] { return std::optional<std::string>(key); };
+        deps.microphone = [key = k.key] { return std::optional<MicChoice>(MicChoice::from_key(key)); };
         VoiceReferenceController c(std::move(deps));
         ReferencePage page;
         page.provider_doubao = true;

@@ -133,7 +133,7 @@ TEST(ReferenceAudio, ResultOfAClosedStepIsDropped) {
 TEST(ReferenceAudio, RecordingWithoutAMicrophoneSaysSoAtOnce) {
     bool opened = false;
     VoiceReferenceController::Deps deps;
-    deps.open_recorder = [&](const std::string&) -> Result<audio::ReferenceRecorder> {
+    deps.open_recorder = [&](const MicChoice&) -> Result<audio::ReferenceRecorder> {
         opened = true;
         return Err(Error(ErrorCode::ReferenceMicrophoneUnusable));
     };

@@ -95,7 +95,7 @@ inline std::filesystem::path tone_file(const char* tag, std::uint32_t rate, doub
 struct VoicePagesFixture : ::testing::Test {
     // `held`: each save waits in `held_saves` until the test gives its outcome, as the program's
     // writer posts it to the UI thread once the write ended.
-    void make(Settings initial, std::function<std::optional<std::string>()> microphone = nullptr, bool held = false) {
+    void make(Settings initial, std::function<std::optional<MicChoice>()> microphone = nullptr, bool held = false) {
         auto created = ui::MainWindow::create();
         ASSERT_TRUE(created) << created.error().message;
         window.emplace(std::move(created).value());

@@ -32,7 +32,7 @@ struct RecordedVoice : VoicePagesFixture {
 };
 
 TEST_F(RecordedVoice, RecordedToneTrainsADoubaoSlot) {
-    make(Settings{}, [] { return std::optional<std::string>("uid:test_mic"); });
+    make(Settings{}, [] { return std::optional<MicChoice>(MicChoice::id("test_mic")); });
     set_keys("dk-doubao", nullptr);
     doubao.set_slot("S_take01", {0, "S_take01", 10, true});
     emit window->devices_controller().voice_library_requested(false);

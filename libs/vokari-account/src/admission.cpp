@@ -58,7 +58,7 @@ bool join_admission(NodeSelectionRequest& admission) {
 }
 
 Result<AdmissionHold> acquire_start_admission(const AccountClient& client, api::ProviderKind provider,
-                                                  std::string_view scope, std::uint8_t node_preference,
+                                                  api::SessionMode scope, std::uint8_t node_preference,
                                                   bool rtc_capable) {
     auto identity = signed_in_identity(client);
     if (!identity) return Fail(identity.error());
@@ -70,7 +70,7 @@ Result<AdmissionHold> acquire_start_admission(const AccountClient& client, api::
                           (!rtc_capable || held->rtc_capable) && !held->failed.load();
         if (fits && join_admission(*held)) return AdmissionHold(std::move(held));
     }
-    auto fresh = NodeSelectionRequest::make(std::move(*identity), std::string(scope), rtc_capable, node_preference, provider);
+    auto fresh = NodeSelectionRequest::make(std::move(*identity), scope, rtc_capable, node_preference, provider);
     fresh->holders.fetch_add(1);
     s.nodes.start_admission = fresh;
     return AdmissionHold(std::move(fresh));

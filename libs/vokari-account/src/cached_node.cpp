@@ -4,7 +4,7 @@
 
 namespace vokari::account {
 
-std::optional<CachedNode> cached_node(const AccountClient& client, api::ProviderKind provider, std::string_view mode) {
+std::optional<CachedNode> cached_node(const AccountClient& client, api::ProviderKind provider, api::SessionMode mode) {
     auto guard = client.state().lock();
     if (guard.poisoned()) return std::nullopt;
     const AccountSession& s = *guard;
@@ -32,7 +32,7 @@ std::optional<CachedNode> cached_node(const AccountClient& client, api::Provider
 }
 
 std::optional<std::string> cached_node_id(const AccountClient& client, api::ProviderKind provider,
-                                          std::string_view mode) {
+                                          api::SessionMode mode) {
     auto found = cached_node(client, provider, mode);
     if (!found) return std::nullopt;
     return std::move(found->node_id);

@@ -59,7 +59,7 @@ std::string ClientEvent::to_json() const {
     j["direction"] = direction == 0 ? nlohmann::ordered_json("speak")
                      : direction == 1 ? nlohmann::ordered_json("listen")
                                       : nlohmann::ordered_json(nullptr);
-    j["scene"] = scene;
+    j["scene"] = std::string(api::session_mode_text(scene));
     j["transport"] = coded(kTransports, transport);
     j["provider"] = text_or_null(provider);
     j["target_node"] = text_or_null(target_node);
@@ -80,7 +80,7 @@ struct ClientEvents::Attempt {
     AccountClient client;
     AccountIdentity identity;
     std::string attempt_id;
-    std::string scene;
+    api::SessionMode scene;
     Clock::time_point start_instant;
     struct Route {
         std::optional<std::string> target_node, run_id, create_id, provider;
@@ -91,10 +91,10 @@ struct ClientEvents::Attempt {
     PoisonMutex<Route> route{Route{}};
 };
 
-ClientEvents ClientEvents::begin(const AccountClient& client, AccountIdentity identity, std::string scene,
+ClientEvents ClientEvents::begin(const AccountClient& client, AccountIdentity identity, api::SessionMode scene,
                                  Clock::time_point start_instant) {
     auto attempt = std::shared_ptr<Attempt>(new Attempt{client, std::move(identity), new_idempotency_key(),
-                                                        std::move(scene), start_instant});
+                                                        scene, start_instant});
     ClientEvents events(std::move(attempt));
     events.record(ClientEventKind::StartRequested, ClientEventPhase::Admission, kNoReason, std::nullopt, kNoDirection);
     return events;

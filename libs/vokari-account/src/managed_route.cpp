@@ -7,8 +7,8 @@ namespace vokari::account {
 
 namespace {
 
-std::optional<std::string> relay_address(const Url& origin, std::string_view provider) {
-    auto joined = join_path(origin, "/v1/proxy/" + std::string(provider) + "/realtime");
+std::optional<std::string> relay_address(const Url& origin, api::ProviderKind provider) {
+    auto joined = join_path(origin, "/v1/proxy/" + std::string(provider_name(provider)) + "/realtime");
     if (!joined) return std::nullopt;
     joined->scheme = joined->scheme == "https" ? "wss" : "ws";
     if (joined->port && *joined->port == (joined->scheme == "wss" ? 443 : 80)) joined->port.reset();
@@ -17,10 +17,8 @@ std::optional<std::string> relay_address(const Url& origin, std::string_view pro
 
 }  // namespace
 
-Result<std::string> provider_proxy_url(const Url& origin, std::string_view provider) {
-    if (provider != "qwen" && provider != "doubao" && provider != "gemini" && provider != "openai") {
-        return Fail(ErrorCode::ProviderUnsupported, "不支持的供应商");
-    }
+Result<std::string> provider_proxy_url(const Url& origin, api::ProviderKind provider) {
+    if (provider_name(provider).empty()) return Fail(ErrorCode::ProviderUnsupported, "不支持的供应商");
     auto address = relay_address(origin, provider);
     if (!address) return Fail(kBadAddress);
     return std::move(*address);
@@ -56,7 +54,7 @@ Task<Status> prepare_relay_route(const AccountClient& client, std::shared_ptr<No
     // The build's switch, as at every other check: off in release builds.
     auto origin = ensure_allowed_node(*node, development_nodes_allowed(), client.base());
     if (!origin) co_return Fail(origin.error());
-    auto address = relay_address(*origin, provider);
+    auto address = relay_address(*origin, admission->provider);
     if (!address) co_return Fail("翻译地址无效");
     route.url = std::move(*address);
     route.access_token = std::move(*token);

@@ -42,7 +42,7 @@ std::string_view trim_ascii(std::string_view s) {
 }
 
 Task<bool> probe_node(const HttpClient& http, Url url, bool health, bool use_rtc, const ServiceNode& node,
-                      const std::string& provider, const std::string& scope) {
+                      const std::string& provider, api::SessionMode scope) {
     HttpRequest request;
     request.url = std::move(url);
     request.deadline = kProbeLimit;
@@ -51,11 +51,11 @@ Task<bool> probe_node(const HttpClient& http, Url url, bool health, bool use_rtc
     if (health && !use_rtc) co_return trim_ascii(answer->body) == "ok";
     auto probe = NodeProbe::deserialize(answer->body);
     co_return probe && probe->api_version == 1 && probe->node_id == node.node_id && probe->provider == provider &&
-        probe->mode == scope && (!use_rtc || probe->rtc);
+        api::session_mode_named(probe->mode) == scope && (!use_rtc || probe->rtc);
 }
 
 Task<void> run_node_probe(HttpClient http, Url url, bool health, bool use_rtc, ServiceNode node, std::string provider,
-                          std::string scope, async::Sender<NodeLatency> reports, std::shared_ptr<std::atomic<bool>> stopped) {
+                          api::SessionMode scope, async::Sender<NodeLatency> reports, std::shared_ptr<std::atomic<bool>> stopped) {
     std::chrono::nanoseconds total{0};
     int successes = 0;
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -103,7 +103,7 @@ Task<Result<std::vector<NodeLatency>>> probe_window(const AccountClient& client,
         auto url = join_path(*allowed, path);
         if (!url) co_return Fail("节点探测地址无效");
         const bool health = path == "/health/ready";
-        if (!health) url->query = form_urlencoded({{"provider", provider}, {"mode", request.scope}});
+        if (!health) url->query = form_urlencoded({{"provider", provider}, {"mode", api::session_mode_text(request.scope)}});
         auto signal = std::make_shared<asio::cancellation_signal>();
         signals.push_back(signal);
         asio::co_spawn(executor,
@@ -239,13 +239,13 @@ Task<Result<ServiceNode>> select_automatic(const AccountClient& client, NodeSele
 
 }  // namespace
 
-std::shared_ptr<NodeSelectionRequest> NodeSelectionRequest::make(AccountIdentity identity, std::string scope,
+std::shared_ptr<NodeSelectionRequest> NodeSelectionRequest::make(AccountIdentity identity, api::SessionMode scope,
                                                                  bool rtc_capable, std::uint8_t node_preference,
                                                                  api::ProviderKind provider) {
     auto r = std::make_shared<NodeSelectionRequest>();
     r->identity = std::move(identity);
     r->id = new_idempotency_key();
-    r->scope = std::move(scope);
+    r->scope = scope;
     r->rtc_capable = rtc_capable;
     r->node_preference = node_preference;
     r->provider = provider;
@@ -261,7 +261,7 @@ Task<Result<ServiceNodes>> fetch_service_nodes(const AccountClient& client, Node
     auto url = join_server_url(client.base(), "/v1/service-nodes");
     if (!url) co_return Fail(kBadAddress);
     url->query = form_urlencoded({{"provider", provider_name(request.provider)},
-                                  {"mode", request.scope},
+                                  {"mode", api::session_mode_text(request.scope)},
                                   {"rtc_capable", request.rtc_capable ? "true" : "false"}});
     HttpRequest http_request;
     http_request.url = std::move(*url);
@@ -344,7 +344,7 @@ Task<Result<ServiceNode>> probe_service_nodes(const AccountClient& client,
     co_return chosen;
 }
 
-Task<Status> refresh_node_probe(const AccountClient& client, api::ProviderKind provider, std::string scope,
+Task<Status> refresh_node_probe(const AccountClient& client, api::ProviderKind provider, api::SessionMode scope,
                                     bool rtc_installed) {
     auto identity = signed_in_identity(client);
     if (!identity) co_return Fail(identity.error());
@@ -364,7 +364,7 @@ Task<Status> refresh_node_probe(const AccountClient& client, api::ProviderKind p
         co_return Fail(chosen.error());
     }
     s.nodes.last_auto_node =
-        LastAutoNode{identity->user_id, chosen->node_id, client.now(), std::move(scope), s.generation, provider};
+        LastAutoNode{identity->user_id, chosen->node_id, client.now(), scope, s.generation, provider};
     co_return Status{};
 }
 

@@ -305,7 +305,7 @@ std::vector<std::function<void()>> ArchiveHistory::apply_caption_inbox() {
         if (!target) break;
         const Session& session = sessions[target->index];
         // A venue session's captions are the venue controller's, not the engine's.
-        if ((session.mode == "venue") != batch.venue) continue;
+        if ((session.mode == api::SessionMode::Venue) != batch.venue) continue;
         // A session without captions or bills is left out of the lists until it has one.
         const bool was_listed = !session.captions.empty() || !session.bills.empty();
         for (const CaptionRowChange& change : batch.changes) put_caption(*target, change.row, change.value);
@@ -368,11 +368,11 @@ std::string make_session_id(const Timestamp& started_at) {
 }
 
 Status begin_session(ArchiveHistory& history, std::string_view provider, std::string_view direction,
-                     std::string_view mode, std::string_view source_code, std::string_view target_code,
+                     api::SessionMode mode, std::string_view source_code, std::string_view target_code,
                      const std::optional<std::pair<std::string, std::string>>& listen_codes) {
     VOKARI_TRY_STATUS(history.close_open_session());
     Session s;
-    s.mode = mode;
+    s.mode = RecordMode{mode, {}};
     s.source_code = source_code;
     s.target_code = target_code;
     if (listen_codes) {
@@ -394,20 +394,20 @@ Status begin_session(ArchiveHistory& history, std::string_view provider, std::st
 
 Status begin_meeting_session(ArchiveHistory& history, std::string_view provider, std::string_view direction,
                              std::string_view source_code, std::string_view target_code) {
-    return begin_session(history, provider, direction, "meeting", source_code, target_code, std::nullopt);
+    return begin_session(history, provider, direction, api::SessionMode::Meeting, source_code, target_code, std::nullopt);
 }
 
 Status begin_meeting_session_both(ArchiveHistory& history, std::string_view provider, std::string_view direction,
                                   std::string_view speak_source, std::string_view speak_target,
                                   std::string_view listen_source, std::string_view listen_target) {
-    return begin_session(history, provider, direction, "meeting", speak_source, speak_target,
+    return begin_session(history, provider, direction, api::SessionMode::Meeting, speak_source, speak_target,
                          std::pair<std::string, std::string>(listen_source, listen_target));
 }
 
 Status begin_venue_session(ArchiveHistory& history, std::string_view provider, std::string_view source_code,
                            std::string_view target_code) {
     const std::string direction = fmt::format("{} → {}", source_code, target_code);
-    return begin_session(history, provider, direction, "venue", source_code, target_code, std::nullopt);
+    return begin_session(history, provider, direction, api::SessionMode::Venue, source_code, target_code, std::nullopt);
 }
 
 Status delete_session(ArchiveHistory& history, std::string_view id) {

@@ -59,6 +59,14 @@ Read optional_text(std::optional<std::string>& out) {
     };
 }
 
+Read record_mode(RecordMode& out) {
+    return [&out](const Json& v) -> Status {
+        if (!v.is_string()) return unreadable("expected a string, found " + json::describe(v));
+        out = RecordMode::named(v.get_ref<const std::string&>());
+        return {};
+    };
+}
+
 // A code a later program added is no fault of the file: it reads as none, and its text as a record
 // without a code.
 Read code_name(ErrorCode& out) {
@@ -206,7 +214,7 @@ Result<Session, Error> Session::from_json(std::string_view bytes) {
     Session s;
     VOKARI_TRY_STATUS(read_object(*parsed, "session",
                                   {
-                                      {"mode", false, text(s.mode)},
+                                      {"mode", false, record_mode(s.mode)},
                                       {"source_code", false, text(s.source_code)},
                                       {"target_code", false, text(s.target_code)},
                                       {"listen_source_code", false, text(s.listen_source_code)},

@@ -162,7 +162,7 @@ void write_bill(Writer& w, const ArchivedBill& b) {
 std::string Session::to_json() const {
     Writer w;
     w.open('{');
-    w.text_member("mode", mode);
+    w.text_member("mode", mode.word());
     w.text_member("source_code", source_code);
     w.text_member("target_code", target_code);
     w.text_member("listen_source_code", listen_source_code);

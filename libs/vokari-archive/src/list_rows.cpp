@@ -87,7 +87,7 @@ std::string service_label(const std::string& provider, bool english) {
 // its codes are kept too, so the detail reads them in the interface language. The single-pair form
 // names the languages in their own words, and a venue's direction is codes.
 std::string direction_label(const Session& session, bool english) {
-    if (session.mode != "meeting" || session.listen_source_code.empty() || session.listen_target_code.empty()) {
+    if (session.mode != api::SessionMode::Meeting || session.listen_source_code.empty() || session.listen_target_code.empty()) {
         return text::replace_all(session.direction, "⇄", "↔");
     }
     return fmt::format("{} → {} / {} → {}", api::language_or_code(session.source_code, english),
@@ -108,7 +108,7 @@ std::string session_title(const Session& session, bool english) {
         }
     }
     if (title.empty()) title = pick(english, "未命名会话", "Untitled session");
-    if (session.mode == "venue") {
+    if (session.mode == api::SessionMode::Venue) {
         return fmt::format("{} · {}", pick(english, "会场口译", "Venue interpretation"), title);
     }
     return title;
@@ -157,8 +157,8 @@ std::vector<SessionListRow> session_list_rows(std::span<const Session> sessions,
 }
 
 std::vector<ArchiveCaptionRow> caption_rows(const Session& session) {
-    const bool meeting = session.mode == "meeting";
-    const bool venue = session.mode == "venue";
+    const bool meeting = session.mode == api::SessionMode::Meeting;
+    const bool venue = session.mode == api::SessionMode::Venue;
     std::vector<ArchiveCaptionRow> rows;
     rows.reserve(session.captions.size());
     for (const Caption& c : session.captions) {

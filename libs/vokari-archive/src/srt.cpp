@@ -50,7 +50,7 @@ std::string srt_time(std::uint64_t ms) {
 }
 
 std::string srt_text(const Session& session) {
-    const bool venue = session.mode == "venue";
+    const bool venue = session.mode == api::SessionMode::Venue;
     std::string out;
     const auto& captions = session.captions;
     for (std::size_t i = 0; i < captions.size(); ++i) {

@@ -75,12 +75,12 @@ void EngineLoop::start_direction(const DirectionCommand& command) {
         config.doubao_saved_voice.reset();
         config.qwen_saved_voice.reset();
         const std::string token = in_.account->valid_access_token().value_or("");
-        auto url = in_.account->provider_proxy_url(defaults.route_name);
+        auto url = in_.account->provider_proxy_url(kind);
         if (!url) {
             start_failed(command, providers::passed_text(url.error()), false);
             return;
         }
-        config.managed_route = providers::ManagedRoute{*url, token, std::nullopt, "meeting", d};
+        config.managed_route = providers::ManagedRoute{*url, token, std::nullopt, api::SessionMode::Meeting, d};
     }
     if (!audio::holds(counter, g)) return;
     log::out(fmt::format("VOKARI_CMD {} {} route=Live", d == kSpeak ? "Speak" : "Listen", defaults.log_name));
@@ -96,7 +96,7 @@ void EngineLoop::start_direction(const DirectionCommand& command) {
         }
         transport = std::make_unique<ProviderTransport>(std::move(provider).value());
         if (!admission) {
-            auto own = in_.account->new_start_admission("meeting", "personal");
+            auto own = in_.account->new_start_admission(api::SessionMode::Meeting, api::AccessMode::PersonalKey);
             if (!own) {
                 start_failed(command, providers::passed_text(own.error()), true);
                 return;
@@ -122,7 +122,7 @@ void EngineLoop::start_direction(const DirectionCommand& command) {
                                       direction_language_codes(kind, kListen, start.setting)}};
             managed = ManagedMeetingTransport::create(std::move(parts));
         } else {
-            managed = ManagedMeetingTransport::create_for_scope(std::move(parts), "meeting");
+            managed = ManagedMeetingTransport::create_for_scope(std::move(parts), api::SessionMode::Meeting);
         }
         if (!managed) {
             start_failed(command, ManagedMeetingTransport::start_failure(managed.error()), true);

@@ -263,7 +263,7 @@ void EngineLoop::total_failure(const DirectionNotice& notice) {
     if (in_.history) {
         auto guard = archive::lock_history(*in_.history);
         const archive::Session* open = guard->open_session();
-        if (open && open->mode != "venue") {
+        if (open && open->mode != api::SessionMode::Venue) {
             if (auto closed = guard->close_open_session(); !closed) {
                 log::err("VOKARI_ARCHIVE finish failed: " + closed.error().message);
             }
@@ -357,7 +357,7 @@ void EngineLoop::apply_to_archive(archive::CaptionBatch batch) {
     {
         auto guard = archive::lock_history(*in_.history);
         const archive::Session* open = guard->open_session();
-        if (!open || open->mode == "venue" || guard->open_session_id != batch.session_id) return;
+        if (!open || open->mode == api::SessionMode::Venue || guard->open_session_id != batch.session_id) return;
         // A session without captions or bills is left out of the lists until it has one.
         const bool was_listed = !open->captions.empty() || !open->bills.empty();
         if (auto synced = guard->apply_caption_changes(batch.changes, batch.row_count); !synced) {

@@ -33,7 +33,7 @@ Task<ProviderResult<SessionAudioFormat>> ProviderTransport::start_direction(Prov
 // ---- managed ----------------------------------------------------------------------------------
 
 Result<TransportPtr, Error> ManagedMeetingTransport::create(Parts parts) {
-    auto admission = parts.account->acquire_start_admission(parts.kind, "meeting", parts.node_preference);
+    auto admission = parts.account->acquire_start_admission(parts.kind, api::SessionMode::Meeting, parts.node_preference);
     // The account's refusal goes on as it is, with its own code.
     if (!admission) return Err(std::move(admission).error());
     if (!parts.command_admission) {
@@ -45,7 +45,7 @@ Result<TransportPtr, Error> ManagedMeetingTransport::create(Parts parts) {
     return TransportPtr(new ManagedMeetingTransport(std::move(parts)));
 }
 
-Result<TransportPtr, Error> ManagedMeetingTransport::create_for_scope(Parts parts, std::string_view) {
+Result<TransportPtr, Error> ManagedMeetingTransport::create_for_scope(Parts parts, api::SessionMode) {
     if (!parts.account) return Err(Error(ErrorCode::ManagedServiceUnconfigured));
     parts.rtc = false;
     return TransportPtr(new ManagedMeetingTransport(std::move(parts)));
@@ -76,8 +76,7 @@ void ManagedMeetingTransport::release_admission() {
 Task<ProviderResult<SessionAudioFormat>> ManagedMeetingTransport::start_direction(ProviderStartRequest request,
                                                                                   EventSender events) {
     if (stopped_ || inner_) co_return Err(rejected("翻译会话已关闭或启动"));
-    std::string scope = "meeting";
-    auto node = co_await parts_.account->select_node(parts_.kind, std::move(scope), parts_.node_preference);
+    auto node = co_await parts_.account->select_node(parts_.kind, api::SessionMode::Meeting, parts_.node_preference);
     if (!node) co_return Err(rejected(std::move(node).error()));
     if (parts_.client_events) parts_.client_events->set_route(std::nullopt, node->rtc ? "rtc" : "relay", node->rtc);
     if (stopped_) co_return Err(after_stop());

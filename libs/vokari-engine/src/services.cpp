@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "vokari/core/error_code.hpp"
+#include "vokari/engine/convert.hpp"
 #include "vokari/engine/meeting_transport.hpp"
 
 namespace vokari::engine {
@@ -69,9 +70,10 @@ Status LocalAccount::ensure_identity_current(const AccountIdentity& identity) {
     return {};
 }
 
-Result<std::string> LocalAccount::provider_proxy_url(std::string_view route) {
-    static constexpr std::array<std::string_view, 4> kRoutes{"doubao", "gemini", "openai", "qwen"};
-    if (std::find(kRoutes.begin(), kRoutes.end(), route) == kRoutes.end()) {
+Result<std::string> LocalAccount::provider_proxy_url(ProviderKind kind) {
+    const bool known = kind == ProviderKind::Doubao || kind == ProviderKind::Gemini || kind == ProviderKind::OpenAI ||
+                       kind == ProviderKind::Qwen;
+    if (!known) {
         return Err(ErrorCode::ProviderUnsupported,
                    std::string(error_code_name(ErrorCode::ProviderUnsupported)) + ": 不支持的供应商");
     }
@@ -95,11 +97,11 @@ Result<std::string> LocalAccount::provider_proxy_url(std::string_view route) {
     if (rest.empty() || rest.find_first_of("/?# ") != std::string::npos) {
         return Err(ErrorCode::ServiceAddressInvalid, "服务地址无效");
     }
-    return scheme + rest + "/v1/proxy/" + std::string(route) + "/realtime";
+    return scheme + rest + "/v1/proxy/" + std::string(provider_defaults(kind).route_name) + "/realtime";
 }
 
-Result<std::shared_ptr<StartAdmission>> LocalAccount::new_start_admission(std::string_view, std::string_view mode) {
-    if (mode != "personal" && mode != "managed") return Err(ErrorCode::TranslationModeInvalid, "翻译模式无效");
+Result<std::shared_ptr<StartAdmission>> LocalAccount::new_start_admission(api::SessionMode, api::AccessMode mode) {
+    if (!api::is_known(mode)) return Err(ErrorCode::TranslationModeInvalid, "翻译模式无效");
     auto admission = std::make_shared<StartAdmission>();
     admission->client_events = std::make_shared<RecordingClientEvents>();
     admission->started = Clock::now();
@@ -108,9 +110,9 @@ Result<std::shared_ptr<StartAdmission>> LocalAccount::new_start_admission(std::s
     return admission;
 }
 
-Result<std::shared_ptr<StartAdmission>> LocalAccount::acquire_start_admission(ProviderKind, std::string_view,
+Result<std::shared_ptr<StartAdmission>> LocalAccount::acquire_start_admission(ProviderKind, api::SessionMode,
                                                                               std::string_view) {
-    return new_start_admission("meeting", "managed");
+    return new_start_admission(api::SessionMode::Meeting, api::AccessMode::Managed);
 }
 
 Task<Status> LocalAccount::admit_start(AccountIdentity identity, bool, ProviderKind, bool) {
@@ -121,7 +123,7 @@ Task<Status> LocalAccount::admit_start(AccountIdentity identity, bool, ProviderK
     co_return Status{};
 }
 
-Task<Result<NodeChoice>> LocalAccount::select_node(ProviderKind, std::string, std::string) {
+Task<Result<NodeChoice>> LocalAccount::select_node(ProviderKind, api::SessionMode, std::string) {
     std::lock_guard lock(mutex_);
     co_return NodeChoice{"local", relay_origin_, false};
 }

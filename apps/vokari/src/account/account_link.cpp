@@ -141,24 +141,25 @@ Status AccountLink::ensure_identity_current(const engine::AccountIdentity& ident
     return Err(no_sign_in());
 }
 
-Result<std::string> AccountLink::provider_proxy_url(std::string_view route) {
-    if (auto m = managed()) return m->provider_proxy_url(route);
+Result<std::string> AccountLink::provider_proxy_url(engine::ProviderKind kind) {
+    if (auto m = managed()) return m->provider_proxy_url(kind);
     return Err(no_service());
 }
 
-Result<std::shared_ptr<engine::StartAdmission>> AccountLink::new_start_admission(std::string_view scope,
-                                                                                std::string_view mode) {
+Result<std::shared_ptr<engine::StartAdmission>> AccountLink::new_start_admission(api::SessionMode scope,
+                                                                                api::AccessMode mode) {
     // A meeting runs on the user's own keys or on the node the engine chooses itself; only the
     // venue asks for a managed admission up front.
-    const bool known_scope = scope == "venue" || scope == "meeting";
-    const bool known_mode = mode == "personal" || (mode == "managed" && scope == "venue");
-    if (!known_scope || !known_mode) return Err(ErrorCode::TranslationModeInvalid, "翻译模式无效");
+    const bool served = mode == api::AccessMode::PersonalKey || scope == api::SessionMode::Venue;
+    if (!api::is_known(scope) || !api::is_known(mode) || !served) {
+        return Err(ErrorCode::TranslationModeInvalid, "翻译模式无效");
+    }
     if (auto m = managed()) return m->new_start_admission(scope, mode);
     return Err(no_sign_in());
 }
 
 Result<std::shared_ptr<engine::StartAdmission>> AccountLink::acquire_start_admission(
-    engine::ProviderKind kind, std::string_view scope, std::string_view node_preference) {
+    engine::ProviderKind kind, api::SessionMode scope, std::string_view node_preference) {
     if (auto m = managed()) return m->acquire_start_admission(kind, scope, node_preference);
     return Err(no_sign_in());
 }
@@ -169,9 +170,9 @@ engine::Task<Status> AccountLink::admit_start(engine::AccountIdentity identity, 
     return refuse_start(no_sign_in());
 }
 
-engine::Task<Result<engine::NodeChoice>> AccountLink::select_node(engine::ProviderKind kind, std::string scope,
+engine::Task<Result<engine::NodeChoice>> AccountLink::select_node(engine::ProviderKind kind, api::SessionMode scope,
                                                                   std::string node_preference) {
-    if (auto m = managed()) return m->select_node(kind, std::move(scope), std::move(node_preference));
+    if (auto m = managed()) return m->select_node(kind, scope, std::move(node_preference));
     return refuse_node(no_sign_in());
 }
 

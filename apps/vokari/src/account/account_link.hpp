@@ -42,15 +42,15 @@ public:
     Result<engine::AccountIdentity> signed_in_identity() override;
     std::optional<std::string> valid_access_token() override;
     Status ensure_identity_current(const engine::AccountIdentity& identity) override;
-    Result<std::string> provider_proxy_url(std::string_view route) override;
-    Result<std::shared_ptr<engine::StartAdmission>> new_start_admission(std::string_view scope,
-                                                                       std::string_view mode) override;
+    Result<std::string> provider_proxy_url(engine::ProviderKind kind) override;
+    Result<std::shared_ptr<engine::StartAdmission>> new_start_admission(api::SessionMode scope,
+                                                                       api::AccessMode mode) override;
     Result<std::shared_ptr<engine::StartAdmission>> acquire_start_admission(engine::ProviderKind kind,
-                                                                           std::string_view scope,
+                                                                           api::SessionMode scope,
                                                                            std::string_view node_preference) override;
     engine::Task<Status> admit_start(engine::AccountIdentity identity, bool personal, engine::ProviderKind kind,
                                      bool key_present) override;
-    engine::Task<Result<engine::NodeChoice>> select_node(engine::ProviderKind kind, std::string scope,
+    engine::Task<Result<engine::NodeChoice>> select_node(engine::ProviderKind kind, api::SessionMode scope,
                                                          std::string node_preference) override;
     engine::Task<Result<std::unique_ptr<engine::MeetingTransport>>> create_managed_transport(
         ManagedRequest request) override;

@@ -36,7 +36,7 @@ engine::Task<Status> start_prefetch(PrefetchAccount account, bool choose_node, a
         auto identity = account.signed_in_identity();
         if (identity) {
             NodeSelectionInput input;
-            input.scope = "meeting";
+            input.scope = api::SessionMode::Meeting;
             input.provider = provider;
             input.rtc_capable = account::rtc_capable_start(provider, rtc_sdk_audio);
             auto probed = co_await account.probe_nodes(std::move(input));

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "vokari/api/languages.hpp"
+#include "vokari/api/session_mode.hpp"
 #include "vokari/engine/async.hpp"
 #include "vokari/engine/services.hpp"
 
@@ -39,7 +40,7 @@ private:
 };
 
 struct NodeSelectionInput {
-    std::string scope;  // "meeting"
+    api::SessionMode scope = api::SessionMode::Meeting;
     api::ProviderKind provider = api::ProviderKind::Doubao;
     bool rtc_capable = false;
 };

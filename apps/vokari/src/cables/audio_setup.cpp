@@ -153,7 +153,7 @@ std::string describe_audio_preferences(const Settings& s) {
     routes["listen_render_id"] = s.windows_audio.listen_render_id;
     routes["listen_capture_id"] = s.windows_audio.listen_capture_id;
     nlohmann::ordered_json all = nlohmann::ordered_json::array(
-        {routes, s.listen_source.key(), s.mic_source, s.listen_output, std::string(provider_text(s.provider)),
+        {routes, s.listen_source.key(), s.mic_source.key(), s.listen_output, std::string(provider_text(s.provider)),
          std::string(access_mode_text(s.access_mode)),
          std::string(node_preference_text(s.translation_node))});
     // Invalid UTF-8 is replaced rather than thrown on: the text is only compared.

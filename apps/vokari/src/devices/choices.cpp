@@ -10,17 +10,14 @@ std::string missing_device(std::string_view name, bool english) {
 }
 }  // namespace
 
-std::string device_choice_key(const DeviceChoice& choice) {
+MicChoice mic_choice(const DeviceChoice& choice) {
     switch (choice.kind) {
-        case DeviceChoice::Kind::Off:
-            return "off";
-        case DeviceChoice::Kind::MissingByLabel:
-            return "device:" + choice.label;
+        case DeviceChoice::Kind::Off: return MicChoice::off();
+        case DeviceChoice::Kind::MissingByLabel: return MicChoice::label(choice.label);
         case DeviceChoice::Kind::Device:
-        case DeviceChoice::Kind::MissingById:
-            return "uid:" + choice.id;
+        case DeviceChoice::Kind::MissingById: return MicChoice::id(choice.id);
     }
-    return "off";
+    return MicChoice::off();
 }
 
 std::string device_choice_label(const DeviceChoice& choice, bool english) {
@@ -52,50 +49,50 @@ std::vector<DeviceChoice> input_device_choices_or_default() {
     return {DeviceChoice::off()};
 }
 
-std::size_t find_or_add_device_choice(std::vector<DeviceChoice>& choices, const std::string& key,
+std::size_t find_or_add_device_choice(std::vector<DeviceChoice>& choices, const MicChoice& saved,
                                       const std::optional<std::string>& default_id) {
-    if (key == "default") {
-        if (default_id) {
-            for (std::size_t i = 0; i < choices.size(); ++i) {
-                if (choices[i].kind == DeviceChoice::Kind::Device && choices[i].id == *default_id) return i;
+    using Kind = MicChoice::Kind;
+    switch (saved.kind) {
+        case Kind::SystemDefault:
+            if (default_id) {
+                for (std::size_t i = 0; i < choices.size(); ++i) {
+                    if (choices[i].kind == DeviceChoice::Kind::Device && choices[i].id == *default_id) return i;
+                }
             }
-        }
-        return 0;
+            return 0;
+        case Kind::Off:
+        case Kind::Unknown: return 0;
+        case Kind::Id: break;
+        case Kind::Label: break;
     }
-    if (key == "off") return 0;
     for (std::size_t i = 0; i < choices.size(); ++i) {
-        if (device_choice_key(choices[i]) == key) return i;
+        if (mic_choice(choices[i]) == saved) return i;
     }
-    if (key.size() <= 3) return 0;
-    if (key.starts_with("uid:")) {
-        choices.push_back(DeviceChoice::missing_by_id(key.substr(4)));
+    if (saved.kind == Kind::Id) {
+        choices.push_back(DeviceChoice::missing_by_id(saved.name));
         return choices.size() - 1;
     }
-    if (key.starts_with("device:")) {
-        const std::string label = key.substr(7);
-        std::optional<std::size_t> found;
-        std::size_t matches = 0;
-        for (std::size_t i = 0; i < choices.size(); ++i) {
-            if (choices[i].kind == DeviceChoice::Kind::Device && choices[i].name == label) {
-                ++matches;
-                found = i;
-            }
+    std::optional<std::size_t> found;
+    std::size_t matches = 0;
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        if (choices[i].kind == DeviceChoice::Kind::Device && choices[i].name == saved.name) {
+            ++matches;
+            found = i;
         }
-        if (matches == 1) return *found;
-        choices.push_back(DeviceChoice::missing_by_label(label));
-        return choices.size() - 1;
     }
-    return 0;
+    if (matches == 1) return *found;
+    choices.push_back(DeviceChoice::missing_by_label(saved.name));
+    return choices.size() - 1;
 }
 
-std::size_t resolve_saved_device_choice(std::vector<DeviceChoice>& choices, const std::string& key) {
+std::size_t resolve_saved_device_choice(std::vector<DeviceChoice>& choices, const MicChoice& saved) {
     std::optional<std::string> default_id;
-    if (key == "default") default_id = default_input_device_id();
-    return find_or_add_device_choice(choices, key, default_id);
+    if (saved.kind == MicChoice::Kind::SystemDefault) default_id = default_input_device_id();
+    return find_or_add_device_choice(choices, saved, default_id);
 }
 
-std::optional<std::string> saved_microphone_device(std::vector<DeviceChoice> choices, const std::string& key) {
-    const auto& chosen = choices[resolve_saved_device_choice(choices, key)];
+std::optional<std::string> saved_microphone_device(std::vector<DeviceChoice> choices, const MicChoice& saved) {
+    const auto& chosen = choices[resolve_saved_device_choice(choices, saved)];
     if (chosen.kind != DeviceChoice::Kind::Device) return std::nullopt;
     return "uid:" + chosen.id;
 }

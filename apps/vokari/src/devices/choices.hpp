@@ -28,7 +28,8 @@ struct DeviceChoice {
     bool operator==(const DeviceChoice&) const = default;
 };
 
-std::string device_choice_key(const DeviceChoice& choice);
+// The settings' choice that selects `choice`.
+MicChoice mic_choice(const DeviceChoice& choice);
 // The row's label by its kind, as output_option_label words it ("关闭", "设备未连接 · USB Mic").
 std::string device_choice_label(const DeviceChoice& choice, bool english = false);
 
@@ -37,13 +38,12 @@ Result<std::vector<DeviceChoice>, Error> input_device_choices();
 std::vector<DeviceChoice> input_device_choices_or_default();
 std::vector<DeviceChoice> device_choices_from(const std::vector<DeviceEntry>& devices);
 
-std::size_t find_or_add_device_choice(std::vector<DeviceChoice>& choices, const std::string& key,
+std::size_t find_or_add_device_choice(std::vector<DeviceChoice>& choices, const MicChoice& saved,
                                       const std::optional<std::string>& default_id);
-std::size_t resolve_saved_device_choice(std::vector<DeviceChoice>& choices, const std::string& key);
-// The capture device a saved microphone key ("default", "uid:<id>", "device:<name>") stands for,
-// as the microphone picker of a meeting resolves it: "uid:<id>" of a device that is there; none
-// when the key is off or its device is gone.
-std::optional<std::string> saved_microphone_device(std::vector<DeviceChoice> choices, const std::string& key);
+std::size_t resolve_saved_device_choice(std::vector<DeviceChoice>& choices, const MicChoice& saved);
+// The capture device a saved microphone choice stands for, as the microphone picker of a meeting
+// resolves it: "uid:<id>" of a device that is there; none when the choice is off or its device is gone.
+std::optional<std::string> saved_microphone_device(std::vector<DeviceChoice> choices, const MicChoice& saved);
 
 struct OutputOption {
     // The system's default output, a listed device, or a saved device that is not listed.

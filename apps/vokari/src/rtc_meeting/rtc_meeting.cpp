@@ -198,7 +198,7 @@ MeetingResult start_meeting(MeetingStart start, const RtcInstallationAccess& ins
             admission = std::make_shared<AdmissionHold>(start.own_admission->admission());
         } else {
             auto requested = acquire_start_admission(start.account, start.provider,
-                                                     "meeting", start.node_preference, true);
+                                                     api::SessionMode::Meeting, start.node_preference, true);
             if (!requested) return passed_error(requested.error(), coded_failure_text(requested.error()));
             admission = std::make_shared<AdmissionHold>(std::move(*requested));
         }

@@ -27,17 +27,16 @@ namespace {
 
 struct Scope {
     api::ProviderKind provider = api::ProviderKind::Doubao;
-    std::string mode;
-    bool venue = false;
+    api::SessionMode mode = api::SessionMode::Meeting;
 };
 
 Scope scope_of(const ui::MainWindow& w) {
     Scope s;
-    s.venue = w.session_controller().mode() == ui::SessionMode::Venue;
+    const bool venue = w.session_controller().mode() == ui::SessionMode::Venue;
     const ui::ServiceProvider chosen =
-        s.venue ? w.venue_controller().chosen_service() : w.account_controller().service_provider();
+        venue ? w.venue_controller().chosen_service() : w.account_controller().service_provider();
     s.provider = actions::provider_of(chosen);
-    s.mode = s.venue ? "venue" : "meeting";
+    s.mode = venue ? api::SessionMode::Venue : api::SessionMode::Meeting;
     return s;
 }
 
@@ -50,11 +49,11 @@ ui::FoundRegion region_of(const std::optional<std::string>& node) {
 }  // namespace
 
 boost::asio::awaitable<Result<void, Error>> probe_route(std::shared_ptr<RouteAccount> account,
-                                                        api::ProviderKind provider, std::string mode,
+                                                        api::ProviderKind provider, api::SessionMode mode,
                                                         std::chrono::steady_clock::duration limit) {
     using namespace boost::asio::experimental::awaitable_operators;
     boost::asio::steady_timer deadline(co_await boost::asio::this_coro::executor, limit);
-    auto raced = co_await (account->refresh_node_probe(provider, std::move(mode)) ||
+    auto raced = co_await (account->refresh_node_probe(provider, mode) ||
                            deadline.async_wait(boost::asio::use_awaitable));
     if (raced.index() == 1) co_return Err(ErrorCode::RouteProbeTimeout, kRouteProbeTimeout);
     co_return std::get<0>(std::move(raced));
@@ -144,7 +143,7 @@ void RouteStatus::tick(std::chrono::steady_clock::time_point now) {
             running->store(false);
             const Scope now_scope = scope_of(w);
             if (account->current_user_id() != probed || now_scope.provider != scope.provider ||
-                now_scope.venue != scope.venue) {
+                now_scope.mode != scope.mode) {
                 return;
             }
             w.service_keys().show_route_measured(!result);

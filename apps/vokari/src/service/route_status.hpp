@@ -13,6 +13,7 @@
 #include <string>
 
 #include "vokari/account/cached_node.hpp"
+#include "vokari/api/session_mode.hpp"
 #include "vokari/core/result.hpp"
 #include "vokari/ui/main_window.hpp"
 
@@ -35,10 +36,10 @@ public:
     virtual ~RouteAccount() = default;
     virtual std::optional<Identity> current_user_id() = 0;
     // Never blocks: the node chosen for the provider and mode, if one is cached.
-    virtual std::optional<account::CachedNode> cached_node(api::ProviderKind provider, const std::string& mode) = 0;
+    virtual std::optional<account::CachedNode> cached_node(api::ProviderKind provider, api::SessionMode mode) = 0;
     // Re-runs the node selection: SignInRequired, or RouteProbeFailed with the account's words.
     virtual boost::asio::awaitable<Result<void, Error>> refresh_node_probe(api::ProviderKind provider,
-                                                                            std::string mode) = 0;
+                                                                            api::SessionMode mode) = 0;
     // `changed` runs on the UI thread after the user or the cached choice changed, while the
     // handle lives; none: the account tells nothing.
     virtual std::shared_ptr<void> follow_changes(std::function<void()> changed) {
@@ -52,7 +53,7 @@ inline constexpr const char* kRouteProbeTimeout = "线路探测超时";
 
 // The node selection within its limit: RouteProbeTimeout ("线路探测超时") when the limit passes first.
 boost::asio::awaitable<Result<void, Error>> probe_route(std::shared_ptr<RouteAccount> account,
-                                                        api::ProviderKind provider, std::string mode,
+                                                        api::ProviderKind provider, api::SessionMode mode,
                                                         std::chrono::steady_clock::duration limit);
 
 class RouteStatus {
@@ -74,7 +75,7 @@ private:
     struct Key {
         RouteAccount::Identity identity;
         api::ProviderKind provider = api::ProviderKind::Doubao;
-        std::string mode;
+        api::SessionMode mode = api::SessionMode::Meeting;
         std::chrono::steady_clock::time_point started;
     };
     ui::MainWindowWeak window_;

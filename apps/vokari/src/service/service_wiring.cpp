@@ -26,7 +26,7 @@ public:
         return Identity{id->first, std::move(id->second)};
     }
 
-    std::optional<account::CachedNode> cached_node(api::ProviderKind provider, const std::string& mode) override {
+    std::optional<account::CachedNode> cached_node(api::ProviderKind provider, api::SessionMode mode) override {
         auto client = link_->client();
         if (!client) return std::nullopt;
         return account::cached_node(*client, provider, mode);
@@ -37,13 +37,12 @@ public:
     }
 
     boost::asio::awaitable<Result<void, Error>> refresh_node_probe(api::ProviderKind provider,
-                                                                    std::string mode) override {
+                                                                    api::SessionMode mode) override {
         auto client = link_->client();
         if (!client) co_return Err(ErrorCode::SignInRequired, std::string(account::kSignInFirst));
         auto work = link_->begin_work();
         const account::AccountClient held = *client;
-        const std::string scope = std::move(mode);
-        auto probed = co_await account::refresh_node_probe(held, provider, scope, rtc_);
+        auto probed = co_await account::refresh_node_probe(held, provider, mode, rtc_);
         if (!probed) co_return Err(ErrorCode::RouteProbeFailed, account::failure_text(probed.error()));
         co_return Result<void, Error>{};
     }

@@ -209,27 +209,27 @@ Status ManagedAccount::ensure_identity_current(const engine::AccountIdentity& id
     return {};
 }
 
-Result<std::string> ManagedAccount::provider_proxy_url(std::string_view route) {
-    auto url = account::provider_proxy_url(client_.base(), route);
+Result<std::string> ManagedAccount::provider_proxy_url(engine::ProviderKind kind) {
+    auto url = account::provider_proxy_url(client_.base(), kind);
     if (!url) return Err(coded_failure(url.error()));
     return std::move(*url);
 }
 
-Result<std::shared_ptr<engine::StartAdmission>> ManagedAccount::new_start_admission(std::string_view scope,
-                                                                                   std::string_view mode) {
-    if (mode != "personal" && mode != "managed") return Err(ErrorCode::TranslationModeInvalid, "翻译模式无效");
+Result<std::shared_ptr<engine::StartAdmission>> ManagedAccount::new_start_admission(api::SessionMode scope,
+                                                                                   api::AccessMode mode) {
+    if (!api::is_known(mode)) return Err(ErrorCode::TranslationModeInvalid, "翻译模式无效");
     auto identity = account::signed_in_identity(client_);
     if (!identity) return Err(bare_failure(identity.error()));
     auto admission = std::make_shared<engine::StartAdmission>();
     admission->started = client_.now();
     admission->id = new_admission_id();
     admission->client_events = std::make_shared<EngineClientEvents>(
-        ClientEvents::begin(client_, *identity, std::string(scope), admission->started));
+        ClientEvents::begin(client_, *identity, scope, admission->started));
     return admission;
 }
 
 Result<std::shared_ptr<engine::StartAdmission>> ManagedAccount::acquire_start_admission(
-    engine::ProviderKind kind, std::string_view scope, std::string_view node_preference) {
+    engine::ProviderKind kind, api::SessionMode scope, std::string_view node_preference) {
     auto hold = account::acquire_start_admission(client_, kind, scope,
                                                  node_preference_code(node_preference), true);
     if (!hold) return Err(coded_failure(hold.error()));
@@ -258,7 +258,7 @@ engine::Task<Status> ManagedAccount::admit_start(engine::AccountIdentity identit
     co_return Status{};
 }
 
-engine::Task<Result<engine::NodeChoice>> ManagedAccount::select_node(engine::ProviderKind kind, std::string scope,
+engine::Task<Result<engine::NodeChoice>> ManagedAccount::select_node(engine::ProviderKind kind, api::SessionMode scope,
                                                                      std::string node_preference) {
     const bool rtc_capable = rtc_ != nullptr && rtc_capable_start(kind, true);
     auto hold = account::acquire_start_admission(client_, kind, scope,

@@ -45,6 +45,14 @@ ReadStatus read_listen_source(const RecordReader& r, std::string_view key, Setti
     return {};
 }
 
+std::optional<Value> write_mic_source(const Settings& s) { return Value(s.mic_source.key()); }
+ReadStatus read_mic_source(const RecordReader& r, std::string_view key, Settings& s) {
+    std::string text = s.mic_source.key();
+    VOKARI_TRY_STATUS(r.text(key, text));
+    s.mic_source = MicChoice::from_key(text);
+    return {};
+}
+
 template <class T>
 Value list_value(const std::vector<T>& items) {
     toml_io::Array out;
@@ -209,7 +217,7 @@ constexpr F kSettingsFields[] = {
     {"voice_creations", list_field<&Settings::voice_creations>()},
     {"selected_qwen_clone", &Settings::selected_qwen_clone},
     {"selected_doubao_clone", &Settings::selected_doubao_clone},
-    {"mic_source", &Settings::mic_source},
+    {"mic_source", Nested{write_mic_source, read_mic_source}},
     {"listen_source", Nested{write_listen_source, read_listen_source}},
     {"listen_output", &Settings::listen_output},
     {"speaker_volume", &Settings::speaker_volume},
@@ -244,6 +252,25 @@ std::string ListenChoice::key() const {
         case Kind::MeetingBus: return "meeting-bus";
         case Kind::Off: return "off";
         case Kind::App: return "app:" + name;
+        case Kind::Unknown: return name;
+    }
+    return name;
+}
+
+MicChoice MicChoice::from_key(std::string_view key) {
+    if (key == "default") return system_default();
+    if (key == "off") return off();
+    if (key.starts_with("uid:")) return id(std::string(key.substr(4)));
+    if (key.starts_with("device:")) return label(std::string(key.substr(7)));
+    return {Kind::Unknown, std::string(key)};
+}
+
+std::string MicChoice::key() const {
+    switch (kind) {
+        case Kind::SystemDefault: return "default";
+        case Kind::Off: return "off";
+        case Kind::Id: return "uid:" + name;
+        case Kind::Label: return "device:" + name;
         case Kind::Unknown: return name;
     }
     return name;

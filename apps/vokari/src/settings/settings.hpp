@@ -14,6 +14,7 @@
 #include "settings/toml_io.hpp"
 #include "settings/venue_settings.hpp"
 #include "vokari/api/languages.hpp"
+#include "vokari/api/session_mode.hpp"
 #include "vokari/core/app_paths.hpp"
 #include "vokari/core/poison_mutex.hpp"
 
@@ -22,9 +23,8 @@ namespace vokari {
 enum class NodePreference { Auto = 0, Shanghai = 1, Singapore = 2 };
 std::string_view node_preference_text(NodePreference node);
 
-// Who serves the user's sessions: the managed service, or the user's own provider keys. Stored
-// as "managed" and "personal_key".
-enum class AccessMode { Managed, PersonalKey };
+// Stored as "managed" and "personal_key".
+using api::AccessMode;
 std::string_view access_mode_text(AccessMode mode);
 
 // Where the other side's audio is taken from, as the settings keep it: stored as "system",
@@ -43,6 +43,23 @@ struct ListenChoice {
     // The stored name.
     std::string key() const;
     bool operator==(const ListenChoice&) const = default;
+};
+
+// The meeting's microphone as the settings keep it: stored as "default", "off", "uid:<id>" and
+// "device:<name>"; any other stored word is kept as it was read and chooses no device.
+struct MicChoice {
+    enum class Kind : std::uint8_t { SystemDefault, Off, Id, Label, Unknown };
+    Kind kind = Kind::SystemDefault;
+    std::string name;  // Id: the device's id; Label: its name; Unknown: the stored word
+
+    static MicChoice system_default() { return {}; }
+    static MicChoice off() { return {Kind::Off, {}}; }
+    static MicChoice id(std::string id) { return {Kind::Id, std::move(id)}; }
+    static MicChoice label(std::string label) { return {Kind::Label, std::move(label)}; }
+    static MicChoice from_key(std::string_view key);
+    // The stored name.
+    std::string key() const;
+    bool operator==(const MicChoice&) const = default;
 };
 
 struct Settings {
@@ -65,7 +82,7 @@ struct Settings {
     std::vector<CreationReceipt> voice_creations;
     std::string selected_qwen_clone;
     std::string selected_doubao_clone;
-    std::string mic_source = "default";
+    MicChoice mic_source;
     ListenChoice listen_source;
     std::string listen_output = "default";
     std::uint32_t speaker_volume = 100;

@@ -26,7 +26,7 @@ void release_audio_inputs(HandlerContext& ctx, const ui::MainWindowWeak& window)
 
 void close_meeting_archive(archive::ArchiveHistory& history, const std::function<void(const std::string&)>& on_error) {
     if (!history.open_session_id) return;
-    if (const auto* open = history.find(*history.open_session_id); open && open->mode == "venue") return;
+    if (const auto* open = history.find(*history.open_session_id); open && open->mode == api::SessionMode::Venue) return;
     if (auto closed = history.close_open_session(); !closed) on_error(closed.error().message);
 }
 

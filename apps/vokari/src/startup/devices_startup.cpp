@@ -82,7 +82,7 @@ DeviceStartup start_devices(DeviceStartupInputs in) {
     actions::AudioSelection& sel = *out.selection;
     const Settings& s = in.settings;
 
-    // The saved microphone is a key ("uid:..." or "device:..."), resolved against the devices
+    // The saved microphone (a device by its id or by its name) is resolved against the devices
     // present; a missing one keeps an entry of its own and stays chosen.
     sel.microphones = devices::input_device_choices_or_default();
     sel.speak_input_index = static_cast<int>(devices::resolve_saved_device_choice(sel.microphones, s.mic_source));

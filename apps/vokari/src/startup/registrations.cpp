@@ -105,7 +105,7 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
                              w->session_controller().mark_stopped();
                              actions::stop_translation(weak, *meeting);
                          }
-                         venue_mode_changed(*w, venue, static_cast<int>(mode));
+                         venue_mode_changed(*w, venue, mode);
                      });
     return kept;
 }

@@ -371,7 +371,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         device_deps.settings = shared_settings;
         device_deps.commands = &session.commands;
         device_deps.new_admission = [account_link](std::chrono::steady_clock::time_point) {
-            return account_link->new_start_admission("meeting", "personal");
+            return account_link->new_start_admission(api::SessionMode::Meeting, api::AccessMode::PersonalKey);
         };
         device_deps.start_prefetch = wiring::account_prefetch(account_link, rtc_sdk_audio);
         device_deps.save = posted_save;
@@ -392,10 +392,12 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     }
     // The user's own voices: the labels of the selected ones, the voice pages' controllers and their timer.
     bound->voice_wiring = wiring::wire_voices(
-        window, {shared_settings, inputs.keys, [shared_settings]() -> std::optional<std::string> {
-                     // The reference recording uses the meeting's microphone choice.
+        window, {shared_settings, inputs.keys, [shared_settings]() -> std::optional<MicChoice> {
+                     // The reference recording uses the meeting's microphone choice; an empty stored
+                     // word chooses none, as off does.
                      auto source = shared_settings->lock()->mic_source;
-                     if (source.empty() || source == "off") return std::nullopt;
+                     const bool none = source.kind == MicChoice::Kind::Unknown && source.name.empty();
+                     if (none || source.kind == MicChoice::Kind::Off) return std::nullopt;
                      return source;
                  },
                  posted_save, {}});

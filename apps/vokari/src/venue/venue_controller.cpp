@@ -277,13 +277,12 @@ Result<VenuePlan, Error> VenueController::plan(const VenueSettings& venue, const
     plan.config = std::move(config).value();
     if (!personal) {
         if (!deps_.account) return Err(Error(ErrorCode::VenueServiceUnconfigured));
-        const auto& defaults = engine::provider_defaults(plan.kind);
-        auto url = deps_.account->provider_proxy_url(defaults.route_name);
+        auto url = deps_.account->provider_proxy_url(plan.kind);
         if (!url) return Err(ErrorCode::VenueRelayUnavailable, std::move(url).error().message);
         plan.config.doubao_saved_voice.reset();
         plan.config.qwen_saved_voice.reset();
         plan.config.managed_route = providers::ManagedRoute{*url, deps_.account->valid_access_token().value_or(""),
-                                                            std::nullopt, "venue", api::Direction::Speak};
+                                                            std::nullopt, api::SessionMode::Venue, api::Direction::Speak};
     }
     if (deps_.adjust_config) deps_.adjust_config(plan.config);
     return plan;
@@ -354,7 +353,8 @@ std::optional<StartRefusal> VenueController::start(bool english) {
     }
     // A run that cannot be planned (its voice, its relay) is a start that failed like any other.
     if (deps_.account) {
-        auto admitted = deps_.account->new_start_admission("venue", personal ? "personal" : "managed");
+        auto admitted = deps_.account->new_start_admission(
+            api::SessionMode::Venue, personal ? api::AccessMode::PersonalKey : api::AccessMode::Managed);
         std::lock_guard lock(mutex_);
         admission_ = admitted ? std::move(admitted).value() : nullptr;
         if (!planned) report_start_failure(admission_, plan_failure_text(planned.error()), planned.error().code);

@@ -108,7 +108,7 @@ VenueRouteChoice service_route_choice(std::function<std::optional<account::Accou
         auto client = account ? account() : std::nullopt;
         if (!client) return VenueServiceRoute{};
         const bool rtc_capable = account::rtc_capable_start(kind, installation != nullptr);
-        auto hold = account::acquire_start_admission(*client, kind, "venue",
+        auto hold = account::acquire_start_admission(*client, kind, api::SessionMode::Venue,
                                                      node_preference, rtc_capable);
         if (!hold) return Err(refused_by_account(hold.error()));
         auto shared = std::make_shared<account::AdmissionHold>(std::move(*hold));
@@ -131,7 +131,7 @@ VenueRouteChoice service_route_choice(std::function<std::optional<account::Accou
         }
         // The relay of the node chosen above, as a meeting's relay start builds it.
         providers::ManagedRoute relay = voices.managed_route.value_or(
-            providers::ManagedRoute{std::string(), std::string(), std::nullopt, "venue", api::Direction::Speak});
+            providers::ManagedRoute{std::string(), std::string(), std::nullopt, api::SessionMode::Venue, api::Direction::Speak});
         const account::ClientEvents* no_events = nullptr;
         io.restart();
         auto preparing = boost::asio::co_spawn(

@@ -207,10 +207,10 @@ VoiceReferenceController::VoiceReferenceController(Deps deps)
     if (!deps_.open_recorder) {
         // The saved choice names the device the way the meeting's picker reads it: "default" is
         // the system's default microphone, a name is the one device of that name.
-        deps_.open_recorder = [](const std::string& key) -> Result<audio::ReferenceRecorder> {
+        deps_.open_recorder = [](const MicChoice& saved) -> Result<audio::ReferenceRecorder> {
             auto choices = devices::input_device_choices();
             if (!choices) return Err(Error(ErrorCode::ReferenceMicrophoneUnusable));
-            const auto device = devices::saved_microphone_device(std::move(choices).value(), key);
+            const auto device = devices::saved_microphone_device(std::move(choices).value(), saved);
             if (!device) return Err(Error(ErrorCode::ReferenceMicrophoneUnusable));
             return audio::reference_io::open_reference_recorder(*device);
         };
@@ -258,14 +258,14 @@ void VoiceReferenceController::toggle_recording(ReferencePage& page) {
         s.start_job(page, s.finish_job(std::move(running)));
         return;
     }
-    const auto key = deps_.microphone_key();
-    if (!key) {
+    auto microphone = deps_.microphone();
+    if (!microphone) {
         page.state = kRefNoMicrophone;
         return;
     }
     auto open = deps_.open_recorder;
-    s.start_job(page, [open, key = *key]() -> JobResult {
-        auto recorder = open(key);
+    s.start_job(page, [open, saved = std::move(*microphone)]() -> JobResult {
+        auto recorder = open(saved);
         if (!recorder) return Failed{reference_state_code(recorder.error().code)};
         return RecordingStarted{std::make_shared<audio::ReferenceRecorder>(std::move(*recorder))};
     });

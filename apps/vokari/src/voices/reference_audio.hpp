@@ -12,6 +12,7 @@
 #include <string>
 
 #include "devices/reference_preview.hpp"
+#include "settings/settings.hpp"
 #include "vokari/audio/reference.hpp"
 #include "voices/creation_flow.hpp"
 
@@ -64,12 +65,11 @@ std::string elapsed_text(std::uint64_t elapsed_ms);
 class VoiceReferenceController {
 public:
     struct Deps {
-        // The saved microphone choice ("default", "uid:<endpoint id>" or "device:<name>"), or
-        // nothing when it is off.
-        std::function<std::optional<std::string>()> microphone_key = [] { return std::optional<std::string>(); };
+        // The saved microphone choice, or nothing when it is off.
+        std::function<std::optional<MicChoice>()> microphone = [] { return std::optional<MicChoice>(); };
         // The listen output choice ("default" or "uid:<endpoint id>").
         std::function<std::string()> listen_output = [] { return std::string("default"); };
-        std::function<Result<audio::ReferenceRecorder>(const std::string&)> open_recorder;
+        std::function<Result<audio::ReferenceRecorder>(const MicChoice&)> open_recorder;
     };
     explicit VoiceReferenceController(Deps deps);
     ~VoiceReferenceController();

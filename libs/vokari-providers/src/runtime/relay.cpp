@@ -88,7 +88,7 @@ HeaderList provider_auth_headers(const ManagedRoute& route) {
     HeaderList headers;
     headers.emplace_back("Authorization", "Bearer " + route.access_token);
     headers.emplace_back("X-Vokari-Direction", route.direction == api::Direction::Speak ? "speak" : "listen");
-    headers.emplace_back("X-Vokari-Mode", route.mode);
+    headers.emplace_back("X-Vokari-Mode", api::session_mode_text(route.mode));
     for (auto& h : api::client_version_headers()) headers.push_back(std::move(h));
     if (route.session_run) headers.emplace_back("X-Vokari-Session-Run", *route.session_run);
     return headers;

@@ -36,7 +36,7 @@ void select_speak_input(const ui::MainWindow& w, HandlerContext& ctx, int index)
     const DeviceChoice choice = audio.microphones[static_cast<std::size_t>(index)];
     const auto current = static_cast<std::size_t>(audio.speak_input_index);
     if (current < audio.microphones.size() &&
-        devices::device_choice_key(audio.microphones[current]) == devices::device_choice_key(choice)) {
+        devices::mic_choice(audio.microphones[current]) == devices::mic_choice(choice)) {
         w.devices_controller().keep_speak_input(audio.speak_input_index);
         return;
     }
@@ -50,7 +50,7 @@ void select_speak_input(const ui::MainWindow& w, HandlerContext& ctx, int index)
     audio.speak_input_ready = !active && choice.kind == DeviceChoice::Kind::Device && attached && !audio.sound_server_lost;
     {
         auto s = ctx.settings->lock();
-        s->mic_source = devices::device_choice_key(choice);
+        s->mic_source = devices::mic_choice(choice);
         save_or_report(ctx, *s, w.as_weak());
         if (!followed) w.session_controller().show_failure(qs(followed.error().message));
         write_route_readiness(w, audio);

@@ -377,9 +377,9 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
     // A microphone choice that changed goes to the follower: the device during a session, else a
     // release (the start opens it).
     const devices::DeviceChoice old_choice = sel.chosen_microphone();
-    const auto old_microphone = devices::device_choice_key(old_choice);
+    const auto old_microphone = devices::mic_choice(old_choice);
     const auto& new_choice = microphones[microphone];
-    const bool microphone_changed = devices::device_choice_key(new_choice) != old_microphone;
+    const bool microphone_changed = devices::mic_choice(new_choice) != old_microphone;
     // The microphone a running session speaks through went away: said below, once the lists are
     // in. An automatic choice falls to off; a chosen one keeps its key as a disconnected entry.
     const bool microphone_gone = old_choice.kind == devices::DeviceChoice::Kind::Device &&
@@ -444,7 +444,7 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
             w.session_controller().show_failure(q(missing.described().text));
         } else {
             actions::fail_on_missing_device(w, d_.stop_translation,
-                                             "microphone:" + old_microphone + ":" + std::to_string(serial), missing);
+                                             "microphone:" + old_microphone.key() + ":" + std::to_string(serial), missing);
         }
     } else if (active) {
         using Kind = devices::ListenSource::Kind;

@@ -101,7 +101,7 @@ void begin_archive(const ui::MainWindow& w, HandlerContext& ctx, api::ProviderKi
 // and no key charged. A session that already has captions did start and gets none.
 void record_device_failure(archive::ArchiveHistory& history, const MissingDevice& missing) {
     const archive::Session* open = history.open_session();
-    if (!open || open->mode == "venue" || open->caption_count() != 0) return;
+    if (!open || open->mode == api::SessionMode::Venue || open->caption_count() != 0) return;
     archive::ArchivedBill bill;
     bill.id = "device";
     bill.direction = missing.code == ErrorCode::VoiceOutputUnavailable ? "listen" : "speak";
@@ -202,7 +202,7 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
     // A microphone the user did not turn off that is not there: the other side is still
     // translated, and the user is told why they are not.
     bool microphone_wanted = mic_choice.kind != DeviceChoice::Kind::Off;
-    if (!microphone_wanted) microphone_wanted = ctx.settings->lock()->mic_source != "off";
+    if (!microphone_wanted) microphone_wanted = ctx.settings->lock()->mic_source.kind != MicChoice::Kind::Off;
     const bool microphone_missing = microphone_wanted && ctx.audio->virtual_mic_ready && !speak;
 
     ctx.commands->set_directions({speak, listen});

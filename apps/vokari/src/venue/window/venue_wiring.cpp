@@ -328,13 +328,13 @@ VenueInstall start_venue(const ui::MainWindow& window, VenueProgramParts parts) 
     return install;
 }
 
-void venue_mode_changed(const ui::MainWindow& w, const std::shared_ptr<venue::VenueController>& c, int mode) {
+void venue_mode_changed(const ui::MainWindow& w, const std::shared_ptr<venue::VenueController>& c, ui::SessionMode mode) {
     // A failed meeting translation belongs to the mode left or re-entered: the header no longer says it failed.
     if (!w.session_controller().is_running() && w.session_controller().phase() == ui::SessionPhase::Failed) {
         ui::show_session_phase(w, ui::SessionPhase::Idle);
     }
     if (!c) return;
-    if (mode == 0) c->stop();
+    if (mode == ui::SessionMode::Meeting) c->stop();
     const auto s = c->snapshot();
     w.venue_controller().show_run_state(static_cast<ui::VenueState>(s.state), venue::is_live(s.state));
 }

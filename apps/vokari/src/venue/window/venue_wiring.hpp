@@ -53,10 +53,10 @@ VenueInstall start_venue(const ui::MainWindow& window, VenueProgramParts parts);
 // The venue's requests; with no controller they do nothing.
 void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue::VenueController> controller);
 
-// Mode 0 (the meeting) stops the venue and closes its record, and a failed venue run is over; any
+// The meeting's mode stops the venue and closes its record, and a failed venue run is over; any
 // mode then shows the venue state. A failed meeting translation is over at any change of mode.
 void venue_mode_changed(const ui::MainWindow& window, const std::shared_ptr<venue::VenueController>& controller,
-                        int mode);
+                        ui::SessionMode mode);
 
 // The venue's stop step: stops the venue and shows its state; with no controller or no window it
 // does nothing. The screens' stop and the program's own stops (sign-out, a required update) run it.

@@ -49,7 +49,7 @@ VoiceWiring::VoiceWiring(const ui::MainWindow& window, VoiceWiringDeps deps)
     if (!deps_.save) deps_.save = voices::default_settings_saver();
     auto keys = [shared = deps_.keys] { return shared ? shared->get() : providers::ProviderKeys{}; };
     reference_ = std::make_unique<voices::VoiceReferenceController>(voices::VoiceReferenceController::Deps{
-        deps_.microphone_key ? deps_.microphone_key : [] { return std::optional<std::string>(); },
+        deps_.microphone ? deps_.microphone : [] { return std::optional<MicChoice>(); },
         [settings = deps_.settings] { return settings->lock()->listen_output; },
         nullptr});
     library_ = std::make_unique<voices::VoiceLibraryController>(voices::VoiceLibraryController::Deps{

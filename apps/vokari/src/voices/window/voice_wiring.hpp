@@ -24,8 +24,8 @@ namespace vokari::wiring {
 struct VoiceWiringDeps {
     SharedSettings settings;
     std::shared_ptr<engine::Shared<providers::ProviderKeys>> keys;
-    // The saved microphone choice a reference recording uses ("default", "uid:…" or "device:…"), or none.
-    std::function<std::optional<std::string>()> microphone_key;
+    // The saved microphone choice a reference recording uses, or none.
+    std::function<std::optional<MicChoice>()> microphone;
     // Where the voice records are saved (empty: settings.toml) and how the cloning services are
     // reached.
     voices::SaveSettings save;

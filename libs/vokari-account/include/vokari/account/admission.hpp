@@ -9,6 +9,7 @@
 
 #include "vokari/account/node_selection.hpp"
 #include "vokari/account/start_check.hpp"
+#include "vokari/api/session_mode.hpp"
 
 namespace vokari::account {
 
@@ -53,7 +54,7 @@ private:
 // The record still held by somebody for this account, provider and scope (and RTC need), or a
 // new one; the caller holds it.
 Result<AdmissionHold> acquire_start_admission(const AccountClient& client, api::ProviderKind provider,
-                                                  std::string_view scope, std::uint8_t node_preference,
+                                                  api::SessionMode scope, std::uint8_t node_preference,
                                                   bool rtc_capable);
 // Raises the holders of a record that somebody still holds; a released record stays released.
 bool join_admission(NodeSelectionRequest& admission);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "vokari/account/session.hpp"
+#include "vokari/api/session_mode.hpp"
 
 namespace vokari::account {
 
@@ -20,8 +21,8 @@ struct CachedNode {
 };
 
 // Nothing while signed out, after a sign-out began, or when the state lock is poisoned.
-std::optional<CachedNode> cached_node(const AccountClient& client, api::ProviderKind provider, std::string_view mode);
+std::optional<CachedNode> cached_node(const AccountClient& client, api::ProviderKind provider, api::SessionMode mode);
 std::optional<std::string> cached_node_id(const AccountClient& client, api::ProviderKind provider,
-                                          std::string_view mode);
+                                          api::SessionMode mode);
 
 }  // namespace vokari::account

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "vokari/account/session.hpp"
+#include "vokari/api/session_mode.hpp"
 #include "vokari/core/poison_mutex.hpp"
 
 namespace vokari::account {
@@ -36,7 +37,7 @@ struct ClientEvent {
     std::uint8_t reason = kNoReason;
     std::optional<std::string> code;
     std::uint8_t direction = kNoDirection;
-    std::string scene;
+    api::SessionMode scene = api::SessionMode::Meeting;
     std::uint8_t transport = kNoTransport;
     std::optional<std::string> provider;
     std::optional<std::string> target_node;
@@ -61,8 +62,8 @@ void enqueue_client_event(const AccountClient& client, const AccountIdentity& id
 
 class ClientEvents {
 public:
-    // Records start_requested. `scene`: "meeting" or "venue".
-    static ClientEvents begin(const AccountClient& client, AccountIdentity identity, std::string scene,
+    // Records start_requested.
+    static ClientEvents begin(const AccountClient& client, AccountIdentity identity, api::SessionMode scene,
                               Clock::time_point start_instant);
 
     void record(ClientEventKind kind, ClientEventPhase phase, std::uint8_t reason, std::optional<std::string> code,

@@ -6,12 +6,13 @@
 
 #include "vokari/account/admission.hpp"
 #include "vokari/account/client_events.hpp"
+#include "vokari/api/session_mode.hpp"
 #include "vokari/providers/relay.hpp"
 
 namespace vokari::account {
 
 // "/v1/proxy/<name>/realtime" on the origin, https becoming wss (anything else ws).
-Result<std::string> provider_proxy_url(const Url& origin, std::string_view provider);
+Result<std::string> provider_proxy_url(const Url& origin, api::ProviderKind provider);
 
 // The node of a held admission, checked against the allow-list; "RTC_START_CANCELLED" once the
 // hold is released.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "vokari/account/node_rules.hpp"
+#include "vokari/api/session_mode.hpp"
 
 namespace vokari::account {
 
@@ -19,7 +20,7 @@ inline constexpr const char* kDiscoveryUnreachable = "翻译链路配置连接�
 struct NodeSelectionRequest {
     AccountIdentity identity;
     std::string id;
-    std::string scope;  // "meeting" or "venue"
+    api::SessionMode scope = api::SessionMode::Meeting;
     std::atomic<std::uint64_t> holders{0};
     std::shared_ptr<AsyncMutex> pinned_lock = AsyncMutex::make();
     std::optional<ServiceNode> pinned_node;  // under pinned_lock
@@ -30,7 +31,7 @@ struct NodeSelectionRequest {
     std::atomic<bool> legacy_discovery{false};
     std::atomic<bool> use_rtc{false};
 
-    static std::shared_ptr<NodeSelectionRequest> make(AccountIdentity identity, std::string scope, bool rtc_capable,
+    static std::shared_ptr<NodeSelectionRequest> make(AccountIdentity identity, api::SessionMode scope, bool rtc_capable,
                                                       std::uint8_t node_preference, api::ProviderKind provider);
 };
 
@@ -45,7 +46,7 @@ Task<Result<ServiceNode>> probe_service_nodes(const AccountClient& client,
 
 // One automatic choice outside any session, kept as the account's last automatic node.
 // `rtc_installed`: the RTC installation plays through the SDK's own audio devices.
-Task<Status> refresh_node_probe(const AccountClient& client, api::ProviderKind provider, std::string scope,
+Task<Status> refresh_node_probe(const AccountClient& client, api::ProviderKind provider, api::SessionMode scope,
                                     bool rtc_installed);
 
 }  // namespace vokari::account

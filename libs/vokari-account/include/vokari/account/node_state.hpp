@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vokari/api/languages.hpp"
+#include "vokari/api/session_mode.hpp"
 
 namespace vokari::account {
 
@@ -30,7 +31,7 @@ struct NodeProbeCache {
     std::string user_id;
     std::vector<NodeLatency> measured;
     std::chrono::steady_clock::time_point stored_at;
-    std::string scope;
+    api::SessionMode scope = api::SessionMode::Meeting;
     std::uint64_t generation = 0;
     bool automatic = true;
     bool use_rtc = false;
@@ -41,7 +42,7 @@ struct LastAutoNode {
     std::string user_id;
     std::string node_id;
     std::chrono::steady_clock::time_point chosen_at;
-    std::string scope;
+    api::SessionMode scope = api::SessionMode::Meeting;
     std::uint64_t generation = 0;
     api::ProviderKind provider = api::ProviderKind::Doubao;
     bool operator==(const LastAutoNode&) const = default;

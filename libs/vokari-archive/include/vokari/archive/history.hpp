@@ -189,7 +189,7 @@ Result<std::vector<Caption>, Error> read_stored_captions(const std::filesystem::
 // Closes the open session, then opens a new one and saves it. `listen_codes` is (listen
 // source, listen target) for a meeting with one language pair per route.
 Status begin_session(ArchiveHistory& history, std::string_view provider, std::string_view direction,
-                     std::string_view mode, std::string_view source_code, std::string_view target_code,
+                     api::SessionMode mode, std::string_view source_code, std::string_view target_code,
                      const std::optional<std::pair<std::string, std::string>>& listen_codes);
 Status begin_meeting_session(ArchiveHistory& history, std::string_view provider, std::string_view direction,
                              std::string_view source_code, std::string_view target_code);

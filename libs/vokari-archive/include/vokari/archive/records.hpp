@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "vokari/api/records.hpp"
+#include "vokari/api/session_mode.hpp"
 #include "vokari/core/error_code.hpp"
 #include "vokari/core/result.hpp"
 
@@ -131,8 +132,20 @@ struct StoredCaptions {
     bool operator==(const StoredCaptions&) const = default;
 };
 
+// The session's kind as its record names it. A record that names neither kind (written without
+// the field, or with a word this version does not know) keeps its word, to be written back as read.
+struct RecordMode {
+    std::optional<api::SessionMode> known;
+    std::string unknown_word;
+
+    static RecordMode named(std::string_view word);
+    std::string_view word() const;
+    bool operator==(api::SessionMode mode) const { return known == mode; }
+    bool operator==(const RecordMode&) const = default;
+};
+
 struct Session {
-    std::string mode;  // "meeting" or "venue"
+    RecordMode mode;
     std::string source_code;
     std::string target_code;
     std::string listen_source_code;

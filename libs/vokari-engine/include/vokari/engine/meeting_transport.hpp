@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "vokari/api/session_mode.hpp"
 #include "vokari/engine/async.hpp"
 #include "vokari/engine/direction.hpp"
 #include "vokari/engine/services.hpp"
@@ -91,7 +92,7 @@ public:
     // carries none.
     static Result<TransportPtr, Error> create(Parts parts);
     // Without the RTC audio path: ManagedServiceUnconfigured when no account service is configured.
-    static Result<TransportPtr, Error> create_for_scope(Parts parts, std::string_view scope);
+    static Result<TransportPtr, Error> create_for_scope(Parts parts, api::SessionMode scope);
     // A create failure as the start reports it: "托管翻译配置缺失", the code's name of a missing
     // admission, or the account's own text.
     static std::string failure_text(const Error& error);

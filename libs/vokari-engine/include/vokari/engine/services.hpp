@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "vokari/api/language_direction.hpp"
+#include "vokari/api/session_mode.hpp"
 #include "vokari/archive/shared_history.hpp"
 #include "vokari/audio/generation.hpp"
 #include "vokari/audio/monitor.hpp"
@@ -131,16 +132,16 @@ public:
     virtual std::optional<std::string> valid_access_token() = 0;
     // Fails with "账户状态不可用" / "账号已切换，绑定已停止" (AccountSwitched).
     virtual Status ensure_identity_current(const AccountIdentity& identity) = 0;
-    // The relay address "/v1/proxy/<route>/realtime" on the chosen node.
-    virtual Result<std::string> provider_proxy_url(std::string_view route) = 0;
-    // "翻译模式无效" (TranslationModeInvalid) for an unknown mode.
-    virtual Result<std::shared_ptr<StartAdmission>> new_start_admission(std::string_view scope,
-                                                                       std::string_view mode) = 0;
-    virtual Result<std::shared_ptr<StartAdmission>> acquire_start_admission(ProviderKind kind, std::string_view scope,
+    // The relay address "/v1/proxy/<route>/realtime" of `kind` on the chosen node.
+    virtual Result<std::string> provider_proxy_url(ProviderKind kind) = 0;
+    // "翻译模式无效" (TranslationModeInvalid) for a scope or mode the account does not serve.
+    virtual Result<std::shared_ptr<StartAdmission>> new_start_admission(api::SessionMode scope,
+                                                                       api::AccessMode mode) = 0;
+    virtual Result<std::shared_ptr<StartAdmission>> acquire_start_admission(ProviderKind kind, api::SessionMode scope,
                                                                            std::string_view node_preference) = 0;
     // The profile and admission decision of a bound start.
     virtual Task<Status> admit_start(AccountIdentity identity, bool personal, ProviderKind kind, bool key_present) = 0;
-    virtual Task<Result<NodeChoice>> select_node(ProviderKind kind, std::string scope, std::string node_preference) = 0;
+    virtual Task<Result<NodeChoice>> select_node(ProviderKind kind, api::SessionMode scope, std::string node_preference) = 0;
     // The managed relay transport (or the RTC meeting) for the chosen node.
     struct ManagedRequest {
         NodeChoice node;
@@ -172,12 +173,12 @@ public:
     Result<AccountIdentity> signed_in_identity() override;
     std::optional<std::string> valid_access_token() override;
     Status ensure_identity_current(const AccountIdentity& identity) override;
-    Result<std::string> provider_proxy_url(std::string_view route) override;
-    Result<std::shared_ptr<StartAdmission>> new_start_admission(std::string_view scope, std::string_view mode) override;
-    Result<std::shared_ptr<StartAdmission>> acquire_start_admission(ProviderKind kind, std::string_view scope,
+    Result<std::string> provider_proxy_url(ProviderKind kind) override;
+    Result<std::shared_ptr<StartAdmission>> new_start_admission(api::SessionMode scope, api::AccessMode mode) override;
+    Result<std::shared_ptr<StartAdmission>> acquire_start_admission(ProviderKind kind, api::SessionMode scope,
                                                                    std::string_view node_preference) override;
     Task<Status> admit_start(AccountIdentity identity, bool personal, ProviderKind kind, bool key_present) override;
-    Task<Result<NodeChoice>> select_node(ProviderKind kind, std::string scope, std::string node_preference) override;
+    Task<Result<NodeChoice>> select_node(ProviderKind kind, api::SessionMode scope, std::string node_preference) override;
     Task<Result<std::unique_ptr<MeetingTransport>>> create_managed_transport(ManagedRequest request) override;
     void spawn_meeting_account_check(const Executor& executor, bool personal, audio::GenerationCell counter,
                                      std::uint64_t generation, StopSignal stop,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vokari/api/direction.hpp"
+#include "vokari/api/session_mode.hpp"
 #include "vokari/api/version.hpp"
 #include "vokari/providers/provider_error.hpp"
 #include "vokari/providers/websocket.hpp"
@@ -24,7 +25,7 @@ struct ManagedRoute {
     std::string url;
     std::string access_token;
     std::optional<std::string> session_run;
-    std::string mode;  // "meeting" or "venue"
+    api::SessionMode mode = api::SessionMode::Meeting;
     api::Direction direction = api::Direction::Speak;
     bool operator==(const ManagedRoute&) const = default;
 };
