@@ -1,17 +1,16 @@
 import QtQuick
 import Vokari.Ui
 
-// The live console's start step: keeps its overflow flags and the setup coach's target up to date,
-// scrolls it as the coach moves and passes on focus requests. It works on whatever the console
-// offers of `scroll_area` (a Flickable), `coach_target`, `focus_element` and `console_focused`.
+// The live console's start step: keeps its overflow flags and the setup coach's target up to date
+// and scrolls it as the coach moves. It works on whatever the console offers of `scroll_area` (a
+// Flickable) and `coach_target`.
 QtObject {
     id: root
 
-    // The tour's step, the console's focus requests and the session's cable setup, and where the
-    // tour finds its target; null before a host hands them in.
+    // The tour's step and the session's cable setup, and where the tour finds its target; null
+    // before a host hands them in.
     property AnchorItems anchor_items: null
     required property SetupState setup
-    required property HistoryState history
     required property SessionState session
     property real body_height: 0
     property var console_item: null
@@ -22,7 +21,6 @@ QtObject {
     readonly property real visible_height: area ? area.height : 0
     readonly property bool tips_open: setup ? setup.setup_tips_open : false
     readonly property int tips_step: setup ? setup.setup_tip_index : 0
-    readonly property int focus_request: history ? history.console_focus_request : 0
     readonly property real target_width: Math.min(content_width, 760) - 64
     readonly property point target_position: {
         const t = console_item && console_item.coach_target ? console_item.coach_target : null
@@ -57,10 +55,6 @@ QtObject {
         if (!started || !tips_open)
             return
         set_offset(tips_step === 1 ? Math.max(content_height - visible_height, 0) : 0)
-    }
-    onFocus_requestChanged: {
-        if (started && console_item && console_item.console_focused && console_item.focus_element)
-            console_item.focus_element.forceActiveFocus(Qt.OtherFocusReason)
     }
     onTarget_positionChanged: if (started) update_coach_target()
     onTarget_widthChanged: if (started) update_coach_target()

@@ -39,7 +39,6 @@ Rectangle {
         id: tracker
         anchor_items: root.window ? root.window.anchor_items : null
         setup: root.window ? root.window.setup : null
-        history: root.history
         session: root.session
         body_height: root.height
     }
