@@ -131,9 +131,6 @@ TEST_F(LanguageSwitch, WhatWasWrittenSinceStaysAndAMarkClearsOnlyItsOwnText) {
     EXPECT_EQ(prop("toast_text"), QStringLiteral("Copy failed")) << "a newer toast outlives the older one's timer";
     w().set_english_ui(false);
     EXPECT_EQ(prop("toast_text"), QStringLiteral("复制失败"));
-    ui::forget_said(w(), ui::SaidLine::Toast);
-    w().set_english_ui(true);
-    EXPECT_EQ(prop("toast_text"), QStringLiteral("复制失败")) << "forgotten: written by its caller from now on";
     w().set_toast_text(QString());
 }
 

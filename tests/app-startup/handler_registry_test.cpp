@@ -35,7 +35,8 @@ using namespace vokari;
 // The window's controllers, by the names the screens reach them under.
 const std::vector<std::string> kControllers = {"devices_controller", "service_keys",       "account_controller",
                                                "wizard_controller",  "session_controller", "navigation",
-                                               "history_controller", "voices_controller",  "settings_controller"};
+                                               "history_controller", "voices_controller",  "settings_controller",
+                                               "venue_controller"};
 
 // Signals of the controllers that nothing needs to hear, each with the reason. The list only
 // shrinks: a request that nothing hears is a button that does nothing.

@@ -277,11 +277,12 @@ TEST_F(SoundServer, VirtualMicrophoneFollowsTheSpeakCable) {
     TestSink sink(admin, "speak", 48000);
     ASSERT_TRUE(sink.loaded());
     auto queue = playback_queue_with_default_buffering(48000);
-    auto follower = spawn_virtual_mic_follow(queue);
-    ASSERT_TRUE(follower.has_value());
-    EXPECT_FALSE((*follower)->status().ready);
-    EXPECT_TRUE((*follower)->status().error.has_value());
-    EXPECT_EQ((*follower)->status().version, 1u);
+    // As start-up spawns it: each pass asks the cable lookup installed at that moment.
+    auto follower = audio::VirtualMicFollower::spawn(speak_cable_opener(), queue);
+    ASSERT_TRUE(follower.has_value()) << follower.error().message;
+    EXPECT_FALSE(follower->status().ready);
+    EXPECT_TRUE(follower->status().error.has_value());
+    EXPECT_EQ(follower->status().version, 1u);
 
     // The cable appears: the next pass attaches it.
     CableLookup lookup;
@@ -292,11 +293,11 @@ TEST_F(SoundServer, VirtualMicrophoneFollowsTheSpeakCable) {
         return audio::output_device_opener(*controller, audio::DeviceSelection::id(name))(q);
     };
     install_cable_lookup(lookup);
-    ASSERT_TRUE(wait_until([&] { return (*follower)->status().ready; }));
+    ASSERT_TRUE(wait_until([&] { return follower->status().ready; }));
     sink.unload();
-    ASSERT_TRUE(wait_until([&] { return (*follower)->status().lost_count == 1; }));
+    ASSERT_TRUE(wait_until([&] { return follower->status().lost_count == 1; }));
     ASSERT_TRUE(sink.load(48000));
-    ASSERT_TRUE(wait_until([&] { return (*follower)->status().ready; }));
+    ASSERT_TRUE(wait_until([&] { return follower->status().ready; }));
 }
 
 TEST_F(SoundServer, MeetingBusFollowerReportsLossAndRecovery) {

@@ -66,20 +66,6 @@ TEST(HostAudio, SampleRateRun) {
     for (const auto& [line, want] : cases) EXPECT_EQ(audio_sources::sample_rate_in_line(line), want) << line;
 }
 
-TEST(HostAudio, RenewAdvancesTheDirectionOnlyWhileCurrent) {
-    auto selection = audio::make_generation_cell(4);
-    std::atomic<std::uint64_t> listen{10};
-    std::vector<std::uint64_t> sent;
-    auto send = [&](std::uint64_t g) {
-        sent.push_back(g);
-        return true;
-    };
-    EXPECT_EQ(renew_direction_if_current(selection, 4, listen, send), RenewOutcome::Sent);
-    EXPECT_EQ(renew_direction_if_current(selection, 3, listen, send), RenewOutcome::Stale);
-    EXPECT_EQ(sent, std::vector<std::uint64_t>{11});
-    EXPECT_EQ(listen.load(), 11u);
-}
-
 class HostCapture : public ::testing::Test {
 protected:
     std::shared_ptr<engine::CaptureSender> sender = engine::CaptureSender::create(4);

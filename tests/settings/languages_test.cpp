@@ -17,12 +17,12 @@ LanguageDirection parse(std::string_view text) { return *LanguageDirection::pars
 }  // namespace
 
 TEST(LanguageLists, ServiceListsAndTheirInvariants) {
-    EXPECT_EQ(strings(languages::doubao_languages()), (std::vector<std::string>{"zh", "en"}));
-    EXPECT_EQ(strings(languages::openai_languages()),
+    EXPECT_EQ(strings(languages::provider_languages(ProviderKind::Doubao)), (std::vector<std::string>{"zh", "en"}));
+    EXPECT_EQ(strings(languages::provider_languages(ProviderKind::OpenAI)),
               (std::vector<std::string>{"en", "zh", "es", "pt", "fr", "ja", "ru", "de", "ko", "hi", "id", "vi", "it"}));
-    EXPECT_EQ(languages::gemini_languages().size(), 79u);
-    EXPECT_EQ(languages::gemini_languages().front(), "en");
-    EXPECT_EQ(languages::gemini_languages().back(), "zu");
+    EXPECT_EQ(languages::provider_languages(ProviderKind::Gemini).size(), 79u);
+    EXPECT_EQ(languages::provider_languages(ProviderKind::Gemini).front(), "en");
+    EXPECT_EQ(languages::provider_languages(ProviderKind::Gemini).back(), "zu");
     auto out = languages::qwen_output_languages();
     auto in = languages::qwen_input_languages();
     ASSERT_EQ(out.size(), 29u);
@@ -30,7 +30,7 @@ TEST(LanguageLists, ServiceListsAndTheirInvariants) {
     EXPECT_TRUE(std::equal(out.begin(), out.end(), in.begin()));
     EXPECT_EQ(in[29], "yue");
     EXPECT_EQ(in[59], "uk");
-    for (auto list : {languages::doubao_languages(), languages::gemini_languages(), languages::openai_languages(), in})
+    for (auto list : {languages::provider_languages(ProviderKind::Doubao), languages::provider_languages(ProviderKind::Gemini), languages::provider_languages(ProviderKind::OpenAI), in})
         for (auto code : list) EXPECT_NE(api::find_speech_language(code), nullptr) << code;
 }
 
@@ -49,7 +49,7 @@ TEST(LanguagePicker, RowsOutsideTheList) {
     // Nothing pairs with an unknown target, but the source's own row stays choosable as target.
     EXPECT_TRUE(languages::source_candidates(rows).empty());
     EXPECT_EQ(languages::target_candidates(rows).size(), 13u);
-    EXPECT_EQ(languages::index_of(languages::openai_languages(), "xx"), -1);
+    EXPECT_EQ(languages::index_of(languages::provider_languages(ProviderKind::OpenAI), "xx"), -1);
 }
 
 TEST(LanguagePicker, QwenRoutes) {
@@ -57,10 +57,6 @@ TEST(LanguagePicker, QwenRoutes) {
     EXPECT_EQ(languages::qwen_route_indexes(parse("en->ja")), (std::array<std::int32_t, 4>{1, 13, 13, 1}));
     EXPECT_EQ(languages::qwen_route_indexes(parse("zh->en|yue->zh"))[2], 29);
     EXPECT_EQ(languages::qwen_route_indexes(parse("zh->yue|en->zh"))[1], -1);
-    auto names = languages::qwen_language_names(languages::qwen_output_languages());
-    ASSERT_EQ(names.size(), 29u);
-    EXPECT_EQ(names[0], "中文");
-    EXPECT_EQ(names[1], "English");
 }
 
 TEST(QwenMeetingLanguagesRecord, FromDirection) {

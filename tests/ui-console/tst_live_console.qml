@@ -67,8 +67,6 @@ Item {
                        "ListenSourceLabel"] },
                 { tag: "failure text with extra characters", set: { session_status_text: "连接失败！" },
                   on: ["SetupTipsPanel", "HeadphonesAdvice", "DeviceCopyButton", "ListenSourceLabel"] },
-                { tag: "setup block on other platforms", set: { other_platform: true },
-                  on: ["SetupTipsPanel", "HeadphonesAdvice", "DeviceCopyButton", "ListenSourceLabel", "ConsoleSetupBlock"] },
                 { tag: "windows personal", set: { windows_platform: true, audio_status_text: "检查中", hifi_cable_absent: true },
                   on: ["WindowsAudioCheckPanel", "SetupTipsPanel", "HifiCableSuggestion", "HeadphonesHint", "ConsoleSetupBlock",
                        "HifiCableRow", "IncomingAudioRow"] },

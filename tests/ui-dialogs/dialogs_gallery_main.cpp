@@ -44,7 +44,6 @@ void quiet(const vokari::ui::MainWindow& w) {
     set(w, "reference_reading_active", false);
     set(w, "voice_library_open", false);
     set(w, "audio_status_text", QString());
-    set(w, "other_platform", false);
     w.set_windows_platform(false);
     root->resize(1280, 880);
 }
@@ -125,11 +124,6 @@ int main(int argc, char** argv) {
              }},
             {QStringLiteral("example-windows"), [&w] {
                  w.set_windows_platform(true);
-                 set(w, "meeting_app_example_open", true);
-             }},
-            {QStringLiteral("example-other"), [&w] {
-                 w.set_windows_platform(false);
-                 set(w, "other_platform", true);
                  set(w, "meeting_app_example_open", true);
              }},
             {QStringLiteral("voice-library"), [&w] { set(w, "voice_library_open", true); }},

@@ -40,7 +40,6 @@ Item {
         function open(windows, on_linux) {
             win.write_for_test("windows_platform", windows)
             win.write_for_test("linux_platform", on_linux === true)
-            win.write_for_test("other_platform", !windows)
             win.write_for_test("meeting_app_example_open", true)
             verify(dialog())
         }
@@ -70,8 +69,6 @@ Item {
             return [
                 { tag: "windows", windows: true, step2: "2. 麦克风选择 CABLE Output", step3: "3. 扬声器选择 Hi-Fi Cable Input",
                   platform: "Windows", picture: "zh_windows" },
-                { tag: "other", windows: false, step2: "2. 麦克风选择 VokariVirtualMic", step3: "3. 扬声器选择 VokariMeetingBus",
-                  platform: "macOS", picture: "zh_other" },
                 // Linux keeps the Windows steps and device names; what names the platform says Linux.
                 { tag: "linux", windows: true, linux: true, step2: "2. 麦克风选择 CABLE Output",
                   step3: "3. 扬声器选择 Hi-Fi Cable Input", platform: "Linux", picture: "zh_linux",
@@ -105,24 +102,21 @@ Item {
             compare([dim.x, dim.y, dim.width, dim.height], [picture.x, picture.y, picture.width, picture.height])
         }
 
-        // On Windows a low window gives the content the program's own bar; elsewhere never.
-        function test_own_scroll_bar_data() {
-            return [{ tag: "windows", windows: true }, { tag: "other", windows: false }]
-        }
-        function test_own_scroll_bar(data) {
+        // A low window gives the content the program's own bar.
+        function test_own_scroll_bar() {
             win.minimumHeight = 100
             win.height = 420
             tryCompare(win, "height", 420)
-            open(data.windows)
+            open(true)
             const view = part("scroll_view")
             tryVerify(() => view.contentHeight > view.height)
-            tryCompare(part("own_scroll_bar"), "visible", data.windows)
+            tryCompare(part("own_scroll_bar"), "visible", true)
         }
 
         function test_keys_and_backdrop() {
             win.width = 1000
             win.height = 600
-            open(false)
+            open(true, true)
             compare(win.activeFocusItem.objectName, "close_button")
             keyClick(Qt.Key_Tab)
             compare(win.activeFocusItem.objectName, "close_button")
@@ -137,7 +131,7 @@ Item {
             verify(!dialog())
             compare(win.setup.meeting_app_example_open, false)
             // A click beside the card closes it; one inside does not.
-            open(false)
+            open(true, true)
             const card = part("card")
             mouseClick(card, 10, card.height - 10)
             verify(dialog())

@@ -97,13 +97,12 @@ Item {
         }
 
         // Escape belongs to the dialog's popup; it stands aside, as the window's shortcut does,
-        // while the Hi-Fi Cable guide or the language picker's held state is up.
+        // while the Hi-Fi Cable guide is up.
         function test_escape_by_what_else_is_open_data() {
             return [
                 { tag: "alone", set: () => {}, closes: true },
                 { tag: "over the settings", set: () => win.write_for_test("settings_visible", true), closes: true, keeps: () => win.settings.settings_visible },
                 { tag: "guide open", set: () => win.write_for_test("hifi_guide_open", true), closes: false },
-                { tag: "picker holds the keys", set: () => win.write_for_test("language_picker_state", true), closes: false },
             ]
         }
         function test_escape_by_what_else_is_open(data) {

@@ -185,14 +185,6 @@ Item {
             compare(win.devices.device_picker_open, true)
         }
 
-        function test_the_fixed_route_replaces_the_listen_source_row() {
-            win.write_for_test("meeting_bus_route_fixed", true)
-            compare(find("ListenSourceRow"), null)
-            verify(find("MeetingBusRouteRow"))
-            win.write_for_test("meeting_bus_route_fixed", false)
-            verify(find("ListenSourceRow"))
-        }
-
         function test_volume_label_and_rounding_data() {
             return [
                 { tag: "muted zh", volume: 0, english: false, label: "静音" },

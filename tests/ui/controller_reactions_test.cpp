@@ -20,6 +20,7 @@
 #include "vokari/ui/wizard_controller.hpp"
 
 #include <QCoreApplication>
+#include <QQuickItem>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -70,6 +71,8 @@ struct Groups {
     // The sign-in's controller, with the account's states it makes.
     AccountController sign_in{shell, settings, venue};
     AccountState& account = sign_in.account_for_test();
+    // The service picker's key scope, as the window registers it.
+    QQuickItem service_picker_keys;
     WindowActionStates groups() {
         return {&session, &account, &setup, &devices, &shell, &venue, &voice_pages, &settings, &dialogs};
     }
@@ -106,11 +109,10 @@ struct Groups {
 
     void start_reacting() {
         sign_in.set_settings_controller(&settings_pages);
+        sign_in.service_picker_keys_ready(&service_picker_keys);
         pickers.set_account_controller(&sign_in);
         wizard.set_settings_controller(&settings_pages);
         QObject::connect(&sign_in, &AccountController::window_keys_wanted, [this] { calls.push_back("focus window"); });
-        QObject::connect(&sign_in, &AccountController::service_picker_keys_wanted,
-                         [this] { calls.push_back("focus service picker"); });
         QObject::connect(&sign_in, &AccountController::sign_in_options_requested,
                          [this] { calls.push_back("load_sign_in_options"); });
         sign_in.start_reacting();
@@ -224,6 +226,14 @@ TEST(ControllerReactions, EachChangeClosesSeedsFocusesAndTells) {
              EXPECT_FALSE(g.account.service_picker_open());
              EXPECT_FALSE(g.devices.list_overlay_open());
              EXPECT_FALSE(g.account.key_dialog_venue());
+         }},
+        {"the opened service picker marks the service in use and takes the keyboard",
+         [](Groups& g) { g.account.set_service_provider(ServiceProvider::Qwen); },
+         [](Groups& g) { g.account.set_service_picker_open(true); },
+         {},
+         [](Groups& g) {
+             EXPECT_EQ(g.account.service_picker_highlight(), static_cast<int>(ServiceProvider::Qwen));
+             EXPECT_TRUE(g.service_picker_keys.hasFocus());
          }},
         {"the venue, signed in, is told and refreshes the profile",
          [](Groups& g) { g.account.set_signed_in(true); },

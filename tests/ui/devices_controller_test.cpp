@@ -1172,20 +1172,6 @@ TEST(DevicesControllerTest, ThePickersReactOnTheNextTurn) {
          [](Groups& g) { g.devices.set_ear_monitor_panel_open(false); },
          {"monitor_volume 30"},
          nullptr},
-        {"the routes panel shuts its menus and a slot's language picker",
-         [](Groups& g) {
-             g.devices.set_route_menu_open_flags({true, false, true, false, false, false, false, false});
-             g.devices.set_language_picker_slot_mode(true);
-             g.devices.set_language_picker_open(true);
-         },
-         [](Groups& g) { g.devices.set_language_routes_open(true); },
-         // The closed language picker hands the keyboard back too.
-         {"window keys"},
-         [](Groups& g) {
-             EXPECT_EQ(g.devices.route_menu_open_flags(),
-                       QVariantList({false, false, false, false, false, false, false, false}));
-             EXPECT_FALSE(g.devices.language_picker_open());
-         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

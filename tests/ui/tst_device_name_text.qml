@@ -28,7 +28,7 @@ Item {
         }
         function test_one_face_per_line(data) {
             const line = createTemporaryObject(line_component, scene, { text: data.text })
-            compare(line.holds_han, data.han)
+            compare(DeviceFont.holds_han(line.text), data.han)
             if (!data.han) {
                 compare(line.font.family, "monospace")
                 return

@@ -963,7 +963,6 @@ TEST(NavigationController, TheKeyRulesFollowTheOverlays) {
              w.devices.set_device_picker_open(true);
          },
          false, false},
-        {"a route menu by either of its names", [](Window& w) { w.devices.set_language_picker_state(true); }, false, false},
         {"a cable being installed", [](Window& w) { w.devices.set_cable_installing(true); }, false, false},
         {"the ear-monitor panel", [](Window& w) { w.devices.set_ear_monitor_panel_open(true); }, true, false},
         {"signed out once the start-up state is in: the sign-in screen",

@@ -194,7 +194,7 @@ TEST(WindowLogicLabels, CurrentVoice) {
     EXPECT_EQ(s(wl::current_voice_label(personal, ServiceProvider::Qwen, v, true)), "The saved voice is unavailable; choose another voice");
 }
 
-TEST(WindowLogicLabels, LanguagesFromPairsVenueListsAndRows) {
+TEST(WindowLogicLabels, LanguagesFromPairsAndVenueLists) {
     wl::LanguageChoice c;
     c.pair = vokari::ui::LanguagePair::EnglishToChinese;
     EXPECT_EQ(s(wl::source_language_label(personal, c)), "English");
@@ -202,16 +202,6 @@ TEST(WindowLogicLabels, LanguagesFromPairsVenueListsAndRows) {
     c.pair = vokari::ui::LanguagePair::ChineseToEnglish;
     EXPECT_EQ(s(wl::source_language_label(archive, c)), "中文");
     EXPECT_EQ(s(wl::target_language_label(personal, c, true)), "English");
-
-    // Custom pairs read the native name of the picked row.
-    QVariantList rows{QVariantMap{{"name_zh", "日语"}, {"native_name", "日本語"}},
-                      QVariantMap{{"name_zh", "法语"}, {"native_name", "Français"}}};
-    c.custom_pair = true;
-    c.picker_rows = rows;
-    c.picker_row = 1;
-    EXPECT_EQ(s(wl::source_language_label(personal, c)), "Français");
-    c.picker_row = 2;
-    EXPECT_EQ(s(wl::target_language_label(personal, c, false)), "");
 
     wl::LanguageChoice v;
     v.venue_options = QStringList{"中文", "English"};
@@ -333,10 +323,7 @@ TEST(WindowLogicKeys, EscapeClosesOneThingInOrder) {
     EXPECT_TRUE(wl::escape_enabled(st));
     EXPECT_EQ(wl::escape_target(st), T::SettingsWindow);
 
-    // Blocked entirely while the Hi-Fi guide or a route dropdown is up.
-    st.route_dropdown_open = true;
-    EXPECT_FALSE(wl::escape_enabled(st));
-    st.route_dropdown_open = false;
+    // Blocked entirely while the Hi-Fi guide is up.
     st.hifi_guide_open = true;
     EXPECT_FALSE(wl::escape_enabled(st));
 
@@ -397,18 +384,6 @@ TEST(WindowLogicVoicePicker, ContextsPickLists) {
     for (const auto& c : cases) {
         EXPECT_EQ(wl::voice_picker_doubao(c.context, c.provider), c.doubao) << c.context;
     }
-}
-
-TEST(WindowLogicRoutes, DropdownOpenState) {
-    QVariantList menus(8, false);
-    menus[7] = true;
-    EXPECT_FALSE(wl::route_dropdown_open(false, true, true, menus));
-    EXPECT_TRUE(wl::route_dropdown_open(true, false, false, menus));
-    EXPECT_FALSE(wl::route_dropdown_open(true, true, false, QVariantList(8, false)));
-    EXPECT_TRUE(wl::route_dropdown_open(true, true, true, QVariant()));
-    QVariantList ninth(9, false);
-    ninth[8] = true;  // only the first eight count
-    EXPECT_FALSE(wl::route_dropdown_open(true, false, false, ninth));
 }
 
 TEST(WindowLogicNodes, LabelsPlacementAndHighlight) {

@@ -272,14 +272,6 @@ TEST_F(WindowLogicWindowTest, SetupTipsFollowStepPlatformAndRoute) {
     win().set_linux_platform(false);
 }
 
-TEST_F(WindowLogicWindowTest, RouteDropdownOpenState) {
-    screen_sets("language_picker_slot", 3);
-    EXPECT_FALSE(prop("route_dropdown_open").toBool());
-    screen_sets("language_routes_open", true);
-    screen_sets("route_menu_open_flags", QVariantList{false, false, true, false, false, false, false, false});
-    EXPECT_TRUE(prop("route_dropdown_open").toBool());
-}
-
 // ---- keyboard
 
 class WindowKeysTest : public WindowLogicWindowTest {
@@ -291,15 +283,11 @@ protected:
         win().set_routes_ready(true);
         show();
     }
-    // Two blockers are derived states: a screen opens them through the states they follow.
+    // One blocker is a derived state: a screen opens it through the states it follows.
     void set_blocker(std::string_view name, bool on) const {
         if (name == "sign_in_required") {
             screen_sets("signed_in", false);
             screen_sets("startup_state_loaded", on);
-        } else if (name == "route_dropdown_open") {
-            screen_sets("language_routes_open", on);
-            settle();  // the routes' opening closes every menu first
-            screen_sets("route_menu_open_flags", on ? QVariantList{true} : QVariantList{});
         } else {
             screen_sets(name.data(), on);
         }
@@ -320,13 +308,13 @@ TEST_F(WindowKeysTest, ControlReturnStartsAndStops) {
     EXPECT_EQ(starts, 1);
 }
 
-TEST_F(WindowKeysTest, EachOfTheSixteenBlockersStopsControlReturnAlone) {
+TEST_F(WindowKeysTest, EachOfTheFifteenBlockersStopsControlReturnAlone) {
     // By the names the keyboard rules give them; the window maps each onto its own entry.
     const char* blockers[] = {
         "update_available", "update_required", "session_stopped_visible", "settings_visible",
         "first_run_wizard_open", "sign_in_dialog_open", "sign_in_required", "hifi_guide_open",
         "monitor_volume_dragging", "low_balance", "driver_install_dialog_open", "setup_popover_open",
-        "route_dropdown_open", "cable_installing", "voice_library_open", "postpaid_voice_confirm_visible",
+        "cable_installing", "voice_library_open", "postpaid_voice_confirm_visible",
     };
     int expected_starts = 0;
     for (const char* name : blockers) {

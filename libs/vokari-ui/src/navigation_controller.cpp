@@ -133,8 +133,7 @@ void NavigationController::follow_states() {
     follow(states_.setup, &SetupState::first_run_wizard_open_changed, &SetupState::hifi_guide_open_changed,
            &SetupState::setup_popover_open_changed, &SetupState::meeting_app_example_open_changed);
     follow(states_.devices, &DevicesState::monitor_volume_dragging_changed,
-           &DevicesState::driver_install_dialog_open_changed, &DevicesState::route_dropdown_open_changed,
-           &DevicesState::language_picker_state_changed, &DevicesState::cable_installing_changed,
+           &DevicesState::driver_install_dialog_open_changed, &DevicesState::cable_installing_changed,
            &DevicesState::ear_monitor_panel_open_changed, &DevicesState::language_picker_open_changed,
            &DevicesState::device_picker_open_changed, &DevicesState::list_overlay_open_changed);
     update_key_rules();
@@ -157,8 +156,7 @@ void NavigationController::update_key_rules() {
                            !account->sign_in_required() && !setup->hifi_guide_open() && !d->monitor_volume_dragging() &&
                            !d->ear_monitor_panel_open() && !account->low_balance() &&
                            !d->driver_install_dialog_open() && !setup->setup_popover_open() &&
-                           !setup->meeting_app_example_open() && !d->route_dropdown_open() &&
-                           !d->language_picker_state() && !d->cable_installing() && !voices->voice_library_open() &&
+                           !setup->meeting_app_example_open() && !d->cable_installing() && !voices->voice_library_open() &&
                            !voices->postpaid_voice_confirm_visible() && !d->language_picker_open() &&
                            !d->device_picker_open() && !dialogs->delete_record_dialog_open();
     if (escape != escape_enabled_) {
@@ -234,7 +232,6 @@ window_logic::EscapeState NavigationController::escape_state() const {
     s.service_picker_open = states_.account->service_picker_open();
     s.settings_visible = settings->settings_visible();
     s.hifi_guide_open = states_.setup->hifi_guide_open();
-    s.route_dropdown_open = d->route_dropdown_open() || d->language_picker_state();
     s.guide_tour_shown = tour_shown_;
     return s;
 }

@@ -40,15 +40,6 @@ void start_reader(std::function<void()> body) {
 
 }  // namespace
 
-RenewOutcome renew_direction_if_current(const audio::GenerationCell& selection, std::uint64_t capture_generation,
-                                        std::atomic<std::uint64_t>& direction_generation,
-                                        const std::function<bool(std::uint64_t)>& send_command) {
-    std::uint64_t read = direction_generation.load();
-    if (!current(selection, capture_generation)) return RenewOutcome::Stale;
-    if (!direction_generation.compare_exchange_strong(read, read + 1)) return RenewOutcome::Stale;
-    return send_command(read + 1) ? RenewOutcome::Sent : RenewOutcome::NotTaken;
-}
-
 namespace audio_sources {
 
 std::vector<float> pcm16_to_f32_with_carry(std::span<const std::uint8_t> bytes, Carry& carry) {

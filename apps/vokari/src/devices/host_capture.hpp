@@ -34,13 +34,6 @@ public:
     virtual void listen_source_lost() = 0;
 };
 
-// Advances the direction's generation from the value read to the next one and sends the
-// command; nothing when the selection moved on or another change came first.
-enum class RenewOutcome : std::uint8_t { Sent, Stale, NotTaken };
-RenewOutcome renew_direction_if_current(const audio::GenerationCell& selection, std::uint64_t capture_generation,
-                                        std::atomic<std::uint64_t>& direction_generation,
-                                        const std::function<bool(std::uint64_t)>& send_command);
-
 namespace audio_sources {
 
 struct Carry {

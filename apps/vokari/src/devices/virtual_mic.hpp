@@ -11,7 +11,4 @@ namespace vokari::devices {
 // The opener each pass asks the cable lookup installed at that moment.
 audio::SpeakCableOpener speak_cable_opener();
 
-Result<std::shared_ptr<audio::VirtualMicFollower>, Error> spawn_virtual_mic_follow(
-    std::shared_ptr<audio::PlaybackQueue> queue);
-
 }  // namespace vokari::devices

@@ -6,9 +6,6 @@ namespace vokari::languages {
 
 using api::ProviderKind;
 
-Codes doubao_languages() { return api::service_source_languages(ProviderKind::Doubao); }
-Codes gemini_languages() { return api::service_source_languages(ProviderKind::Gemini); }
-Codes openai_languages() { return api::service_source_languages(ProviderKind::OpenAI); }
 Codes qwen_output_languages() { return api::service_target_languages(ProviderKind::Qwen); }
 Codes qwen_input_languages() { return api::service_source_languages(ProviderKind::Qwen); }
 
@@ -56,16 +53,6 @@ std::vector<std::int32_t> target_candidates(const std::vector<LanguagePickerRow>
     std::vector<std::int32_t> out;
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (rows[i].target_index >= 0) out.push_back(static_cast<std::int32_t>(i));
-    return out;
-}
-
-std::vector<std::string> qwen_language_names(Codes codes) {
-    std::vector<std::string> out;
-    out.reserve(codes.size());
-    for (std::string_view code : codes) {
-        const auto* entry = api::find_speech_language(code);
-        out.emplace_back(entry ? entry->native_name : code);
-    }
     return out;
 }
 

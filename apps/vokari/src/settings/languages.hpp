@@ -16,9 +16,6 @@ namespace vokari::languages {
 
 using Codes = std::span<const std::string_view>;
 
-Codes doubao_languages();         // zh, en
-Codes gemini_languages();         // the first 79 catalogue codes
-Codes openai_languages();         // 13 codes
 Codes qwen_output_languages();    // 29 codes, a prefix of the input list
 Codes qwen_input_languages();     // 60 codes
 
@@ -47,9 +44,6 @@ std::vector<LanguagePickerRow> language_picker_rows(api::ProviderKind kind, bool
 // Ascending row indexes that may be chosen as source (or target).
 std::vector<std::int32_t> source_candidates(const std::vector<LanguagePickerRow>& rows);
 std::vector<std::int32_t> target_candidates(const std::vector<LanguagePickerRow>& rows);
-
-// Native names of a list of codes (the code itself for one outside the catalogue).
-std::vector<std::string> qwen_language_names(Codes codes);
 
 // The four route codes of a direction: speak input, speak output, listen input, listen output.
 std::array<std::string, 4> qwen_route_codes(const api::LanguageDirection& direction);

@@ -17,11 +17,10 @@ ModalPopup {
     initial_focus: close_button
     stacking: 16
 
-    readonly property bool windows_platform: window.shell.windows_platform
     readonly property real card_width: Math.min(width - 48, 840)
     readonly property real card_height: Math.min(height - 48, 720)
     readonly property bool content_overflows: scroll_view.contentHeight > scroll_view.height
-    readonly property bool own_scroll_bar: windows_platform && content_overflows
+    readonly property bool own_scroll_bar: content_overflows
     readonly property Flickable example_view: scroll_view
 
     function close() { window.navigation.show_meeting_app_example(false) }
@@ -120,11 +119,8 @@ ModalPopup {
                     objectName: "intro"
                     Layout.fillWidth: true
                     Layout.preferredHeight: preferred_height
-                    text: root.windows_platform
-                          ? UiText.pick("按左图的两个勾选项配置：麦克风选 CABLE Output，扬声器选 Hi-Fi Cable Input。",
-                                        "Match the two checked devices on the left: CABLE Output for the microphone and Hi-Fi Cable Input for the speaker.")
-                          : UiText.pick("按左图的两个勾选项配置：麦克风选 VokariVirtualMic，扬声器选 VokariMeetingBus。",
-                                        "Match the two checked items on the left: select VokariVirtualMic for the microphone and VokariMeetingBus for the speaker.")
+                    text: UiText.pick("按左图的两个勾选项配置：麦克风选 CABLE Output，扬声器选 Hi-Fi Cable Input。",
+                                      "Match the two checked devices on the left: CABLE Output for the microphone and Hi-Fi Cable Input for the speaker.")
                     font_size: 14
                     wrap: Text.WordWrap
                     color: Theme.text_muted
@@ -145,16 +141,11 @@ ModalPopup {
                         boundsBehavior: Flickable.StopAtBounds
                         contentWidth: Math.max(width, steps.minimum_width)
                         contentHeight: Math.max(height, steps.implicitHeight)
-                        ScrollBar.vertical: ScrollBar {
-                            policy: !root.windows_platform && scroll_view.contentHeight > scroll_view.height
-                                    ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
-                        }
 
                         SetupExampleSteps {
                             id: steps
                             width: scroll_view.contentWidth
                             height: scroll_view.contentHeight
-                            windows_platform: root.windows_platform
                             linux_platform: root.window.shell.linux_platform
                             example_image: root.window.setup.meeting_setup_picture
                             visible_width: scroll_view.width - (root.own_scroll_bar ? 15 : 0)

@@ -8,7 +8,6 @@ Item {
     id: root
     objectName: "SetupExampleSteps"
 
-    property bool windows_platform: false
     // Linux keeps the Windows steps; the picture and the texts that name the platform say Linux.
     property bool linux_platform: false
     property url example_image
@@ -19,13 +18,9 @@ Item {
     readonly property real minimum_width: picture_width + 24 + 16
     implicitHeight: Math.max(picture.height, column.implicitHeight)
 
-    function variant(windows_zh, windows_en, other_zh, other_en) {
-        return windows_platform ? UiText.pick(windows_zh, windows_en) : UiText.pick(other_zh, other_en)
-    }
     // For the texts that name the platform itself.
-    function platform_variant(windows_zh, windows_en, linux_zh, linux_en, other_zh, other_en) {
-        return windows_platform && linux_platform ? UiText.pick(linux_zh, linux_en)
-                                                  : variant(windows_zh, windows_en, other_zh, other_en)
+    function platform_variant(windows_zh, windows_en, linux_zh, linux_en) {
+        return linux_platform ? UiText.pick(linux_zh, linux_en) : UiText.pick(windows_zh, windows_en)
     }
 
     Image {
@@ -41,9 +36,7 @@ Item {
         Accessible.name: root.platform_variant("Windows 会议软件音频菜单：麦克风已选 CABLE Output，扬声器已选 Hi-Fi Cable Input",
                                       "Windows meeting audio menu: CABLE Output selected as microphone and Hi-Fi Cable Input as speaker",
                                       "Linux 会议软件音频菜单：麦克风已选 CABLE Output，扬声器已选 Hi-Fi Cable Input",
-                                      "Linux meeting audio menu: CABLE Output selected as microphone and Hi-Fi Cable Input as speaker",
-                                      "macOS 会议软件音频菜单：麦克风已选 VokariVirtualMic，扬声器已选 VokariMeetingBus",
-                                      "macOS meeting app audio menu: VokariVirtualMic selected as microphone and VokariMeetingBus selected as speaker")
+                                      "Linux meeting audio menu: CABLE Output selected as microphone and Hi-Fi Cable Input as speaker")
     }
     // The picture shows the meeting app's light menu; in the dark theme it is dimmed, so that it
     // does not glare on the dark card, and stays readable (dark text on a light grey).
@@ -76,8 +69,7 @@ Item {
         }
         SetupExampleHeading {
             objectName: "step_2_title"
-            text: root.variant("2. 麦克风选择 CABLE Output", "2. Select CABLE Output as microphone",
-                               "2. 麦克风选择 VokariVirtualMic", "2. Select VokariVirtualMic as the microphone")
+            text: UiText.pick("2. 麦克风选择 CABLE Output", "2. Select CABLE Output as microphone")
         }
         SetupExampleParagraph {
             text: UiText.pick("让会议里的其他人听到 Vokari 翻译后的声音。",
@@ -85,8 +77,7 @@ Item {
         }
         SetupExampleHeading {
             objectName: "step_3_title"
-            text: root.variant("3. 扬声器选择 Hi-Fi Cable Input", "3. Select Hi-Fi Cable Input as speaker",
-                               "3. 扬声器选择 VokariMeetingBus", "3. Select VokariMeetingBus as the speaker")
+            text: UiText.pick("3. 扬声器选择 Hi-Fi Cable Input", "3. Select Hi-Fi Cable Input as speaker")
         }
         SetupExampleParagraph {
             text: UiText.pick("把会议里对方的声音交给 Vokari 翻译。",
@@ -112,9 +103,7 @@ Item {
             text: root.platform_variant("图中为已安装 Hi-Fi Cable 的 Windows 示例。若使用系统或应用音频捕获，会议软件的扬声器应选择实际耳机。不同软件的菜单布局可能不同。",
                                "This Windows example uses Hi-Fi Cable. For system or app audio capture, select your headphones as the meeting speaker instead. Menu layouts may vary.",
                                "图中为已安装 Hi-Fi Cable 的 Linux 示例。若使用系统或应用音频捕获，会议软件的扬声器应选择实际耳机。不同软件的菜单布局可能不同。",
-                               "This Linux example uses Hi-Fi Cable. For system or app audio capture, select your headphones as the meeting speaker instead. Menu layouts may vary.",
-                               "图中为 macOS 示例，不同会议软件的菜单布局可能不同，但设备名称要保持一致。向下滚动可查看完整截图。",
-                               "This is a macOS example. Menu layouts vary between meeting apps, but the device names must match. Scroll down to see the full screenshot.")
+                               "This Linux example uses Hi-Fi Cable. For system or app audio capture, select your headphones as the meeting speaker instead. Menu layouts may vary.")
         }
     }
 }

@@ -48,7 +48,7 @@ Item {
         // The other side's original is in the language they speak: in venue mode the speak code, in a
         // personal session the pair's other language.
         if (stream.speak_language_code !== "")
-            return stream.separate_languages || !stream.venue ? stream.listen_language_code : stream.speak_language_code
+            return stream.venue ? stream.speak_language_code : stream.listen_language_code
         return stream.language_pair_index === WindowEnums.ChineseToEnglish ? "EN" : "ZH"
     }
 

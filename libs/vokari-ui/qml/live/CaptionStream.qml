@@ -19,11 +19,9 @@ Item {
     readonly property string failure_message: window ? LiveText.redact(window.session.live_error_text, window.account.api_key_input, window.account.api_key_extra_input) : ""
     readonly property string service_name: window ? window.history.active_service_name : ""
     readonly property string failure_kind: window ? window.session.session_stopped_advice : ""
-    readonly property var tags: window ? window.devices.route_field_codes : []
     readonly property bool meeting_language_mode: window !== null && window.session.active_service_provider === WindowEnums.Qwen
-    readonly property string listen_source_code: !venue && meeting_language_mode && tags.length > 2 ? String(tags[2]) : ""
-    readonly property string listen_target_code: !venue && meeting_language_mode && tags.length > 3 ? String(tags[3]) : ""
-    readonly property bool separate_languages: !venue && window !== null && window.history.custom_language_pair && !meeting_language_mode
+    // The meeting-language service hears the other side in English.
+    readonly property string listen_source_code: !venue && meeting_language_mode ? "EN" : ""
     readonly property string speak_language_code: venue ? (window ? window.venue.venue_speak_language_code : "") : pair_code(0)
     readonly property string listen_language_code: venue ? (window ? window.venue.venue_listen_language_code : "") : pair_code(1)
     readonly property string venue_label: venue ? UiText.pick("会场", "Venue") : ""
@@ -59,15 +57,12 @@ Item {
 
     signal scroll_bar_moved()
 
-    // The pair's codes as the language setup writes them; the built-in pair is zh-en or en-zh.
+    // The pair's codes: zh-en or en-zh.
     function pair_code(side) {
         if (!window)
             return ""
         const own_zh = window.devices.language_pair_index === WindowEnums.ChineseToEnglish
-        if (!window.history.custom_language_pair)
-            return side === 0 ? (own_zh ? "zh" : "en") : (own_zh ? "en" : "zh")
-        const codes = window.devices.route_field_codes
-        return codes && codes.length > 1 ? String(codes[side]).toLowerCase() : ""
+        return side === 0 ? (own_zh ? "zh" : "en") : (own_zh ? "en" : "zh")
     }
 
     function bottom_offset() {

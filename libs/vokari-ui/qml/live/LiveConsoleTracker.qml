@@ -1,15 +1,13 @@
 import QtQuick
 import Vokari.Ui
 
-// The live console's start step: scrolls it as the coach moves and passes on focus requests. It
-// works on whatever the console offers of `scroll_area` (a Flickable), `focus_element` and
-// `console_focused`.
+// The live console's start step: scrolls it as the coach moves. It works on whatever the console
+// offers of `scroll_area` (a Flickable).
 QtObject {
     id: root
 
-    // The tour's step and the console's focus requests; null before a host hands them in.
+    // The tour's step; null before a host hands it in.
     required property SetupState setup
-    required property HistoryState history
     property var console_item: null
 
     readonly property var area: console_item && console_item.scroll_area ? console_item.scroll_area : null
@@ -17,7 +15,6 @@ QtObject {
     readonly property real visible_height: area ? area.height : 0
     readonly property bool tips_open: setup ? setup.setup_tips_open : false
     readonly property int tips_step: setup ? setup.setup_tip_index : 0
-    readonly property int focus_request: history ? history.console_focus_request : 0
     property bool started: false
 
     function set_offset(y) {
@@ -38,9 +35,5 @@ QtObject {
         if (!started || !tips_open)
             return
         set_offset(tips_step === 1 ? Math.max(content_height - visible_height, 0) : 0)
-    }
-    onFocus_requestChanged: {
-        if (started && console_item && console_item.console_focused && console_item.focus_element)
-            console_item.focus_element.forceActiveFocus(Qt.OtherFocusReason)
     }
 }

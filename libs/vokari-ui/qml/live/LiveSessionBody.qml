@@ -38,7 +38,6 @@ Rectangle {
     LiveConsoleTracker {
         id: tracker
         setup: root.window ? root.window.setup : null
-        history: root.history
     }
     Loader {
         objectName: "stream_host_slot"

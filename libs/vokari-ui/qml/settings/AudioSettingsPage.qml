@@ -9,7 +9,6 @@ SettingsPageFrame {
     id: root
 
     required property MainWindowInterface window
-    required property SettingsState settings_state
 
     // Asks the settings window to take the keyboard focus back to its close button.
     signal refocus_requested()
@@ -82,29 +81,14 @@ SettingsPageFrame {
         }
     }
 
-    Loader {
-        objectName: "listen_source_slot"
+    DeviceChoiceRow {
+        objectName: "ListenSourceRow"
         x: 28
-        visible: active
-        active: !root.settings_state.meeting_bus_route_fixed
-        sourceComponent: DeviceChoiceRow {
-            objectName: "ListenSourceRow"
-            width: root.block_width
-            label: UiText.pick("对方音频来源", "Other-side audio source")
-            description: UiText.pick("用于采集会议里对方讲话的设备", "Captures the other side's meeting audio")
-            value: root.window ? SettingsLogic.list_entry(root.window.devices.listen_sources, root.window.devices.listen_source_index) : ""
-            onChoose_clicked: root.open_picker(false, false)
-        }
-    }
-
-    Loader {
-        objectName: "meeting_bus_route_slot"
-        x: 28
-        visible: active
-        active: root.settings_state.meeting_bus_route_fixed
-        sourceComponent: MeetingBusRouteRow {
-            width: root.block_width
-        }
+        width: root.block_width
+        label: UiText.pick("对方音频来源", "Other-side audio source")
+        description: UiText.pick("用于采集会议里对方讲话的设备", "Captures the other side's meeting audio")
+        value: root.window ? SettingsLogic.list_entry(root.window.devices.listen_sources, root.window.devices.listen_source_index) : ""
+        onChoose_clicked: root.open_picker(false, false)
     }
 
     SettingsSection {

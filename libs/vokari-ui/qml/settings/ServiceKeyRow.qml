@@ -23,7 +23,6 @@ Item {
     readonly property string button_label: ServicePageLogic.key_button_label(key_rows, service, english)
     readonly property real button_width: label_measure.implicitWidth + 26
     readonly property real text_width: width - (button_width > 0 ? button_width + 16 : 0)
-    readonly property bool key_button_focused: key_button.activeFocus
 
     // Gives the key button the keyboard focus (Shift+Tab from the voice field).
     function focus_key_button() {

@@ -34,7 +34,6 @@ Item {
         active: root.page === 1
         sourceComponent: AudioSettingsPage {
             window: root.window
-            settings_state: root.settings_state
             onRefocus_requested: root.refocus_requested()
         }
     }

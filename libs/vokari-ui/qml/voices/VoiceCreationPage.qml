@@ -29,7 +29,6 @@ ModalPopup {
     readonly property bool recording: voices.reference_capture_open
     readonly property bool processing: voices.reference_job_pending
     readonly property bool has_clip: voices.reference_clip_held
-    readonly property bool actions_enabled: !session_active && !processing
     readonly property real card_width: Math.min(width - 48, 680)
     readonly property real card_height: Math.min(height - 48, 580)
     property bool picking_file: false

@@ -15,10 +15,6 @@ Item {
     property int current_index: 0
     property bool first_row_muted: false
 
-    // The same properties under the names some hosts use.
-    property alias highlighted_index: root.current_index
-    property alias first_row_dimmed: root.first_row_muted
-
     signal row_clicked(int index)
     // The page scroll bar moved the rows.
     signal scroll_requested()

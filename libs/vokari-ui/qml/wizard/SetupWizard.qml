@@ -94,11 +94,6 @@ ModalPopup {
     readonly property real primary_label_width: primary_measure.implicitWidth
     readonly property real back_label_width: back_measure.implicitWidth
     readonly property real later_label_width: later_measure.implicitWidth
-    // The audio steps' names for the same values.
-    readonly property string back_caption: back_label
-    readonly property string later_caption: later_label
-    readonly property real back_caption_width: back_label_width
-    readonly property real later_caption_width: later_label_width
 
     // ---- the footer's primary button
     readonly property bool next_enabled: step !== 2 || (!cable_missing && !installing)

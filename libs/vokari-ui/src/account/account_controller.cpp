@@ -214,7 +214,7 @@ void AccountController::start_reacting() {
                                                                                     ? venue_screen->venue_service_provider()
                                                                                     : account->service_provider();
                                                   account->set_service_picker_highlight(static_cast<int>(shown));
-                                                  emit service_picker_keys_wanted();
+                                                  if (service_picker_keys_) service_picker_keys_->forceActiveFocus();
                                               } else if (!settings->settings_visible()) {
                                                   emit window_keys_wanted();
                                               }
@@ -465,10 +465,7 @@ void AccountController::sign_in_restore_started() {
 
 void AccountController::set_settings_controller(SettingsController* controller) { settings_window_ = controller; }
 
-void AccountController::service_picker_keys_ready(QQuickItem* keys) {
-    if (!keys) return;
-    connect(this, &AccountController::service_picker_keys_wanted, keys, [keys] { keys->forceActiveFocus(); });
-}
+void AccountController::service_picker_keys_ready(QQuickItem* keys) { service_picker_keys_ = keys; }
 
 void AccountController::set_navigation(NavigationController* navigation) { navigation_ = navigation; }
 

@@ -133,13 +133,6 @@ void DevicesController::close_pickers(std::initializer_list<Picker> pickers) {
     for (const Picker picker : pickers) show_picker(*devices_, picker, false);
 }
 
-void DevicesController::close_route_menus() {
-    if (!bound()) return;
-    QVariantList shut;
-    for (int i = 0; i < 8; ++i) shut.append(false);
-    devices_->set_route_menu_open_flags(shut);
-}
-
 void DevicesController::start_reacting() {
     if (reacting_ || !bound()) return;
     reacting_ = true;
@@ -155,11 +148,6 @@ void DevicesController::start_reacting() {
             if (devices->device_picker_has_role() && devices->device_picker_role() != 0) return;
             emit window_keys_wanted();
         });
-    reactions_.follow<DevicesState, bool>(devices, &DevicesState::language_routes_open_changed,
-                                          &DevicesState::language_routes_open, [=, this](bool) {
-                                              close_route_menus();
-                                              if (devices->language_picker_slot_mode()) close_pickers({Picker::Language});
-                                          });
     reactions_.follow<AccountState, ServiceProvider>(groups_.account, &AccountState::service_provider_changed,
                                                      &AccountState::service_provider, [=, this](ServiceProvider) {
                                                          close_pickers({Picker::VoiceList});
@@ -791,7 +779,6 @@ void DevicesController::show_asio_bridge_unopened() {
 void DevicesController::settings_window_shown(bool shown) {
     DevicesState* devices = devices_;
     devices->set_monitor_volume_dragging(false);
-    close_route_menus();
     devices->set_ear_monitor_panel_open(false);
     if (shown) {
         devices->set_device_picker_venue(false);

@@ -129,8 +129,6 @@ public:
         kept_.erase(it);
     }
 
-    void forget(SaidLine line) { kept_.erase(line); }
-
 private:
     struct Kept {
         SaidText text;
@@ -182,7 +180,6 @@ std::optional<SaidText> said_text(const MainWindow& window, SaidLine line) {
 
 void unsay(const MainWindow& window, SaidLine line, std::uint64_t mark) { SaidTexts::of(window).unsay(window, line, mark); }
 
-void forget_said(const MainWindow& window, SaidLine line) { SaidTexts::of(window).forget(line); }
 
 void show_toast(const MainWindow& window, SaidText text, std::chrono::milliseconds shown_for) {
     const std::uint64_t mark = say(window, SaidLine::Toast, std::move(text));

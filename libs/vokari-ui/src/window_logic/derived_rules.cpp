@@ -63,8 +63,8 @@ bool cable_setup_pending(bool windows_platform, SessionMode mode, bool hifi_cabl
     return windows_platform && !window_logic::venue_mode(mode) && (!hifi_cable_ready || !meeting_bus_selected);
 }
 
-bool meeting_app_setup_available(bool other_platform, bool windows_platform, SessionMode mode) {
-    return (other_platform || windows_platform) && !window_logic::venue_mode(mode);
+bool meeting_app_setup_available(bool windows_platform, SessionMode mode) {
+    return windows_platform && !window_logic::venue_mode(mode);
 }
 
 bool region_picker_enabled(SessionMode mode) { return mode == SessionMode::Meeting || mode == SessionMode::Venue; }
@@ -85,16 +85,15 @@ QString current_voice_label(SessionMode mode, ServiceProvider provider, int doub
     return window_logic::current_voice_label(mode, provider, voices, english);
 }
 
-QString source_language_label(SessionMode mode, int venue_index, const QStringList& venue_options, bool custom_pair,
-                              const QVariant& picker_rows, int picker_row, LanguagePair pair) {
+QString source_language_label(SessionMode mode, int venue_index, const QStringList& venue_options, LanguagePair pair) {
     return window_logic::source_language_label(
-        mode, {venue_index, venue_options, custom_pair, picker_rows, picker_row, pair});
+        mode, {venue_index, venue_options, pair});
 }
 
-QString target_language_label(SessionMode mode, int venue_index, const QStringList& venue_options, bool custom_pair,
-                              const QVariant& picker_rows, int picker_row, LanguagePair pair, bool english) {
+QString target_language_label(SessionMode mode, int venue_index, const QStringList& venue_options, LanguagePair pair,
+                              bool english) {
     return window_logic::target_language_label(
-        mode, {venue_index, venue_options, custom_pair, picker_rows, picker_row, pair}, english);
+        mode, {venue_index, venue_options, pair}, english);
 }
 
 bool venue_swap_available(int venue_language_index, int venue_target_language_index,

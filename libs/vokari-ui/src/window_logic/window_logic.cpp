@@ -169,7 +169,6 @@ QString current_voice_label(SessionMode mode, ServiceProvider service_provider, 
 
 QString source_language_label(SessionMode mode, const LanguageChoice& c) {
     if (venue_mode(mode)) return row_or_empty(c.venue_options, c.venue_index);
-    if (c.custom_pair) return row_field(c.picker_rows, c.picker_row, QStringLiteral("native_name")).toString();
     return c.pair == LanguagePair::ChineseToEnglish ? QStringLiteral("中文") : QStringLiteral("English");
 }
 
@@ -178,7 +177,6 @@ QString target_language_label(SessionMode mode, const LanguageChoice& c, bool en
         if (c.venue_index < 0) return pick(english, "请选择目标语言", "Choose a target language");
         return row_or_empty(c.venue_options, c.venue_index);
     }
-    if (c.custom_pair) return row_field(c.picker_rows, c.picker_row, QStringLiteral("native_name")).toString();
     return c.pair == LanguagePair::ChineseToEnglish ? QStringLiteral("English") : QStringLiteral("中文");
 }
 
@@ -307,7 +305,7 @@ StartStopAction start_stop_action(SessionMode mode, bool audio_preparing, bool s
 bool escape_enabled(const EscapeState& s) {
     // The client update dialog is the topmost popup and the first in the order: while it is shown
     // Escape is its own, and a required update swallows the key.
-    if (s.update_available || s.hifi_guide_open || s.route_dropdown_open) return false;
+    if (s.update_available || s.hifi_guide_open) return false;
     return s.session_stopped_visible || s.sign_in_required || s.sign_in_dialog_open ||
            s.postpaid_voice_confirm_visible || s.voice_library_open || s.settings_active_row >= 0 ||
            s.delete_record_dialog_open || s.low_balance || s.driver_install_dialog_open || s.monitor_volume_dragging ||
@@ -355,14 +353,6 @@ bool voice_picker_doubao(int context, ServiceProvider service_provider) {
     return false;
 }
 
-
-bool route_dropdown_open(bool routes_open, bool picker_open, bool picker_secondary, const QVariant& menu_flags) {
-    if (!routes_open) return false;
-    if (picker_open && picker_secondary) return true;
-    for (int i = 0; i < 8; ++i)
-        if (row_flag(menu_flags, i)) return true;
-    return false;
-}
 
 QString auto_node_label(FoundRegion region, bool signed_in, bool region_measured, bool english) {
     if (region == FoundRegion::ShanghaiFound) return pick(english, "自动-上海", "Auto-Shanghai");

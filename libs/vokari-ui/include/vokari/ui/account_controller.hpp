@@ -75,7 +75,7 @@ public:
     AccountPageState& account_page_for_test() const { return *account_page_; }
 #endif
     // The service picker's key scope, registering itself once as it is made: the keyboard goes there
-    // when this controller asks for it.
+    // when the picker opens.
     Q_INVOKABLE void service_picker_keys_ready(QQuickItem* keys);
 
     // What the user typed into the phone sign-in's fields.
@@ -315,8 +315,7 @@ signals:
     void google_bind_cancel_requested();
     void account_sync_requested();
     void profile_refresh_requested();
-    // The keyboard to the service picker's key scope, and back to the window's own keys.
-    void service_picker_keys_wanted();
+    // The keyboard back to the window's own keys.
     void window_keys_wanted();
     void ui_language_requested(bool english);
     void google_bind_requested();
@@ -345,6 +344,7 @@ private:
     QPointer<SettingsController> settings_window_;
     NavigationController* navigation_ = nullptr;
     QPointer<const VenueScreenState> venue_screen_;
+    QPointer<QQuickItem> service_picker_keys_;
     AccountPageState* account_page_;
     DeferredReactions reactions_;
     bool reacting_ = false;

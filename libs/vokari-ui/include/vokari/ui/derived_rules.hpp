@@ -63,7 +63,7 @@ using window_logic::service_ready;
 bool live_routes_ready(SessionMode mode, bool venue_speak_input_ready, bool venue_voice_output_ready, bool routes_ready,
                        bool windows_platform, bool meeting_bus_selected, bool hifi_cable_absent, bool voice_output_ready);
 bool cable_setup_pending(bool windows_platform, SessionMode mode, bool hifi_cable_ready, bool meeting_bus_selected);
-bool meeting_app_setup_available(bool other_platform, bool windows_platform, SessionMode mode);
+bool meeting_app_setup_available(bool windows_platform, SessionMode mode);
 bool region_picker_enabled(SessionMode mode);
 bool contact_page_visible(bool settings_visible, SettingsPage page);
 
@@ -76,10 +76,9 @@ QString service_name(ServiceProvider provider, bool english);
 QString current_voice_label(SessionMode mode, ServiceProvider provider, int doubao_index,
                             const QStringList& doubao_options, int qwen_index, const QStringList& qwen_options,
                             int venue_index, const QStringList& venue_options, bool english);
-QString source_language_label(SessionMode mode, int venue_index, const QStringList& venue_options, bool custom_pair,
-                              const QVariant& picker_rows, int picker_row, LanguagePair pair);
-QString target_language_label(SessionMode mode, int venue_index, const QStringList& venue_options, bool custom_pair,
-                              const QVariant& picker_rows, int picker_row, LanguagePair pair, bool english);
+QString source_language_label(SessionMode mode, int venue_index, const QStringList& venue_options, LanguagePair pair);
+QString target_language_label(SessionMode mode, int venue_index, const QStringList& venue_options, LanguagePair pair,
+                              bool english);
 bool venue_swap_available(int venue_language_index, int venue_target_language_index,
                           const QStringList& venue_language_options);
 
@@ -107,7 +106,6 @@ T by_voice_list(VoiceContext context, bool doubao, const T& venue, const T& doub
     return context == VoiceContext::VenueVoices ? venue : doubao ? doubao_value : qwen;
 }
 
-using window_logic::route_dropdown_open;
 QStringList slot_language_rows(LanguageSlot slot, const QStringList& input_rows, const QStringList& output_rows);
 
 using window_logic::auto_node_label;

@@ -230,8 +230,6 @@ public:
     // The pickers closed where something else decides that they go: the window's Escape, its
     // reactions to a sign-out, a mode or a page, a start. Their openings are the actions above.
     void close_pickers(std::initializer_list<Picker> pickers);
-    // Every route's language menu shut.
-    void close_route_menus();
     // The settings pages' own language and source fields, handed on as chosen (the program
     // checks them): a route slot's language, a catalogue side's row, the pair of the plain list
     // (0 Chinese to English, 1 English to Chinese), the Hi-Fi Cable as the listen source.

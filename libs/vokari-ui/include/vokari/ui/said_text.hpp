@@ -62,9 +62,6 @@ std::optional<SaidText> said_text(const MainWindow& window, SaidLine line);
 // Clears `line` when it still shows the text that `say` marked (a later text stays).
 void unsay(const MainWindow& window, SaidLine line, std::uint64_t mark);
 
-// Forgets what was said in `line` without touching it: the caller writes something else there.
-void forget_said(const MainWindow& window, SaidLine line);
-
 // A toast in the interface language, cleared after `shown_for` unless a newer toast took its place.
 void show_toast(const MainWindow& window, SaidText text, std::chrono::milliseconds shown_for);
 

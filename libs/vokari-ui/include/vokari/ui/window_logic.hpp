@@ -75,9 +75,6 @@ QString current_voice_label(SessionMode mode, ServiceProvider service_provider, 
 struct LanguageChoice {
     int venue_index = 0;        // venue source row, or the venue target row for the target label
     QVariant venue_options;
-    bool custom_pair = false;
-    QVariant picker_rows;       // the full language list; labels use each row's native name
-    int picker_row = 0;
     LanguagePair pair = LanguagePair::ChineseToEnglish;
 };
 QString source_language_label(SessionMode mode, const LanguageChoice& choice);
@@ -136,7 +133,6 @@ struct EscapeState {
     bool service_picker_open = false;
     bool settings_visible = false;
     bool hifi_guide_open = false;
-    bool route_dropdown_open = false;
     // The tour's card is on screen (its layer's condition holds, not merely its open flag).
     bool guide_tour_shown = false;
 };
@@ -150,9 +146,6 @@ bool api_key_missing(bool signed_in, bool managed_service, const QVariant& provi
 
 // Voice picker
 bool voice_picker_doubao(int context, ServiceProvider service_provider);
-
-// Route dropdown
-bool route_dropdown_open(bool routes_open, bool picker_open, bool picker_secondary, const QVariant& menu_flags);
 
 // Service nodes
 QString auto_node_label(FoundRegion region, bool signed_in, bool region_measured, bool english);
