@@ -90,7 +90,17 @@ void report_start_failure(const std::shared_ptr<engine::StartAdmission>& admissi
                                  std::nullopt);
 }
 
+// The account's words for a start it refused; a refusal it has none for asks for the sign-in.
+std::string admission_line(account::Admission admission) {
+    return account::admission_text(admission).value_or("需要登录");
+}
+
 }  // namespace
+
+std::string refusal_text(const StartRefusal& refusal, const VenueSnapshot& venue) {
+    if (refusal.admission) return admission_line(*refusal.admission);
+    return venue.error_text;
+}
 
 Result<std::shared_ptr<VenueController>, Error> VenueController::create(VenueDeps deps) {
     if (!deps.settings) return Err(ErrorCode::VenueSettingsMissing, "venue controller needs the settings");
@@ -322,13 +332,12 @@ std::optional<StartRefusal> VenueController::start(bool english) {
                                ? deps_.admission(personal, provider, own_key_present(provider, keys))
                                : account::Admission::Allowed;
     if (admission != account::Admission::Allowed) {
-        StartRefusal refusal{admission, account::admission_text(admission).value_or("需要登录")};
         {
             std::lock_guard lock(mutex_);
-            state_.error_text = refusal.text;
+            state_.error_text = admission_line(admission);
         }
         notify();
-        return refusal;
+        return StartRefusal{admission, Error()};
     }
 
     // A stopped run's thread is finished with before the next one takes the devices.
@@ -376,7 +385,7 @@ std::optional<StartRefusal> VenueController::start(bool english) {
     }
     if (!planned) {
         notify();
-        return StartRefusal{std::nullopt, snapshot().error_text};
+        return StartRefusal{std::nullopt, snapshot().failure};
     }
     if (!personal && deps_.service_route) {
         std::optional<account::ClientEvents> attempt;
@@ -441,7 +450,7 @@ std::optional<StartRefusal> VenueController::start(bool english) {
         }
         close_archive();
         notify();
-        return StartRefusal{std::nullopt, started.error().message};
+        return StartRefusal{std::nullopt, started.error()};
     }
     {
         std::lock_guard lock(mutex_);

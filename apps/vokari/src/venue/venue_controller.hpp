@@ -53,9 +53,11 @@ struct VenueDeps {
     std::function<void()> changed;
 };
 
+// A start turned away: by the account, or by the venue itself with the failure its run keeps
+// (the snapshot's); the window words it (refusal_text).
 struct StartRefusal {
     std::optional<account::Admission> admission;  // empty: a refusal of the venue's own
-    std::string text;
+    Error failure;                                // the venue's own refusal; none for the account's
 };
 
 class VenueController : public std::enable_shared_from_this<VenueController> {
@@ -84,7 +86,7 @@ public:
     // Drops outputs whose speaker is gone from the device lists and saves.
     bool check_devices();
 
-    // Starts a run after the account checks; the refusal's text is the user's.
+    // Starts a run after the account checks.
     std::optional<StartRefusal> start(bool english);
     // Stops the run and closes its archive session.
     void stop();
@@ -138,5 +140,9 @@ private:
     // A failure was read while no run goes on: a missing chosen microphone is said until it is listed.
     bool missing_input_held_ = false;
 };
+
+// The user's words for a refused start: the account's for its admission, else the venue's error
+// line, which its failure was worded into.
+std::string refusal_text(const StartRefusal& refusal, const VenueSnapshot& venue);
 
 }  // namespace vokari::venue
