@@ -335,6 +335,7 @@ std::optional<StartRefusal> VenueController::start(bool english) {
         {
             std::lock_guard lock(mutex_);
             state_.error_text = admission_line(admission);
+            missing_input_said_ = false;
         }
         notify();
         return StartRefusal{admission, Error()};
@@ -366,6 +367,7 @@ std::optional<StartRefusal> VenueController::start(bool english) {
         state_.error_text.clear();
         state_.failure = Error();
         missing_input_held_ = false;
+        missing_input_said_ = false;
         rows_.clear();
         row_times_.clear();
         row_languages_.clear();
@@ -482,6 +484,7 @@ void VenueController::acknowledge_failure(std::uint64_t run) {
         state_.error_text.clear();
         state_.failure = Error();
         missing_input_held_ = true;
+        missing_input_said_ = false;
     }
     settle_missing_input();
     notify();
@@ -497,9 +500,11 @@ void VenueController::settle_missing_input() {
     if (!missing_input_held_ || !known.scanned || is_live(state_.state) || state_.state == VenueState::Failed) return;
     if (input_listed(venue.input, known)) {
         missing_input_held_ = false;
-        if (state_.error_text == line) state_.error_text.clear();
+        if (missing_input_said_) state_.error_text.clear();
+        missing_input_said_ = false;
     } else {
         state_.error_text = line;
+        missing_input_said_ = true;
     }
 }
 

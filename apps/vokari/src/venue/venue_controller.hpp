@@ -139,6 +139,8 @@ private:
     std::unique_ptr<VenueSession> session_;
     // A failure was read while no run goes on: a missing chosen microphone is said until it is listed.
     bool missing_input_held_ = false;
+    // The error line is the missing microphone's, which its return takes away (no other line).
+    bool missing_input_said_ = false;
 };
 
 // The user's words for a refused start: the account's for its admission, else the venue's error
