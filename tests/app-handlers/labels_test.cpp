@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "startup/ui_font.hpp"
+#include "vokari/audio/error.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
 #include "vokari/ui/session_phase.hpp"
 
@@ -144,35 +145,39 @@ TEST(Labels, DeviceFaultLines) {
                                      {"headset_b", "Headset B"}};
     using Fault = audio::DeviceFault;
     const Fault failed;
-    struct Case {
-        const char* fault;
-        Fault kind;
+    const auto missing = [](const char* words, const char* id) {
+        return Error(ErrorCode::DeviceMissing, words).about(id);
+    };
+    const auto library = [](const char* words) { return Error(ErrorCode::AudioStream, words); };
+    const struct {
+        Error fault;
         const char* line;
     } cases[] = {
-        {"DEVICE_MISSING: hifi_cable_input", Fault::missing("hifi_cable_input"),
-         "设备未连接 · Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)"},
-        {"DEVICE_MISSING: never_seen", Fault::missing("never_seen"), "设备未连接"},
+        {missing("device hifi_cable_input not found", "hifi_cable_input"), "设备未连接 · Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)"},
+        {missing("device never_seen not found", "never_seen"), "设备未连接"},
         // The output follower's own text for gone headphones: named as the picker names them.
-        {"selected physical output unavailable: headset_b", Fault::missing("headset_b"), "设备未连接 · Headset B"},
-        {"selected physical output unavailable: never_seen", Fault::missing("never_seen"), "设备未连接"},
-        {"selected physical output unavailable: ", failed, "音频设备出错（selected physical output unavailable: ）"},
+        {missing("selected physical output unavailable: headset_b", "headset_b"), "设备未连接 · Headset B"},
+        {missing("selected physical output unavailable: never_seen", "never_seen"), "设备未连接"},
+        {Error(ErrorCode::DeviceMissing, "selected physical output unavailable: "),
+         "音频设备出错（selected physical output unavailable: ）"},
         // Words alike decide nothing: a failure without a kind is a library's text.
-        {"DEVICE_MISSING: hifi_cable_input", failed, "音频设备出错（DEVICE_MISSING: hifi_cable_input）"},
-        {"DEVICE_MISSINGhifi_cable_input", failed, "音频设备出错（DEVICE_MISSINGhifi_cable_input）"},
-        {"meeting bus endpoint lost; reconnecting", Fault::reconnecting(), "连接中断，正在重新连接"},
-        {"virtual microphone endpoint lost; reconnecting", Fault::reconnecting(), "连接中断，正在重新连接"},
-        {"selected microphone interrupted; reconnecting", Fault::reconnecting(), "连接中断，正在重新连接"},
-        {"meeting bus endpoint lost; reconnecting", failed, "音频设备出错（meeting bus endpoint lost; reconnecting）"},
-        {"cubeb stream start: Error", failed, "音频设备出错（cubeb stream start: Error）"},
-        {"声音服务中还没有虚拟线缆", failed, "声音服务中还没有虚拟线缆"},
-        {"", failed, ""},
+        {Error(ErrorCode::None, "DEVICE_MISSING: hifi_cable_input"), "音频设备出错（DEVICE_MISSING: hifi_cable_input）"},
+        {library("DEVICE_MISSINGhifi_cable_input"), "音频设备出错（DEVICE_MISSINGhifi_cable_input）"},
+        {audio::reconnecting("meeting bus endpoint lost; reconnecting"), "连接中断，正在重新连接"},
+        {audio::reconnecting("virtual microphone endpoint lost; reconnecting"), "连接中断，正在重新连接"},
+        {audio::reconnecting("selected microphone interrupted; reconnecting"), "连接中断，正在重新连接"},
+        {library("meeting bus endpoint lost; reconnecting"), "音频设备出错（meeting bus endpoint lost; reconnecting）"},
+        {library("cubeb stream start: Error"), "音频设备出错（cubeb stream start: Error）"},
+        {Error(ErrorCode::None, "声音服务中还没有虚拟线缆"), "声音服务中还没有虚拟线缆"},
+        {Error(), ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(actions::device_fault_line(c.fault, c.kind, seen), c.line) << c.fault;
+    for (const auto& c : cases) EXPECT_EQ(actions::device_fault_line(c.fault, seen), c.line) << c.fault;
     // The audio and device code give a missing device its kind from the code it carries.
     Error gone(ErrorCode::DeviceMissing, "selected physical output unavailable: headset_b");
     EXPECT_EQ(Fault::of(gone), failed) << "no id, no device to name";
     EXPECT_EQ(Fault::of(std::move(gone).about("headset_b")), Fault::missing("headset_b"));
     EXPECT_EQ(Fault::of(Error(ErrorCode::AudioStream, "cubeb stream start: Error").about("headset_b")), failed);
+    EXPECT_EQ(Fault::of(audio::reconnecting("any words")), Fault::reconnecting()) << "a reconnect by its code";
     // Every line the window shows has its English: nothing of the Chinese is left in it.
     for (const auto& c : cases) {
         if (std::string_view(c.line) == "声音服务中还没有虚拟线缆") continue;

@@ -289,7 +289,7 @@ TEST_F(StartStop, AChosenOutputThatIsGoneFailsTheStartAsADeviceFailure) {
         w().set_session_stopped_visible(false);
         const auto gone = [&] {
             ctx->audio->voice_output_ready = false;
-            ctx->audio->voice_output_fault = "selected physical output unavailable: hp";
+            ctx->audio->voice_output_fault = Error(ErrorCode::DeviceMissing, "selected physical output unavailable: hp").about("hp");
         };
         if (c.seen_before_the_click) gone();
         workers.outputs.clear();
@@ -349,7 +349,7 @@ TEST_F(StartStop, AMissingDevicesLineOutlastsTheStoppedNoticeUntilAnotherIsChose
              ctx->audio->outputs.push_back(devices::OutputOption::missing("uid:hp", "Headset B"));
              ctx->audio->voice_output_index = static_cast<int>(ctx->audio->outputs.size()) - 1;
              ctx->audio->voice_output_ready = false;
-             ctx->audio->voice_output_fault = "selected physical output unavailable: hp";
+             ctx->audio->voice_output_fault = Error(ErrorCode::DeviceMissing, "selected physical output unavailable: hp").about("hp");
          },
          "译语输出不可用：设备未连接 · Headset B", "Translated-audio output unavailable: Device disconnected · Headset B",
          [&] {

@@ -78,11 +78,11 @@ protected:
         return true;
     }
     // Waits until the source has published the report.
-    bool report(std::optional<std::string> error, bool ready, audio::DeviceFault fault = {}) {
+    bool report(std::optional<Error> error, bool ready) {
         const auto seen = source->snapshot().revision;
         {
             std::lock_guard lock(*reported);
-            *status = engine::CaptureStatus{std::move(error), 0, 0, ready, std::move(fault)};
+            *status = engine::CaptureStatus{std::move(error), 0, 0, ready};
         }
         return test::eventually([&] { return source->snapshot().revision != seen; });
     }
@@ -734,7 +734,7 @@ TEST_F(DeviceTimersTest, AnArmedDirectionStartsOnItsSourcesNewsOnce) {
         return sent > 0;
     }));
     EXPECT_FALSE(ctx.listen_restart.pending);
-    ASSERT_TRUE(report(std::string("stream lost"), false));
+    ASSERT_TRUE(report(Error(ErrorCode::AudioStream, "stream lost"), false));
     ASSERT_TRUE(report(std::nullopt, true));
     EXPECT_TRUE(test::eventually([&] {
         sent += starts_sent();
@@ -789,7 +789,7 @@ TEST_F(DeviceTimersTest, AListenSourceThatRecoversDuringASessionSaysSo) {
     wiring::DeviceTimers timers(deps());
     timers.poll_audio_followers();
     EXPECT_NE(w().get_session_status_text(), QStringLiteral("会议音频已恢复")) << "ready from the start is no recovery";
-    ASSERT_TRUE(report(std::string("stream lost"), false));
+    ASSERT_TRUE(report(Error(ErrorCode::AudioStream, "stream lost"), false));
     timers.poll_audio_followers();
     EXPECT_EQ(text("session_error_text"), QStringLiteral("对方音频来源不可用：音频设备出错（stream lost）"));
     EXPECT_EQ(stops, 0) << "the meeting bus keeps the session";
@@ -815,7 +815,7 @@ TEST_F(DeviceTimersTest, AMissingDeviceIsNamedAndItsReturnIsToldInTheWindowsLang
     timers.poll_audio_followers();
     const Error missing =
         Error(ErrorCode::DeviceMissing, "configured Output endpoint hifi_cable_input is unavailable").about("hifi_cable_input");
-    ASSERT_TRUE(report(audio::fault_text(missing), false, audio::DeviceFault::of(missing)));
+    ASSERT_TRUE(report(missing, false));
     timers.poll_audio_followers();
     const QString line = text("session_error_text");
     EXPECT_EQ(line, QStringLiteral("对方音频来源不可用：设备未连接 · Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)"));
@@ -848,8 +848,7 @@ TEST_F(DeviceTimersTest, AListenSourceDeviceThatGoesOrComesBackIsScannedFor) {
         wiring::DeviceTimers timers(deps());
         timers.poll_audio_followers();
         const auto at_start = catalog->serial();
-        ASSERT_TRUE(report(std::string("DEVICE_MISSING: hifi_cable_input"), false,
-                           audio::DeviceFault::missing("hifi_cable_input")));
+        ASSERT_TRUE(report(Error(ErrorCode::DeviceMissing, "hifi_cable_input is unavailable").about("hifi_cable_input"), false));
         timers.poll_audio_followers();
         const auto after_loss = catalog->serial();
         EXPECT_GT(after_loss, at_start) << "a scan once it went";
@@ -869,7 +868,7 @@ TEST_F(DeviceTimersTest, TheVirtualMicrophoneIsFollowedByItsStatusVersion) {
     auto d = deps();
     d.virtual_mic = [&status] { return status; };
     wiring::DeviceTimers timers(d);
-    status = {std::string("device gone"), 0, 1, 0, false};
+    status = {Error(ErrorCode::AudioStream, "device gone"), 0, 1, 0, false};
     timers.poll_audio_followers();
     EXPECT_EQ(text("session_error_text"), QStringLiteral("虚拟麦克风不可用：音频设备出错（device gone）"));
     EXPECT_TRUE(w().get_virtual_cable_missing());
@@ -891,24 +890,24 @@ TEST_F(DeviceTimersTest, TheVirtualMicrophoneIsFollowedByItsStatusVersion) {
 // counts as a recovery however the loss was reported (or when the cable was missing at start), its line goes, and the devices are scanned
 // again so that what names the cable is what is there now.
 TEST_F(DeviceTimersTest, AVirtualMicrophoneBackAfterItsLossWasSeenAloneIsARecovery) {
-    const audio::DeviceFault gone = audio::DeviceFault::missing("vb_cable_input");
+    const Error gone = Error(ErrorCode::DeviceMissing, "vb_cable_input is unavailable").about("vb_cable_input");
     const struct {
         const char* name;
         std::vector<audio::VirtualMicStatus> statuses;
         bool recovered;
     } cases[] = {
         {"loss, missing, back",
-         {{std::string("virtual microphone endpoint lost; reconnecting"), 1, 1, 0, false, audio::DeviceFault::reconnecting()},
-          {std::string("DEVICE_MISSING: vb_cable_input"), 1, 2, 0, false, gone},
+         {{audio::reconnecting("virtual microphone endpoint lost; reconnecting"), 1, 1, 0, false},
+          {gone, 1, 2, 0, false},
           {std::nullopt, 1, 3, 48000, true}},
          true},
         {"loss and back at once", {{std::nullopt, 1, 1, 48000, true}}, true},
         // Missing when the program started: no loss is ever counted, yet the line shown must go.
         {"missing from the start, then there",
-         {{std::string("DEVICE_MISSING: vb_cable_input"), 0, 1, 0, false, gone}, {std::nullopt, 0, 2, 48000, true}},
+         {{gone, 0, 1, 0, false}, {std::nullopt, 0, 2, 48000, true}},
          true},
         {"ready from the start", {{std::nullopt, 0, 1, 48000, true}}, false},
-        {"missing, never back", {{std::string("DEVICE_MISSING: vb_cable_input"), 0, 1, 0, false, gone}}, false},
+        {"missing, never back", {{gone, 0, 1, 0, false}}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -950,8 +949,8 @@ TEST_F(DeviceTimersTest, AVirtualMicrophoneGoneWithItsCableSaysTheCableIsNotInst
         w().set_session_error_text(QString());
         selection->shown_cables.reset();
         if (c.scan_first) selection->shown_cables = cables::CableDetection{};
-        audio::VirtualMicStatus status{std::string("DEVICE_MISSING: vb_cable_input"), 0, 1, 0, false,
-                                       audio::DeviceFault::missing("vb_cable_input")};
+        audio::VirtualMicStatus status{
+            Error(ErrorCode::DeviceMissing, "vb_cable_input is unavailable").about("vb_cable_input"), 0, 1, 0, false};
         auto d = deps();
         d.virtual_mic = [&status] { return status; };
         wiring::DeviceTimers timers(d);
@@ -990,8 +989,8 @@ TEST_F(DeviceTimersTest, AnUnconfiguredSpeakCableIsToldInTheWindowsLanguageAndFo
     const auto facts = w().platform_facts();
     for (const auto& c : cases) {
         w().set_platform_facts(wiring::platform_facts(c.desktop, false));
-        audio::VirtualMicStatus status{std::string(cables::kSpeakCableUnconfigured), 0, 1, 0, false,
-                                       audio::DeviceFault{audio::DeviceFault::Kind::Unconfigured, "speak"}};
+        audio::VirtualMicStatus status{
+            Error(ErrorCode::CableUnconfigured, std::string(cables::kSpeakCableUnconfigured)).about("speak"), 0, 1, 0, false};
         auto d = deps();
         d.virtual_mic = [&status] { return status; };
         wiring::DeviceTimers timers(d);
@@ -1005,7 +1004,7 @@ TEST_F(DeviceTimersTest, AnUnconfiguredSpeakCableIsToldInTheWindowsLanguageAndFo
 
 // A failed cable install leaves its line until the cable is there; other errors stay.
 TEST_F(DeviceTimersTest, AFailedInstallsLineGoesOnceTheCableIsThere) {
-    audio::VirtualMicStatus status{std::string("no cable"), 0, 1, 0, false};
+    audio::VirtualMicStatus status{Error(ErrorCode::AudioStream, "no cable"), 0, 1, 0, false};
     auto d = deps();
     d.virtual_mic = [&status] { return status; };
     wiring::DeviceTimers timers(d);

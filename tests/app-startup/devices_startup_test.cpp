@@ -123,7 +123,7 @@ TEST_F(DevicesStartup, ASavedMicrophoneKeyIsResolvedAndOpensOnlyWhenAStartAsksFo
         const auto send = startup::microphone_command(out.microphone);
         EXPECT_TRUE(send(actions::microphone_request_key(sel.chosen_microphone())));
         EXPECT_TRUE(test::eventually([&] { return out.microphone->status().ready; }))
-            << out.microphone->status().error.value_or("");
+            << out.microphone->status().error.value_or(Error()).message;
         EXPECT_TRUE(test::eventually([&rx = rx] { return rx.try_receive().has_value(); }));
         EXPECT_TRUE(send(std::nullopt));
         EXPECT_TRUE(test::eventually([&] { return !out.microphone->status().ready; }));

@@ -88,7 +88,7 @@ TEST(ListenSourceControl, AFailedStartAndAnEndedCaptureArePublished) {
     auto& c = **control;
     c.request(ListenSource::app("Zoom"));
     ASSERT_TRUE(eventually([&] { return c.snapshot().error.has_value(); }));
-    EXPECT_EQ(*c.snapshot().error, "no such application");
+    EXPECT_EQ(c.snapshot().error->message, "no such application");
     EXPECT_FALSE(c.snapshot().ready);
 
     c.request(ListenSource::system());
@@ -96,7 +96,7 @@ TEST(ListenSourceControl, AFailedStartAndAnEndedCaptureArePublished) {
     const auto before = c.snapshot().revision;
     r.ended->store(true);
     ASSERT_TRUE(eventually([&] { return c.snapshot().interrupted; }));
-    EXPECT_EQ(*c.snapshot().error, wiring::kCaptureInterrupted);
+    EXPECT_EQ(c.snapshot().error->message, wiring::kCaptureInterrupted);
     EXPECT_EQ(c.snapshot().revision, before + 1);
     // Unchanged afterwards: no further revision through two more passes (the one running now
     // may have looked before the end, the next one has not).

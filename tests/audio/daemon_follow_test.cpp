@@ -49,7 +49,7 @@ TEST_F(Follower, ReopensALostEndpointAndFollowsItsRate) {
     cable.unload();
     // A device with a known id that is gone is published by its code, which the window names.
     const std::string missing = "DEVICE_MISSING: " + cable.name();
-    ASSERT_TRUE(wait_until([&] { return follower->status().error == missing; }));
+    ASSERT_TRUE(wait_until([&] { return logged_fault(follower->status().error) == missing; }));
     EXPECT_FALSE(queue->output_format().has_value());
     EXPECT_EQ(follower->status().lost_count, 2u);
 

@@ -14,6 +14,7 @@
 #include "devices/virtual_mic.hpp"
 #include "host_support.hpp"
 #include "pulse_admin.hpp"
+#include "vokari/audio/error.hpp"
 #include "vokari/audio/playback.hpp"
 #include "vokari/cables/routes.hpp"
 #include "vokari/core/log.hpp"
@@ -165,7 +166,7 @@ TEST_F(SoundServer, MicrophoneFollowerLosesAndRegainsItsDevice) {
 
     sink.unload();
     ASSERT_TRUE(wait_until([&] { return f.status().lost_count == 1 && !f.status().ready; }));
-    ASSERT_TRUE(wait_until([&] { return f.status().error == "speak input unavailable: " + sink.monitor(); }));
+    ASSERT_TRUE(wait_until([&] { return audio::logged_message(f.status().error) == "speak input unavailable: " + sink.monitor(); }));
     ASSERT_TRUE(sink.load(48000));
     ASSERT_TRUE(wait_until([&] { return f.status().ready; }));
     EXPECT_EQ(f.status().lost_count, 1u);
@@ -201,7 +202,7 @@ TEST(MicrophoneFollowerOrder, AnOutdatedOpenIsNeverPublished) {
     ASSERT_TRUE(wait_until([&] { return opens.load() == 1; }));
     EXPECT_EQ(f.send_command("uid:second").value(), 2u);
     gate.unlock();
-    ASSERT_TRUE(wait_until([&] { return f.status().error == "failed uid:second"; }));
+    ASSERT_TRUE(wait_until([&] { return audio::logged_message(f.status().error) == "failed uid:second"; }));
     for (const auto& line : test::lines_of(lines, "VOKARI_MIC_STATE")) {
         EXPECT_EQ(line.find("first"), std::string::npos) << line;
     }
@@ -235,16 +236,16 @@ TEST_F(SoundServer, ListenOutputFollowsItsDevice) {
     // The stream may report its lost device first; the follower's own finding then replaces it.
     ASSERT_TRUE(wait_until([&] {
         const auto s = c.status();
-        return !s.ready && s.error == "selected physical output unavailable: " + sink.name();
-    })) << c.status().error.value_or("(none)");
+        return !s.ready && audio::logged_message(s.error) == "selected physical output unavailable: " + sink.name();
+    })) << audio::logged_message(c.status().error).value_or("(none)");
     EXPECT_EQ(c.status().label, "未找到");
     ASSERT_TRUE(sink.load(48000));
     ASSERT_TRUE(wait_until([&] { return c.status().ready; }));
     EXPECT_EQ(c.status().sample_rate, 48000u);
 
     ASSERT_TRUE(c.set_preference("uid:missing").has_value());
-    ASSERT_TRUE(wait_until([&] { return c.status().error == "selected physical output unavailable: missing"; }));
-    EXPECT_EQ(c.status().device_fault, audio::DeviceFault::missing("missing")) << "the window names it by its id";
+    ASSERT_TRUE(wait_until([&] { return audio::logged_message(c.status().error) == "selected physical output unavailable: missing"; }));
+    EXPECT_EQ(audio::DeviceFault::of(c.status().error.value_or(Error())), audio::DeviceFault::missing("missing")) << "the window names it by its id";
     const auto states = test::lines_of(lines, "VOKARI_OUTPUT_STATE");
     ASSERT_FALSE(states.empty());
     EXPECT_EQ(states.front(), "VOKARI_OUTPUT_STATE ready=true device=\"Null Output\" rate=44100 error=None");
@@ -316,13 +317,13 @@ TEST_F(SoundServer, MeetingBusFollowerReportsLossAndRecovery) {
     ASSERT_TRUE(cables::publish_routes({"vb_cable_input", "vb_cable_output", "", ""}).has_value());
     auto not_ready = first_report();
     EXPECT_FALSE(not_ready.ready);
-    EXPECT_EQ(not_ready.error, std::string(
+    EXPECT_EQ(audio::logged_fault(not_ready.error), std::string(
         "Hi-Fi Cable is not ready. Open Settings > Audio devices > Setup guide, check both endpoint formats and "
         "detect again; or select system/app capture"));
     // The test server's Hi-Fi Cable as the listen route: the follower records its capture side.
     ASSERT_TRUE(cables::publish_routes({"", "", "hifi_cable_input", "hifi_cable_output"}).has_value());
     auto ready = first_report();
-    EXPECT_TRUE(ready.ready) << ready.error.value_or("");
+    EXPECT_TRUE(ready.ready) << audio::logged_fault(ready.error).value_or("");
     (void)cables::publish_routes({});
 
     // A sink of this test's own stands in for the cable, so that it can be unplugged.
@@ -348,7 +349,7 @@ TEST_F(SoundServer, MeetingBusFollowerReportsLossAndRecovery) {
     // Unplugged while resting again: the loss is still found and the capture opened again.
     sink.unload();
     ASSERT_TRUE(wait_until([&] { return follower->status().attempts == 1 && !follower->status().ready; }));
-    ASSERT_TRUE(wait_until([&] { return follower->status().error == "Hi-Fi Cable endpoints not found"; }));
+    ASSERT_TRUE(wait_until([&] { return audio::logged_fault(follower->status().error) == "Hi-Fi Cable endpoints not found"; }));
     ASSERT_TRUE(sink.load(48000));
     ASSERT_TRUE(wait_until([&] { return follower->status().ready; }));
     const auto before = wake->load();

@@ -127,9 +127,9 @@ TEST_F(BusFixture, FullDropsAreCountedAndLoggedAtPowersOfTwo) {
 TEST(CaptureStatus, OnlyChangesOrCountedAttemptsArePublished) {
     log::Capture captured;
     SharedCaptureStatus status;
-    drive::publish_capture_status(status, CaptureStatus{std::string("device \"gone\""), 0, 0, false}, 0);
-    drive::publish_capture_status(status, CaptureStatus{std::string("device \"gone\""), 0, 0, false}, 0);
-    drive::publish_capture_status(status, CaptureStatus{std::string("device \"gone\""), 0, 0, false}, 1);
+    drive::publish_capture_status(status, CaptureStatus{Error(ErrorCode::AudioStream, "device \"gone\""), 0, 0, false}, 0);
+    drive::publish_capture_status(status, CaptureStatus{Error(ErrorCode::AudioStream, "device \"gone\""), 0, 0, false}, 0);
+    drive::publish_capture_status(status, CaptureStatus{Error(ErrorCode::AudioStream, "device \"gone\""), 0, 0, false}, 1);
     drive::publish_capture_status(status, CaptureStatus{std::nullopt, 0, 0, true}, 0);
     EXPECT_EQ(status.status.attempts, 1u);
     EXPECT_EQ(status.status.version, 3u);
@@ -138,6 +138,9 @@ TEST(CaptureStatus, OnlyChangesOrCountedAttemptsArePublished) {
               (std::vector<std::string>{"VOKARI_MEETING_BUS ready=false error=Some(\"device \\\"gone\\\"\")",
                                         "VOKARI_MEETING_BUS ready=false error=Some(\"device \\\"gone\\\"\")",
                                         "VOKARI_MEETING_BUS ready=true error=None"}));
+    // A missing device is logged in its coded words, which name its id.
+    drive::publish_capture_status(status, CaptureStatus{Error(ErrorCode::DeviceMissing, "not listed").about("cable"), 0, 0, false}, 0);
+    EXPECT_EQ(captured.texts(log::Stream::Err).back(), "VOKARI_MEETING_BUS ready=false error=Some(\"DEVICE_MISSING: cable\")");
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ TEST_F(TaskFixture, FailuresBecomeRedactedNoticesWithTheirConnectionFlag) {
         {ProviderError::message_error("RTC_SERVER_STOPPED").coded(ErrorCode::RtcServerStopped), "RTC_SERVER_STOPPED", false,
          SessionErrorReport{ErrorCode::RtcServerStopped, R::PeerClosed}},
         // a refusal passed on in its coded words names its code once
-        {ProviderError::message_error("PROVIDER_KEY_REJECTED: HTTP 401").coded(ErrorCode::ProviderKeyRejected),
+        {providers::passed_message(Error(ErrorCode::ProviderKeyRejected, "PROVIDER_KEY_REJECTED: HTTP 401")),
          "HTTP 401", false, SessionErrorReport{ErrorCode::None, R::Protocol}},
         // a start the stop cancelled, and the session's own stop, are no failures
         {ProviderError::text_error("RTC_START_CANCELLED").coded(ErrorCode::StartCancelled), "RTC_START_CANCELLED", false,
@@ -301,6 +301,40 @@ TEST(SessionErrorReport, CodesAndReasons) {
          report(C::ProviderWriteTimeout, R::Timeout)},
     };
     for (const auto& c : cases) EXPECT_EQ(session_error_report(c.error), c.expected) << c.error.to_string();
+}
+
+// A refusal's code is the translation service's answer only where a provider raised it; the
+// same code in another component's failure is that component's. Neither is told by the words it carries.
+TEST(SessionErrorReport, ARefusalIsTheServicesAnswerByWhereItWasRaised) {
+    using C = ErrorCode;
+    using R = ClientEventReason;
+    using providers::error_event;
+    using providers::event_failure;
+    const struct {
+        const char* name;
+        ProviderError error;
+        SessionErrorReport expected;
+    } cases[] = {
+        {"the service's words lead with the code's name",
+         ProviderError::message_error("PROVIDER_REFUSED: quota").refused(C::ProviderRefused, "PROVIDER_REFUSED: quota"),
+         SessionErrorReport{C::None, R::Provider}},
+        {"a refused key in the service's words", ProviderError::message_error("PROVIDER_KEY_REJECTED").refused(C::ProviderKeyRejected),
+         SessionErrorReport{C::ProviderKeyRejected, R::Authentication}},
+        {"a provider's refusal after an event carried it",
+         event_failure(error_event(ProviderError::timeout("x").refused(C::ProviderKeyRejected))),
+         SessionErrorReport{C::ProviderKeyRejected, R::Authentication}},
+        {"the account's failure in bare words", providers::passed_text(Error(C::ProviderKeyRejected, "HTTP 401")),
+         SessionErrorReport{C::None, R::Network}},
+        {"the account's failure in coded words", providers::passed_message(Error(C::ProviderRefused, "PROVIDER_REFUSED: no")),
+         SessionErrorReport{C::None, R::Protocol}},
+        {"another component's failure after an event carried it",
+         event_failure(error_event(providers::passed_message(Error(C::QwenVoiceNotConfirmed, "x")))),
+         SessionErrorReport{C::None, R::Protocol}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(session_error_report(c.error), c.expected);
+    }
 }
 
 // The code the reports name comes from the failure's kind or from the code it was raised with,

@@ -145,6 +145,29 @@ TEST(RelayRefusal, KnownCodesCarryTheirMeaning) {
     }
 }
 
+// A close the relay does not know is the service's refusal; only Gemini's close 1007 whose words
+// name the key is a refused key.
+TEST(RelayClose, AServicesCloseIsARefusalOfItsKeyOnlyWhereItsReasonNamesIt) {
+    const struct {
+        CloseFrame frame;
+        ErrorCode code;
+    } cases[] = {
+        {{1007, "API key not valid. Please pass a valid API key."}, ErrorCode::ProviderKeyRejected},
+        {{1007, "Request contains an invalid argument."}, ErrorCode::ProviderRefused},
+        {{1008, "API key not valid. Please pass a valid API key."}, ErrorCode::ProviderRefused},
+        {{1007, "api key not valid"}, ErrorCode::ProviderRefused},
+        {{1011, "quota exceeded"}, ErrorCode::ProviderRefused},
+    };
+    const auto keep = [](std::string reason) { return reason; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame.reason);
+        EXPECT_EQ(runtime::close_refusal_code(c.frame), c.code);
+        const ProviderError failure = runtime::close_failure(c.frame, keep);
+        EXPECT_EQ(failure.code, c.code);
+        EXPECT_EQ(failure.reason, c.frame.reason);
+    }
+}
+
 TEST(RelayClose, ReasonsAndCodes) {
     EXPECT_EQ(managed_close_message(std::nullopt), "翻译服务连接已中断");
     EXPECT_EQ(managed_close_message(CloseFrame{1000, ""}), "翻译服务连接已关闭（代码 1000）");

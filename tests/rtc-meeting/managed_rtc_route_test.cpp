@@ -57,11 +57,13 @@ TEST_F(ManagedRtcRouteTest, WithoutAnOwnerOrAnInstallationNoMeetingIsMade) {
     auto refused = account::testing::run(without_owner.create_managed_transport(request(engine::kSpeak, first)));
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().message, "RTC_NO_OWNER") << "the owner's text comes back unchanged";
+    EXPECT_EQ(refused.error().code, ErrorCode::Rtc);
 
     ManagedAccount no_rtc{client_};
     auto relay_only = account::testing::run(no_rtc.create_managed_transport(request(engine::kSpeak, first)));
     ASSERT_FALSE(relay_only);
     EXPECT_EQ(relay_only.error().message, "RTC_STATE");
+    EXPECT_EQ(relay_only.error().code, ErrorCode::RtcState) << "a step of the meeting's own keeps its code";
 }
 
 #ifdef VOKARI_RTC_MEDIA_TESTS
@@ -97,6 +99,7 @@ TEST_F(ManagedRtcRouteTest, OneMeetingPerStartAdmission) {
     auto refused = account::testing::run(account.create_managed_transport(changed));
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().message, "RTC_START_SCOPE_CHANGED");
+    EXPECT_EQ(refused.error().code, ErrorCode::RtcStartScopeChanged);
 }
 
 // Two directions on one meeting: a second start of a direction is refused at once, the first

@@ -332,7 +332,8 @@ TEST(VenueStart, TheAccountChecksRefuseBeforeAnythingOpens) {
         auto c = controller_for(parts, deps);
         const auto refused = c->start(false);
         ASSERT_TRUE(refused) << k.name;
-        EXPECT_EQ(refused->text, k.refusal) << k.name;
+        EXPECT_TRUE(refused->admission) << k.name << ": the account's refusal";
+        EXPECT_EQ(refusal_text(*refused, c->snapshot()), k.refusal) << k.name;
         const auto s = c->snapshot();
         EXPECT_EQ(s.state, VenueState::Idle) << k.name;
         EXPECT_EQ(s.error_text, k.refusal) << k.name;
@@ -355,11 +356,15 @@ TEST(VenueStart, AManagedRunWithoutTheServiceFailsInTheProductsWords) {
         return account::admission_decision(&profile, personal, key_present, provider);
     };
     auto c = controller_for(parts, deps);
-    (void)c->start(false);
+    const auto refused = c->start(false);
     const auto s = c->snapshot();
     EXPECT_EQ(s.state, VenueState::Failed);
     EXPECT_EQ(s.failure.message, "Vokari 服务端尚未配置");
     EXPECT_EQ(s.failure.code, ErrorCode::VenueServiceUnconfigured);
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(refused->admission) << "a refusal of the venue's own";
+    EXPECT_EQ(refused->failure, s.failure) << "the refusal is the failure the run keeps, with its code";
+    EXPECT_EQ(refusal_text(*refused, s), s.error_text);
 }
 
 // A run that cannot be planned (a saved voice that is gone, a service with no relay address) fails
@@ -394,6 +399,7 @@ TEST(VenueStart, ARunThatCannotBePlannedIsReportedAsAFailedStartWithItsCode) {
         const auto refused = c->start(false);
         ASSERT_TRUE(refused) << k.name;
         EXPECT_EQ(c->snapshot().state, VenueState::Failed) << k.name;
+        EXPECT_EQ(refused->failure.code, k.code) << k.name << ": the refusal carries the code it failed with";
         ASSERT_TRUE(account->events) << k.name;
         const std::vector<engine::RecordingClientEvents::Event> reported = {
             {ClientEventKind::StartFailed, ClientEventPhase::Admission, k.reason, k.code, std::nullopt}};

@@ -12,12 +12,11 @@ void VirtualMicStatusHolder::publish(VirtualMicStatus record, bool lost) {
         std::lock_guard lock(mutex_);
         record.lost_count = status_.lost_count + (lost ? 1 : 0);
         record.version = status_.version;
-        if (!lost && record.ready == status_.ready && record.rate == status_.rate && record.error == status_.error &&
-            record.device_fault == status_.device_fault)
+        if (!lost && record.ready == status_.ready && record.rate == status_.rate && record.error == status_.error)
             return;
         record.version += 1;
         detail::log_line(std::string("VOKARI_VIRTUAL_MIC ready=") + (record.ready ? "true" : "false") +
-                         " rate=" + std::to_string(record.rate) + " error=" + debug_option(record.error));
+                         " rate=" + std::to_string(record.rate) + " error=" + debug_option(logged_fault(record.error)));
         status_ = std::move(record);
     }
     changed.tell();
@@ -46,13 +45,13 @@ void follow_virtual_mic(VirtualMicContext context, std::shared_ptr<PlaybackQueue
             whole = nullptr;
             context.queue->detach_output();
             context.status->publish(
-                {"virtual microphone endpoint lost; reconnecting", 0, 0, 0, false, DeviceFault::reconnecting()}, true);
+                {reconnecting("virtual microphone endpoint lost; reconnecting"), 0, 0, 0, false}, true);
         }
         if (!held) {
             auto opened = context.open_speak_cable_output(queue);
             if (!opened) {
                 context.queue->detach_output();
-                context.status->publish({fault_text(opened.error()), 0, 0, 0, false, DeviceFault::of(opened.error())}, false);
+                context.status->publish({opened.error(), 0, 0, 0, false}, false);
             } else {
                 const std::uint32_t rate = opened->rate;
                 held.emplace(std::move(opened->stream));

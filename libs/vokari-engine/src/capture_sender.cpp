@@ -1,5 +1,6 @@
 #include "vokari/engine/capture_sender.hpp"
 
+#include "vokari/audio/error.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/core/quote.hpp"
 
@@ -72,12 +73,10 @@ void publish_capture_status(SharedCaptureStatus& shared, CaptureStatus next, std
     CaptureStatus& stored = shared.status;
     next.attempts = stored.attempts + attempt_increment;
     next.version = stored.version;
-    if (attempt_increment == 0 && next.ready == stored.ready && next.error == stored.error &&
-        next.device_fault == stored.device_fault)
-        return;
+    if (attempt_increment == 0 && next.ready == stored.ready && next.error == stored.error) return;
     next.version = stored.version + 1;
     log::err(std::string("VOKARI_MEETING_BUS ready=") + (next.ready ? "true" : "false") +
-             " error=" + debug_option(next.error));
+             " error=" + debug_option(audio::logged_fault(next.error)));
     stored = std::move(next);
 }
 

@@ -58,7 +58,7 @@ std::string ManagedMeetingTransport::failure_text(const Error& error) {
 }
 
 ProviderError ManagedMeetingTransport::start_failure(const Error& error) {
-    return ProviderError::text_error(failure_text(error)).coded(error.code);
+    return ProviderError::text_error(failure_text(error)).coded(error.code).handed_on();
 }
 
 ManagedMeetingTransport::~ManagedMeetingTransport() {

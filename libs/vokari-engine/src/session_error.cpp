@@ -78,9 +78,9 @@ bool is_stop(ErrorCode code) { return code == C::StartCancelled || code == C::Se
 std::optional<SessionErrorReport> session_error_report(const ProviderError& error) {
     using K = ProviderError::Form;
     // What the service said of the user's key or settings is no network trouble; a refused key
-    // names its code as the window does. Another part's failure passed on in its own coded words
-    // is no answer of the service's.
-    const bool refused = providers::is_service_refusal(error.code) && !error.words_name_code();
+    // names its code as the window does. Another component's failure passed on is no answer of the
+    // service's, whatever its code.
+    const bool refused = providers::is_service_refusal(error.code) && !error.passed_on;
     if (refused && error.code == C::ProviderKeyRejected) return SessionErrorReport{C::ProviderKeyRejected, R::Authentication};
     if (refused) {
         return SessionErrorReport{C::None, R::Provider};

@@ -58,8 +58,12 @@ ProviderError session_already_closed() {
         .coded(ErrorCode::SessionAlreadyClosed);
 }
 
-ProviderError passed_message(const Error& failure) { return ProviderError::message_error(failure.message).coded(failure.code); }
-ProviderError passed_text(const Error& failure) { return ProviderError::text_error(failure.message).coded(failure.code); }
+ProviderError passed_message(const Error& failure) {
+    return ProviderError::message_error(failure.message).coded(failure.code).handed_on();
+}
+ProviderError passed_text(const Error& failure) {
+    return ProviderError::text_error(failure.message).coded(failure.code).handed_on();
+}
 
 namespace {
 

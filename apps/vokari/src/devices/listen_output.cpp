@@ -4,6 +4,7 @@
 
 #include "devices/follower_start.hpp"
 #include "devices/texts.hpp"
+#include "vokari/audio/error.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/core/quote.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
@@ -52,13 +53,11 @@ void output_follow(OutputThread t, ReadySignal ready) {
             OutputStatus record;
             record.preference = preference;
             if (!device) {
-                record.error = device.error().message;
-                record.device_fault = audio::DeviceFault::of(device.error());
+                record.error = device.error();
             } else {
                 auto opened = t.openers.open(device->id, t.queue, t.monitor);
                 if (!opened) {
-                    record.error = opened.error().message;
-                    record.device_fault = audio::DeviceFault::of(opened.error());
+                    record.error = opened.error();
                 } else {
                     record.device_id = device->id;
                     record.label = device->name;
@@ -92,7 +91,7 @@ void ListenOutputState::publish(OutputStatus record) {
         record.revision += 1;
         log::err(std::string("VOKARI_OUTPUT_STATE ready=") + (record.ready ? "true" : "false") +
                  " device=" + debug_quote(runtime_text::translate_runtime_text(record.label, output_lines_english)) + " rate=" + std::to_string(record.sample_rate) +
-                 " error=" + debug_option(record.error));
+                 " error=" + debug_option(audio::logged_message(record.error)));
         status_ = std::move(record);
     }
     changed.tell();

@@ -21,12 +21,12 @@ struct OutputStatus {
     std::string preference;
     std::string device_id;
     std::string label = "未找到";
-    std::optional<std::string> error;
+    // The failure with its code, which the window words its line by (DeviceFault::of); its
+    // message is what the logs print.
+    std::optional<Error> error;
     std::uint64_t revision = 0;
     std::uint32_t sample_rate = 0;
     bool ready = false;
-    // What the window words its line by; the error's text is what the logs print.
-    audio::DeviceFault device_fault{};
     bool operator==(const OutputStatus&) const = default;
 };
 

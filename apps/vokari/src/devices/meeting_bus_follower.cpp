@@ -60,7 +60,7 @@ void run(BusThread t, ReadySignal ready) {
             t.wake->fetch_add(1);
             stream.reset();
             rest_while_unread(t, stream);
-            engine::drive::publish_capture_status(*t.status, {"meeting bus endpoint lost; reconnecting", 0, 0, false, audio::DeviceFault::reconnecting()}, 1);
+            engine::drive::publish_capture_status(*t.status, {audio::reconnecting("meeting bus endpoint lost; reconnecting"), 0, 0, false}, 1);
         }
         if (!stream) {
             const std::uint64_t attempt = t.wake->fetch_add(1) + 1;
@@ -70,7 +70,7 @@ void run(BusThread t, ReadySignal ready) {
                 rest_while_unread(t, stream);
                 engine::drive::publish_capture_status(*t.status, {std::nullopt, 0, 0, true}, 0);
             } else {
-                engine::drive::publish_capture_status(*t.status, {audio::fault_text(opened.error()), 0, 0, false, audio::DeviceFault::of(opened.error())}, 0);
+                engine::drive::publish_capture_status(*t.status, {opened.error(), 0, 0, false}, 0);
             }
         }
         ready.send();

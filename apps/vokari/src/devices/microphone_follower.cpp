@@ -2,6 +2,7 @@
 
 #include "devices/follower_start.hpp"
 #include "devices/texts.hpp"
+#include "vokari/audio/error.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/core/quote.hpp"
 
@@ -11,7 +12,7 @@ namespace {
 
 void log_state(const MicrophoneState& s) {
     log::err("VOKARI_MIC_STATE selected=" + debug_option(s.selection) + " ready=" + (s.ready ? "true" : "false") +
-             " error=" + debug_option(s.error));
+             " error=" + debug_option(audio::logged_message(s.error)));
 }
 
 struct MicThread {
@@ -38,8 +39,8 @@ void follow_microphone(MicThread t, ReadySignal ready) {
         for (auto c = t.commands.try_recv(); c; c = t.commands.try_recv()) take(std::move(c).value());
         if (stream && stream->has_ended()) {
             stream.reset();
-            t.state->publish(*t.latest, {selection, "selected microphone interrupted; reconnecting", request_id, 0, 0, false,
-                                           audio::DeviceFault::reconnecting()},
+            t.state->publish(*t.latest,
+                             {selection, audio::reconnecting("selected microphone interrupted; reconnecting"), request_id, 0, 0, false},
                              true);
         }
         if (!stream && request_id == t.latest->load()) {
@@ -53,7 +54,7 @@ void follow_microphone(MicThread t, ReadySignal ready) {
                     stream.emplace(std::move(opened).value());
                     t.state->publish(*t.latest, {selection, std::nullopt, request_id, 0, 0, true}, false);
                 } else {
-                    t.state->publish(*t.latest, {selection, opened.error().message, request_id, 0, 0, false}, false);
+                    t.state->publish(*t.latest, {selection, opened.error(), request_id, 0, 0, false}, false);
                 }
             }
         }
@@ -82,8 +83,7 @@ void MicrophoneStateCell::publish(const std::atomic<std::uint64_t>& latest, Micr
         record.lost_count = state_.lost_count + (lost ? 1 : 0);
         record.revision = state_.revision;
         if (!lost && record.request_id == state_.request_id && record.ready == state_.ready &&
-            record.selection == state_.selection && record.error == state_.error &&
-            record.device_fault == state_.device_fault) {
+            record.selection == state_.selection && record.error == state_.error) {
             return;
         }
         record.revision += 1;

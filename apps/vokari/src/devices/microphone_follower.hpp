@@ -20,13 +20,12 @@ namespace vokari::devices {
 
 struct MicrophoneState {
     std::optional<std::string> selection;
-    std::optional<std::string> error;
+    // The failure with its code; its message is what the logs print.
+    std::optional<Error> error;
     std::uint64_t request_id = 0;
     std::uint64_t lost_count = 0;
     std::uint64_t revision = 0;
     bool ready = false;
-    // What the window words its line by; the error's text is what the logs print.
-    audio::DeviceFault device_fault{};
     bool operator==(const MicrophoneState&) const = default;
 };
 

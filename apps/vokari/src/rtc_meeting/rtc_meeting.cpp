@@ -149,9 +149,11 @@ providers::ProviderStatus status_of(const Result<void, Error>& outcome) {
 providers::ProviderError error_text(const Error& failure) {
     using providers::ProviderError;
     std::string text = meeting_text(failure);
-    if (meeting_step_code(failure.code)) return ProviderError::text_error(std::move(text)).coded(failure.code);
+    if (meeting_step_code(failure.code)) {
+        return ProviderError::text_error(std::move(text)).coded(failure.code).handed_on();
+    }
     if (failure.code != ErrorCode::None && !step_code(failure.code)) {
-        ProviderError entered = ProviderError::message_error(std::move(text)).coded(failure.code);
+        ProviderError entered = ProviderError::message_error(std::move(text)).coded(failure.code).handed_on();
         // A direction the meeting marked unavailable lost its link, whichever path finds it first
         // (its notice or a send): the other direction goes on.
         entered.link_broken =

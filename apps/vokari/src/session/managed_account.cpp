@@ -23,16 +23,9 @@ namespace {
 Error bare_failure(const Error& failure) { return Error(failure.code, account::failure_text(failure)); }
 Error coded_failure(const Error& failure) { return Error(failure.code, coded_failure_text(failure)); }
 
-// A meeting's failure in the words it travels as; its name is its kind where it has one.
-// The engine knows no code of the meeting's own steps: those travel by their name alone.
-Error meeting_failure(const Error& failure) {
-    if (rtc::meeting_step_code(failure.code)) {
-        Error named(ErrorCode::None, rtc::meeting_text(failure));
-        named.kind = error_code_name(failure.code);
-        return named;
-    }
-    return Error(failure.code, rtc::meeting_text(failure));
-}
+// A meeting's failure in the words it travels as, with the code it was raised with: a step of the
+// meeting's own goes on as it does once the meeting runs (error_text).
+Error meeting_failure(const Error& failure) { return rtc::passed_on(failure, rtc::meeting_text(failure)); }
 
 // The venue records its events with neither meeting direction (2).
 std::uint8_t direction_code(std::optional<engine::Direction> d) {

@@ -60,8 +60,7 @@ struct AudioSelection {
     bool voice_output_ready = false;
     // The listen output's fault for the chosen output (gone, or would not open): a start that
     // needs it fails on it rather than waiting for a device that is not there.
-    std::optional<std::string> voice_output_fault;
-    audio::DeviceFault voice_output_device_fault;
+    std::optional<Error> voice_output_fault;
     // The name of the microphone an automatic choice held until its device went away (the
     // choice shows as off then); empty once a device is chosen again.
     std::string lost_microphone;

@@ -8,6 +8,7 @@
 #include "devices/choices.hpp"
 #include "devices/process_list.hpp"
 #include "devices/virtual_mic.hpp"
+#include "vokari/audio/error.hpp"
 #include "vokari/cables/detection.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/ui/devices_controller.hpp"
@@ -71,7 +72,7 @@ VirtualMicStart start_virtual_mic(std::shared_ptr<audio::PlaybackQueue> queue, a
     if (status.ready) {
         log::out("VOKARI_OUTPUT opened=VokariVirtualMic rate=" + std::to_string(status.rate));
     } else if (status.error) {
-        log::err("VOKARI_OUTPUT " + *status.error);
+        log::err("VOKARI_OUTPUT " + audio::fault_text(*status.error));
     }
     return out;
 }
@@ -119,7 +120,7 @@ DeviceStartup start_devices(DeviceStartupInputs in) {
         if (status.selection && status.ready) {
             log::out("VOKARI_MIC opened=" + *status.selection);
         } else if (status.selection && status.error) {
-            log::err("VOKARI_MIC " + *status.error);
+            log::err("VOKARI_MIC " + status.error->message);
         }
     } else {
         log::err("VOKARI_MIC " + spawned.error().message);
@@ -137,7 +138,7 @@ DeviceStartup start_devices(DeviceStartupInputs in) {
         if (state.ready) {
             log::out("VOKARI_TAP source=" + devices::listen_source_label(first));
         } else if (state.error) {
-            log::err("VOKARI_TAP " + *state.error);
+            log::err("VOKARI_TAP " + audio::fault_text(*state.error));
         }
     } else {
         log::err("VOKARI_TAP " + started.error().message);

@@ -90,7 +90,17 @@ void report_start_failure(const std::shared_ptr<engine::StartAdmission>& admissi
                                  std::nullopt);
 }
 
+// The account's words for a start it refused; a refusal it has none for asks for the sign-in.
+std::string admission_line(account::Admission admission) {
+    return account::admission_text(admission).value_or("需要登录");
+}
+
 }  // namespace
+
+std::string refusal_text(const StartRefusal& refusal, const VenueSnapshot& venue) {
+    if (refusal.admission) return admission_line(*refusal.admission);
+    return venue.error_text;
+}
 
 Result<std::shared_ptr<VenueController>, Error> VenueController::create(VenueDeps deps) {
     if (!deps.settings) return Err(ErrorCode::VenueSettingsMissing, "venue controller needs the settings");
@@ -306,13 +316,13 @@ std::optional<StartRefusal> VenueController::start(bool english) {
                                ? deps_.admission(personal, provider, own_key_present(provider, keys))
                                : account::Admission::Allowed;
     if (admission != account::Admission::Allowed) {
-        StartRefusal refusal{admission, account::admission_text(admission).value_or("需要登录")};
         {
             std::lock_guard lock(mutex_);
-            state_.error_text = refusal.text;
+            state_.error_text = admission_line(admission);
+            missing_input_said_ = false;
         }
         notify();
-        return refusal;
+        return StartRefusal{admission, Error()};
     }
 
     // A stopped run's thread is finished with before the next one takes the devices.
@@ -341,6 +351,7 @@ std::optional<StartRefusal> VenueController::start(bool english) {
         state_.error_text.clear();
         state_.failure = Error();
         missing_input_held_ = false;
+        missing_input_said_ = false;
         rows_.clear();
         open_rows_.assign(outputs.size(), std::nullopt);
         // The run starts with no rows: the window drops the rows of the run before.
@@ -361,7 +372,7 @@ std::optional<StartRefusal> VenueController::start(bool english) {
     }
     if (!planned) {
         notify();
-        return StartRefusal{std::nullopt, snapshot().error_text};
+        return StartRefusal{std::nullopt, snapshot().failure};
     }
     if (!personal && deps_.service_route) {
         std::optional<account::ClientEvents> attempt;
@@ -435,7 +446,7 @@ std::optional<StartRefusal> VenueController::start(bool english) {
         }
         close_archive();
         notify();
-        return StartRefusal{std::nullopt, started.error().message};
+        return StartRefusal{std::nullopt, started.error()};
     }
     {
         std::lock_guard lock(mutex_);
@@ -467,6 +478,7 @@ void VenueController::acknowledge_failure(std::uint64_t run) {
         state_.error_text.clear();
         state_.failure = Error();
         missing_input_held_ = true;
+        missing_input_said_ = false;
     }
     settle_missing_input();
     notify();
@@ -482,9 +494,11 @@ void VenueController::settle_missing_input() {
     if (!missing_input_held_ || !known.scanned || is_live(state_.state) || state_.state == VenueState::Failed) return;
     if (input_listed(venue.input, known)) {
         missing_input_held_ = false;
-        if (state_.error_text == line) state_.error_text.clear();
+        if (missing_input_said_) state_.error_text.clear();
+        missing_input_said_ = false;
     } else {
         state_.error_text = line;
+        missing_input_said_ = true;
     }
 }
 

@@ -58,9 +58,11 @@ struct VenueDeps {
     std::function<void(engine::chat::RowChanges changes, std::uint64_t run)> captions;
 };
 
+// A start turned away: by the account, or by the venue itself with the failure its run keeps
+// (the snapshot's); the window words it (refusal_text).
 struct StartRefusal {
     std::optional<account::Admission> admission;  // empty: a refusal of the venue's own
-    std::string text;
+    Error failure;                                // the venue's own refusal; none for the account's
 };
 
 class VenueController : public std::enable_shared_from_this<VenueController> {
@@ -89,7 +91,7 @@ public:
     // Drops outputs whose speaker is gone from the device lists and saves.
     bool check_devices();
 
-    // Starts a run after the account checks; the refusal's text is the user's.
+    // Starts a run after the account checks.
     std::optional<StartRefusal> start(bool english);
     // Stops the run and closes its archive session.
     void stop();
@@ -137,6 +139,12 @@ private:
     std::unique_ptr<VenueSession> session_;
     // A failure was read while no run goes on: a missing chosen microphone is said until it is listed.
     bool missing_input_held_ = false;
+    // The error line is the missing microphone's, which its return takes away (no other line).
+    bool missing_input_said_ = false;
 };
+
+// The user's words for a refused start: the account's for its admission, else the venue's error
+// line, which its failure was worded into.
+std::string refusal_text(const StartRefusal& refusal, const VenueSnapshot& venue);
 
 }  // namespace vokari::venue

@@ -168,9 +168,15 @@ ProviderError close_failure(const std::optional<CloseFrame>& frame, const std::f
     ProviderError failure = managed_close_failure(frame);
     if (!frame) return std::move(failure).broken_link();
     if (frame->reason.empty() || lookup(kCloseReasons, frame->reason)) return failure;
-    const bool key_refused = frame->code == 1007 && frame->reason.find("API key") != std::string::npos;
-    return std::move(failure).refused(key_refused ? ErrorCode::ProviderKeyRejected : ErrorCode::ProviderRefused,
-                                      clean(frame->reason));
+    return std::move(failure).refused(close_refusal_code(*frame), clean(frame->reason));
+}
+
+ErrorCode close_refusal_code(const CloseFrame& frame) {
+    // Gemini closes with 1007 both for a key it does not take and for other arguments it refuses,
+    // with no field that tells them apart: its reason's words are all there is, so they are read
+    // here, where the close arrives, and nowhere further on.
+    const bool names_key = frame.code == 1007 && frame.reason.find("API key") != std::string::npos;
+    return names_key ? ErrorCode::ProviderKeyRejected : ErrorCode::ProviderRefused;
 }
 
 ProviderError service_error_failure(std::string text) {

@@ -81,11 +81,18 @@ bool speak_cable_not_installed(const actions::AudioSelection& sel) {
 std::string virtual_mic_fault(const ui::MainWindow& w, const audio::VirtualMicStatus& status,
                               const actions::AudioSelection& sel) {
     if (speak_cable_not_installed(sel)) return kCableNotInstalled;
-    if (status.device_fault.kind != audio::DeviceFault::Kind::Unconfigured)
-        return actions::device_fault_line(*status.error, status.device_fault, sel.device_names);
+    if (audio::DeviceFault::of(*status.error).kind != audio::DeviceFault::Kind::Unconfigured)
+        return actions::device_fault_line(*status.error, sel.device_names);
     return w.platform_facts().cable_installer == ui::PlatformFacts::CableInstaller::SoundServerModules
                ? "声音服务器中还没有我说方向的虚拟线缆"
                : "未配置 Windows 我说方向的虚拟线缆";
+}
+
+// The microphone's line tells a failed open in the sound library's words, a missing device
+// included: the picker beside it names the choice. Only its reconnect is worded by its kind.
+Error microphone_fault(const Error& failure) {
+    if (failure.code == ErrorCode::DeviceReconnecting) return failure;
+    return Error(ErrorCode::None, failure.message);
 }
 
 // A device that is back makes its own fault line untrue; other lines stay.
@@ -484,15 +491,13 @@ void DeviceTimers::poll_audio_followers() {
     if (!w) return;
     auto& sel = *d_.selection;
     const bool active = w->session_controller().is_running();
-    const auto fault_line = [&sel](const std::string& fault, const audio::DeviceFault& kind) {
-        return actions::device_fault_line(fault, kind, sel.device_names);
-    };
+    const auto fault_line = [&sel](const Error& fault) { return actions::device_fault_line(fault, sel.device_names); };
     if (d_.output) {
         const auto status = d_.output->status();
         if (status.revision != output_revision_) {
             output_revision_ = status.revision;
             if (status.error) {
-                w->session_controller().show_failure(q("译语输出不可用：" + fault_line(*status.error, status.device_fault)),
+                w->session_controller().show_failure(q("译语输出不可用：" + fault_line(*status.error)),
                                                      ui::FailureCause::VoiceOutput);
             } else if (status.ready) {
                 clear_stale_error(*w, ui::FailureCause::VoiceOutput);
@@ -538,14 +543,14 @@ void DeviceTimers::poll_audio_followers() {
                 show_recovery(*w, kMeetingAudioBack, ui::FailureCause::MeetingAudio);
             }
             if (active && describes(snapshot.source, chosen) && snapshot.error) {
-                const std::string& error = *snapshot.error;
+                const Error& error = *snapshot.error;
                 if (chosen.kind != devices::ListenSource::Kind::MeetingBus) {
                     if (d_.stop_translation) d_.stop_translation();
                     w->session_controller().mark_stopped();
                 }
-                w->session_controller().show_failure(snapshot.fault == ErrorCode::VirtualCablesRequired
+                w->session_controller().show_failure(error.code == ErrorCode::VirtualCablesRequired
                                               ? QStringLiteral("对方音频来源不可用：请配置两条独立的 Windows 虚拟线缆")
-                                              : q("对方音频来源不可用：" + fault_line(error, snapshot.device_fault)),
+                                              : q("对方音频来源不可用：" + fault_line(error)),
                                                      ui::FailureCause::MeetingAudio);
             }
         }
@@ -556,7 +561,7 @@ void DeviceTimers::poll_audio_followers() {
             microphone_revision_ = status.revision;
             const bool chosen_one = status.selection == actions::microphone_request_key(sel.chosen_microphone());
             if (active && status.error && chosen_one) {
-                w->session_controller().show_failure(q("所选麦克风不可用，正在重试：" + fault_line(*status.error, status.device_fault)),
+                w->session_controller().show_failure(q("所选麦克风不可用，正在重试：" + fault_line(microphone_fault(*status.error))),
                                                      ui::FailureCause::Microphone);
             } else if (status.ready && chosen_one) {
                 clear_stale_error(*w, ui::FailureCause::Microphone);

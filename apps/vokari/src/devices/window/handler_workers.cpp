@@ -31,7 +31,6 @@ void poll_handler_followers(actions::AudioSelection& audio, const HandlerWorkers
         const auto status = workers.output->status();
         audio.voice_output_ready = status.ready && status.preference == listen_output;
         audio.voice_output_fault = status.preference == listen_output ? status.error : std::nullopt;
-        audio.voice_output_device_fault = audio.voice_output_fault ? status.device_fault : audio::DeviceFault{};
     }
     if (audio.sound_server_lost) {
         audio.speak_input_ready = false;

@@ -12,11 +12,11 @@ namespace {
 
 bool same_state(const SourceStatus& a, const SourceStatus& b) {
     return a.source == b.source && a.ready == b.ready && a.interrupted == b.interrupted && a.selection == b.selection &&
-           a.error == b.error && a.fault == b.fault && a.device_fault == b.device_fault;
+           a.error == b.error;
 }
 
-std::string error_text(const std::optional<std::string>& error) {
-    return error ? fmt::format("Some(\"{}\")", *error) : "None";
+std::string error_text(const std::optional<Error>& error) {
+    return error ? fmt::format("Some(\"{}\")", audio::fault_text(*error)) : "None";
 }
 
 }  // namespace
@@ -120,22 +120,17 @@ void ListenSourceControl::run(std::shared_ptr<Requests> requests, std::shared_pt
                 current = source;
                 current_generation = generation;
                 SourceStatus next{source, std::nullopt, generation, false, 0, started && *started};
-                if (!started) {
-                    next.error = audio::fault_text(started.error());
-                    next.fault = started.error().code;
-                    next.device_fault = audio::DeviceFault::of(started.error());
-                }
+                if (!started) next.error = started.error();
                 state->publish(selection, std::move(next));
             }
         }
         // Reports of a capture whose selection has moved on are dropped by publish.
         if (auto status = capture.status ? capture.status() : std::nullopt) {
-            SourceStatus next{current, status->error, current_generation, false, 0, status->ready};
-            next.device_fault = status->device_fault;
-            state->publish(selection, std::move(next));
+            state->publish(selection, SourceStatus{current, status->error, current_generation, false, 0, status->ready});
         } else if (capture.ended && capture.ended()) {
-            state->publish(selection, SourceStatus{current, std::string(kCaptureInterrupted), current_generation, true,
-                                                   0, false});
+            // The product's own words for a capture that ended, with no code of a device's.
+            state->publish(selection, SourceStatus{current, Error(ErrorCode::None, kCaptureInterrupted), current_generation,
+                                                   true, 0, false});
         }
         if (first) {
             first = false;

@@ -25,15 +25,13 @@ namespace vokari::wiring {
 
 struct SourceStatus {
     devices::ListenSource source;
-    std::optional<std::string> error;
+    // The failure with its code, which the window decides on and words the device's line by
+    // (DeviceFault::of); its fault_text is what the logs print.
+    std::optional<Error> error;
     std::uint64_t selection = 0;
     bool interrupted = false;
     std::uint64_t revision = 0;
     bool ready = false;
-    // What the window decides on: the failure's code, None for a failure without one.
-    ErrorCode fault = ErrorCode::None;
-    // And what it words the device's line by.
-    audio::DeviceFault device_fault{};
 };
 
 inline constexpr const char* kCaptureInterrupted = "对方音频采集已中断；请重新选择来源或检查权限";

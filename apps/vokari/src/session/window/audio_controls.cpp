@@ -96,8 +96,10 @@ void remember_device_names(DeviceNames& known, const Endpoints& endpoints) {
     }
 }
 
-std::string device_fault_line(std::string_view text, const audio::DeviceFault& fault, const DeviceNames& known) {
+std::string device_fault_line(const Error& failure, const DeviceNames& known) {
     using Kind = audio::DeviceFault::Kind;
+    const audio::DeviceFault fault = audio::DeviceFault::of(failure);
+    const std::string_view text = failure.message;
     switch (fault.kind) {
         // Named as the picker names the device, never by its id.
         case Kind::Missing: return endpoint_label(fault.subject, {}, false, known);

@@ -332,7 +332,7 @@ MissingDevice missing_output(const AudioSelection& audio) {
     const auto i = static_cast<std::size_t>(audio.voice_output_index);
     std::string label = audio.voice_output_index >= 0 && i < audio.outputs.size() ? devices::output_option_label(audio.outputs[i]) : "";
     if (label.empty() && audio.voice_output_fault)
-        label = device_fault_line(*audio.voice_output_fault, audio.voice_output_device_fault, audio.device_names);
+        label = device_fault_line(*audio.voice_output_fault, audio.device_names);
     return {ErrorCode::VoiceOutputUnavailable, std::move(label)};
 }
 

@@ -400,7 +400,7 @@ void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue
             w.venue_controller().show_session_opened(qs(v.source_language), qs(v.target_language));
             return;
         }
-        w.venue_controller().show_error(qs(refused->text));
+        w.venue_controller().show_error(qs(venue::refusal_text(*refused, c.snapshot())));
         if (refused->admission == account::Admission::SignIn) {
             w.account_controller().ask_for_sign_in();
         }

@@ -3,6 +3,7 @@
 // message is the text a log reader sees; a caller that must tell failures apart compares the code
 // (and the libcubeb code in the number, when one is carried).
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,20 @@ inline std::string fault_text(const Error& error) {
         return std::string(error_code_name(ErrorCode::DeviceMissing)) + ": " + error.subject;
     }
     return error.message;
+}
+
+// A follower's device that was lost and is being opened again, in the words its log prints.
+inline Error reconnecting(std::string words) { return Error(ErrorCode::DeviceReconnecting, std::move(words)); }
+
+// What a follower's log line prints of its failure, if it has one: its fault_text.
+inline std::optional<std::string> logged_fault(const std::optional<Error>& error) {
+    if (!error) return std::nullopt;
+    return fault_text(*error);
+}
+// The same for the followers whose lines print a failure's message alone.
+inline std::optional<std::string> logged_message(const std::optional<Error>& error) {
+    if (!error) return std::nullopt;
+    return error->message;
 }
 
 // The same failure, its message prefixed with where it happened.

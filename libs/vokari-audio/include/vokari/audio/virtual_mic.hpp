@@ -22,13 +22,13 @@
 namespace vokari::audio {
 
 struct VirtualMicStatus {
-    std::optional<std::string> error;
+    // The failure with its code, which the window words its line by (DeviceFault::of); its
+    // fault_text is what the logs print.
+    std::optional<Error> error;
     std::uint64_t lost_count = 0;
     std::uint64_t version = 0;
     std::uint32_t rate = 0;
     bool ready = false;
-    // What the window words its line by; the error's text is what the logs print.
-    DeviceFault device_fault{};
 };
 
 class VirtualMicStatusHolder {

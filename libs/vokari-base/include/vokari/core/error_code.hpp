@@ -304,9 +304,11 @@ enum class ErrorCode : std::uint16_t {
     // (end of settings, stored files and voices)
     // cables, devices and the platform
     // a device with a known id that is not there (the subject is the id); no cable configured for
-    // a direction's route (the subject is the direction)
+    // a direction's route (the subject is the direction); a follower that lost its device and is
+    // opening it again
     DeviceMissing,
     CableUnconfigured,
+    DeviceReconnecting,
     // the cable check and the Hi-Fi Cable set-up: a capture side busy, a tone that missed or
     // leaked, the Hi-Fi pair's rates apart, no ready pair, devices that changed between the two
     // detections, no Hi-Fi listen pair
@@ -815,6 +817,7 @@ inline constexpr ErrorCodeName kErrorCodeNames[] = {
     // cables, devices and the platform
     {ErrorCode::DeviceMissing, "DEVICE_MISSING"},
     {ErrorCode::CableUnconfigured, "CABLE_UNCONFIGURED"},
+    {ErrorCode::DeviceReconnecting, "DEVICE_RECONNECTING"},
     {ErrorCode::CableBusy, "CABLE_BUSY"},
     {ErrorCode::CableSignalFailed, "CABLE_SIGNAL_FAILED"},
     {ErrorCode::HifiRatesDiffer, "HIFI_RATES_DIFFER"},

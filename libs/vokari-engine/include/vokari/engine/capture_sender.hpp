@@ -67,12 +67,12 @@ struct BusForwarderState {
 
 // The meeting bus's readiness, published for the window.
 struct CaptureStatus {
-    std::optional<std::string> error;
+    // The failure with its code, which the window words its line by (DeviceFault::of); its
+    // fault_text is what the logs print.
+    std::optional<Error> error;
     std::uint64_t attempts = 0;
     std::uint64_t version = 0;
     bool ready = false;
-    // What the window words its line by; the error's text is what the logs print.
-    audio::DeviceFault device_fault{};
 };
 
 struct SharedCaptureStatus {

@@ -41,6 +41,10 @@ struct ProviderError : Error {
     ProviderKind provider = ProviderKind::Doubao;  // MissingApiKey
     // The HTTP status the service refused a WebSocket upgrade with; 0 for every other failure.
     std::uint16_t refused_status = 0;
+    // Another component's failure the engine took in (the account's, the managed meeting's, the
+    // venue's): its code is that component's, so even a refusal's code in it is no answer of the
+    // translation service's.
+    bool passed_on = false;
 
     static ProviderError sample_rate_mismatch(std::uint32_t actual, std::uint32_t required);
     static ProviderError text_error(std::string text);
@@ -70,6 +74,12 @@ struct ProviderError : Error {
         return std::move(*this).coded(why);
     }
 
+    // Marks the failure passed_on.
+    ProviderError handed_on() && {
+        passed_on = true;
+        return std::move(*this);
+    }
+
     ProviderError broken_link() && {
         link_broken = true;
         return std::move(*this);
@@ -85,8 +95,8 @@ struct ProviderError : Error {
     // words already began with; all of to_string() where neither is.
     std::string detail() const;
     // Whether the carried words already begin with the name of the code carried beside them, as
-    // another part's failure passed on in its own coded words does ("NODE_DRAINING: ..."): the
-    // code is never read from them, only not written twice.
+    // another component's failure passed on in its own coded words does ("NODE_DRAINING: ..."): only so
+    // that the name is not written twice; nothing is decided by it.
     bool words_name_code() const;
 
     // The code and the reason say what the text means: errors that say the same are equal.
@@ -121,8 +131,9 @@ inline constexpr std::string_view kMissingApiKeyCode = "MISSING_API_KEY";
 inline constexpr std::string_view kStoppedText = "翻译已停止";
 
 // Another part's failure (the account's, the settings', the managed meeting's) as the engine
-// takes it: its words, with the code it was raised with. A text error is a start's own check or
-// a meeting step that failed before anything reached the service; a message, a refusal on the way.
+// takes it: its words, with the code it was raised with, marked passed_on. A text error is a
+// start's own check or a meeting step that failed before anything reached the service; a
+// message, a refusal on the way.
 ProviderError passed_message(const Error& failure);
 ProviderError passed_text(const Error& failure);
 

@@ -69,9 +69,11 @@ ProviderError managed_close_failure(const std::optional<CloseFrame>& frame);
 
 // A close that ends a session, as a network failure with managed_close_message's text. No frame is
 // a broken link; a reason the relay does not know is the service's own refusal, kept (through
-// `clean`, which redacts) as the failure's reason, and Gemini's 1007 naming the API key is a
-// refused key.
+// `clean`, which redacts) as the failure's reason, with close_refusal_code's code.
 ProviderError close_failure(const std::optional<CloseFrame>& frame, const std::function<std::string(std::string)>& clean);
+// The code of a service's close that the relay does not know: Gemini's 1007 whose reason names the
+// API key is a refused key, every other such close a refusal.
+ErrorCode close_refusal_code(const CloseFrame& frame);
 
 // A service's "error" message (its whole JSON text, already redacted) as a message failure: the
 // service's "error"/"message" (else its code, else the text) is the reason, and an error code
