@@ -257,8 +257,8 @@ TEST_F(SignedIn, AnExchangePastItsDeadlineIsATimeoutByItsKindNotItsWords) {
         ErrorCode code;
     };
     const Case cases[] = {
-        {"no answer in time", {200, {}, "{}", std::chrono::milliseconds(1000)}, ErrorCode::ServiceRequestTimeout},
-        {"connection dropped", {.reset = true}, ErrorCode::ServiceRequestFailed},
+        {"no answer in time", {200, {}, "{}", std::chrono::milliseconds(1000), false}, ErrorCode::ServiceRequestTimeout},
+        {"connection dropped", {200, {}, {}, {}, true}, ErrorCode::ServiceRequestFailed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
