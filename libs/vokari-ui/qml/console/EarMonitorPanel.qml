@@ -10,7 +10,7 @@ ModalPopup {
 
     required property MainWindowInterface window
 
-    readonly property rect anchor: button_place.place
+    readonly property rect anchor: button_place.rect
     readonly property real card_width: ConsoleLogic.ear_card_width(width)
     readonly property real card_height: monitor_card.implicitHeight
     readonly property real card_x: ConsoleLogic.ear_card_x(width, card_width, anchor.x, anchor.width)
@@ -39,9 +39,9 @@ ModalPopup {
     Component.onDestruction: save_unsaved()
 
     // The button's place in the window, followed as the window and the control bar move it.
-    WindowPlacement {
+    ItemPlace {
         id: button_place
-        target: root.window ? root.window.ear_monitor_button_item : null
+        item: root.window ? root.window.ear_monitor_button_item : null
     }
     Connections {
         target: root.window ? root.window.devices : null

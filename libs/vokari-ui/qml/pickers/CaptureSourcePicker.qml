@@ -25,7 +25,7 @@ ModalPopup {
     readonly property real window_height: w ? w.height : 0
     // The chip or row that opened the picker, where it is now. A role whose opener is not there
     // opens at the default place, not at the window's corner.
-    readonly property OpenerItem opener: OpenerItem { item: root.w ? root.w.device_picker_opener : null }
+    readonly property ItemPlace opener: ItemPlace { item: root.w ? root.w.device_picker_opener : null }
     readonly property int anchored_role: opener.item && role >= 1 && role <= 6 ? role : 0
     readonly property rect anchor: anchored_role !== 0 ? opener.rect : Qt.rect(0, 0, 0, 0)
     readonly property real anchor_x: WindowLogic.device_picker_x(anchored_role, anchor)

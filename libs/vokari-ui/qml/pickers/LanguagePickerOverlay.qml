@@ -76,7 +76,7 @@ ModalPopup {
         SlotChipHotspot {
             id: spot
             required property int index
-            readonly property OpenerItem place: OpenerItem { item: root.slot_chip_item(spot.index) }
+            readonly property ItemPlace place: ItemPlace { item: root.slot_chip_item(spot.index) }
             chip: root.in_overlay(place.rect)
             window_width: root.Window.width
             value: index
@@ -88,7 +88,7 @@ ModalPopup {
         objectName: "slot_list_loader"
         active: root.slot_mode
         sourceComponent: SlotLanguageList {
-            readonly property OpenerItem place: OpenerItem {
+            readonly property ItemPlace place: ItemPlace {
                 item: root.slot_chip_item(root.devices ? root.devices.language_picker_slot : 0)
             }
             devices: root.devices

@@ -86,7 +86,7 @@ Item {
     objectName: "language_picker_panel"
     // Under the edited side's chip of the header's language pair, wherever the header has put it.
     property LanguageSwapChip pair: null
-    readonly property OpenerItem chip_place: OpenerItem { item: root.pair ? (root.side === 0 ? root.pair.source_chip : root.pair.target_chip) : null }
+    readonly property ItemPlace chip_place: ItemPlace { item: root.pair ? (root.side === 0 ? root.pair.source_chip : root.pair.target_chip) : null }
     readonly property rect chip: chip_place.rect
     x: parent ? parent.mapFromItem(null, chip.x, chip.y).x : chip.x
     y: 50

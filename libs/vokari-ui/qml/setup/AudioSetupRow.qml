@@ -20,8 +20,7 @@ Item {
 
     // Run by the host right after creating the row: reports the rectangle now and on every move.
     function start_up() {
-        placement.target = root
-        placement.check()
+        placement.item = root
     }
     function activate() {
         if (enabled)
@@ -52,10 +51,13 @@ Item {
     Accessible.name: label + (detail !== "" ? " · " + detail : "")
     Accessible.onPressAction: activate()
 
-    WindowPlacement {
+    // The line's box is its 32 px row, without the focus ring.
+    ItemPlace {
         id: placement
-        report_height: 32
-        onMoved: (x, y, w, h) => root.geometry_changed(x, y, w, h)
+        onRect_changed: {
+            if (placement.item)
+                root.geometry_changed(placement.rect.x, placement.rect.y, placement.rect.width, 32)
+        }
     }
 
     Rectangle {

@@ -18,7 +18,7 @@ ModalPopup {
     readonly property int step: window.setup.setup_tip_index
     readonly property Item target_item: step === 0 ? window.devices_card_item
                                                    : step === 1 ? window.meeting_audio_row_item : window.ear_monitor_button_item
-    readonly property var target: target_place.place
+    readonly property var target: target_place.rect
     readonly property real target_x: target ? target.x : 0
     readonly property real target_y: target ? target.y : 0
     readonly property real target_height: target ? target.height : 0
@@ -50,9 +50,9 @@ ModalPopup {
     }
 
     // The control's place in the window, followed as the window and the console move it.
-    WindowPlacement {
+    ItemPlace {
         id: target_place
-        target: root.target_item
+        item: root.target_item
     }
 
     BoxShadow {

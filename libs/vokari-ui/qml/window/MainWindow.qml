@@ -213,7 +213,7 @@ MainWindowInterface {
                 id: voice_list
                 readonly property int kind: root.devices.list_overlay_kind
                 readonly property bool hosted: kind >= WindowEnums.HostedPanel
-                readonly property rect voice_anchor: voice_opener.place
+                readonly property rect voice_anchor: voice_opener.rect
                 readonly property int page: root.settings.settings_page
                 rows: root.devices_controller.voice_rows
                 current: root.devices.list_overlay_selected
@@ -228,10 +228,9 @@ MainWindowInterface {
                 onChosen: (index) => root.devices_controller.choose_list_row(index)
                 onDismissed: root.navigation.close(WindowEnums.VoicePicker)
                 // The chip's box is its 32 px row, without the focus ring.
-                WindowPlacement {
+                ItemPlace {
                     id: voice_opener
-                    target: voice_list.hosted ? root.hosted_voice_chip_item : root.settings_voice_field_item
-                    report_height: voice_list.hosted ? 32 : -1
+                    item: voice_list.hosted ? root.hosted_voice_chip_item : root.settings_voice_field_item
                 }
             }
         }

@@ -17,7 +17,7 @@ ModalPopup {
     readonly property real card_width: 250
     readonly property real card_height: 132
     // The row that opened it, where it is now.
-    readonly property OpenerItem opener: OpenerItem { item: root.window ? root.window.node_picker_opener : null }
+    readonly property ItemPlace opener: ItemPlace { item: root.window ? root.window.node_picker_opener : null }
     readonly property rect anchor_rect: opener.rect
     readonly property LabelListModel rows: window ? window.service_keys.node_rows : null
 

@@ -1,7 +1,9 @@
 #pragma once
-// Where the control a popup opened from lies in the window. The popup holds one, given the
-// control, and places itself by its rectangle; the rectangle follows the control and every item
-// that holds it, so an open popup stays at its control while a layout moves it.
+// Where an item sits in its window. A popup, callout or list that stands at a control holds one,
+// given the control, and places itself by its rectangle. The rectangle follows every move that
+// reaches the control: its own, and those of every item that holds it (layouts, anchors,
+// animations of a position, scale or rotation, a Flickable's scrolling), so nothing re-measures
+// once a frame. A hidden control keeps its place: an overlay shown beside it does not jump.
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
@@ -12,17 +14,17 @@
 
 namespace vokari::ui {
 
-class OpenerItem : public QObject {
+class ItemPlace : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QQuickItem* item READ item WRITE set_item NOTIFY item_changed FINAL)
     Q_PROPERTY(QRectF rect READ rect NOTIFY rect_changed FINAL)
 
 public:
-    explicit OpenerItem(QObject* parent = nullptr) : QObject(parent) {}
+    explicit ItemPlace(QObject* parent = nullptr) : QObject(parent) {}
 
     QQuickItem* item() const { return item_; }
-    // Empty (0, 0, 0, 0) while no control is held or the control is gone.
+    // Empty (0, 0, 0, 0) while no item is held or the item is gone.
     QRectF rect() const { return rect_; }
     void set_item(QQuickItem* item);
 

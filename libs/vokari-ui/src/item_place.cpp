@@ -1,8 +1,8 @@
-#include "vokari/ui/opener_item.hpp"
+#include "vokari/ui/item_place.hpp"
 
 namespace vokari::ui {
 
-void OpenerItem::set_item(QQuickItem* item) {
+void ItemPlace::set_item(QQuickItem* item) {
     if (item_ == item) {
         measure();
         return;
@@ -14,8 +14,9 @@ void OpenerItem::set_item(QQuickItem* item) {
 }
 
 // An item knows nothing of its holders' moves: each holder up to the window's root is watched,
-// and the chain again whenever one of them is put elsewhere.
-void OpenerItem::watch() {
+// and the chain again whenever one of them is put elsewhere. A Flickable scrolls by moving its
+// content item, a holder like any other.
+void ItemPlace::watch() {
     for (const auto& c : watches_) disconnect(c);
     watches_.clear();
     if (!item_) return;
@@ -24,11 +25,13 @@ void OpenerItem::watch() {
         emit item_changed();
         measure();
     }));
-    watches_.push_back(connect(item_, &QQuickItem::widthChanged, this, &OpenerItem::measure));
-    watches_.push_back(connect(item_, &QQuickItem::heightChanged, this, &OpenerItem::measure));
+    watches_.push_back(connect(item_, &QQuickItem::widthChanged, this, &ItemPlace::measure));
+    watches_.push_back(connect(item_, &QQuickItem::heightChanged, this, &ItemPlace::measure));
     for (QQuickItem* p = item_; p; p = p->parentItem()) {
-        watches_.push_back(connect(p, &QQuickItem::xChanged, this, &OpenerItem::measure));
-        watches_.push_back(connect(p, &QQuickItem::yChanged, this, &OpenerItem::measure));
+        watches_.push_back(connect(p, &QQuickItem::xChanged, this, &ItemPlace::measure));
+        watches_.push_back(connect(p, &QQuickItem::yChanged, this, &ItemPlace::measure));
+        watches_.push_back(connect(p, &QQuickItem::scaleChanged, this, &ItemPlace::measure));
+        watches_.push_back(connect(p, &QQuickItem::rotationChanged, this, &ItemPlace::measure));
         watches_.push_back(connect(p, &QQuickItem::parentChanged, this, [this] {
             watch();
             measure();
@@ -36,7 +39,7 @@ void OpenerItem::watch() {
     }
 }
 
-void OpenerItem::measure() {
+void ItemPlace::measure() {
     const QRectF next = item_ ? item_->mapRectToScene(QRectF(0, 0, item_->width(), item_->height())) : QRectF();
     if (next == rect_) return;
     rect_ = next;
