@@ -21,6 +21,21 @@ Item {
         }
     }
 
+    Component {
+        id: changing_component
+        ThemedComboBox {
+            x: 20
+            y: 20
+            width: 240
+            textRole: "label"
+            currentIndex: 0
+            model: ListModel {
+                ListElement { label: "English" }
+                ListElement { label: "日本語" }
+            }
+        }
+    }
+
     TestCase {
         name: "ThemedComboBox"
         when: windowShown
@@ -138,6 +153,26 @@ Item {
                 verify(combo.contentItem.x + combo.contentItem.width <= mark.x)
             }
             Theme.dark_mode = false
+        }
+
+        // A model that changes its rows in place (as the window's lists do): the open list and the
+        // field show the rows' new texts, and the row picked is the one whose text was shown.
+        function test_rows_changed_in_place_show_their_new_text() {
+            const combo = createTemporaryObject(changing_component, scene)
+            verify(combo)
+            combo.popup.open()
+            tryVerify(() => combo.popup.opened)
+            const list = combo.popup.contentItem
+            tryVerify(() => rows_of(list).length === 2)
+            combo.model.setProperty(0, "label", "中文")
+            combo.model.append({ label: "Français" })
+            tryVerify(() => rows_of(list).length === 3)
+            const texts = rows_of(list).sort((a, b) => a.index - b.index).map(row => child(row, "combo_entry_text").text)
+            compare(texts, ["中文", "日本語", "Français"])
+            compare(combo.displayText, "中文")
+            combo.model.setProperty(0, "label", "Deutsch")
+            compare(rows_of(list).filter(row => row.index === 0)[0].text, "Deutsch")
+            combo.popup.close()
         }
     }
 }

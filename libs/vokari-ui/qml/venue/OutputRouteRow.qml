@@ -100,7 +100,7 @@ Rectangle {
             // choice, or nothing when none is stored.
             readonly property int stored_index: root.language_index !== undefined ? root.language_index : -1
             currentIndex: stored_index
-            displayText: stored_index >= 0 && stored_index < count ? textAt(stored_index) : ""
+            displayText: stored_index >= 0 && stored_index < count ? shown_text(stored_index) : ""
             enabled: !root.locked
             Accessible.name: root.title + " · " + root.language_label
             onActivated: (index) => {
@@ -131,7 +131,7 @@ Rectangle {
             currentIndex: stored_index
             // No speaker stored, or one no longer offered (every speaker may already play another
             // output): the field asks for one rather than standing empty.
-            displayText: !asking ? textAt(stored_index)
+            displayText: !asking ? shown_text(stored_index)
                                  : UiText.pick("请选择可用的播报扬声器", "Choose an available announcement speaker")
             // The request is read whole in the narrowest field: it wraps to a second line and,
             // where two lines are still too narrow, takes a smaller size. A speaker's name keeps

@@ -17,6 +17,23 @@ Toolkit.ComboBox {
         value: Qt.AlignLeft
     }
 
+    // Counts the model's changes: the toolkit's textAt() reads the model afresh but is a call, so a
+    // binding on it alone keeps a row's old text when the model changes that row in place.
+    property int model_revision: 0
+    Connections {
+        target: control.model && typeof control.model === "object" && !Array.isArray(control.model) ? control.model : null
+        ignoreUnknownSignals: true
+        function onDataChanged() { control.model_revision += 1 }
+        function onModelReset() { control.model_revision += 1 }
+        function onRowsInserted() { control.model_revision += 1 }
+        function onRowsRemoved() { control.model_revision += 1 }
+        function onRowsMoved() { control.model_revision += 1 }
+    }
+    // A row's text as the model holds it now; bindings that show a row's text read it here.
+    function shown_text(row) {
+        return control.model_revision >= 0 ? control.textAt(row) : ""
+    }
+
     readonly property string delegate_model_name: "delegateModel"
     // The list's view, made with the drop-down: an object of the deferred popup cannot carry an id.
     readonly property ListView list_view: ListView {
@@ -128,7 +145,7 @@ Toolkit.ComboBox {
         required property int index
         objectName: "combo_entry"
         width: ListView.view ? ListView.view.width : control.width
-        text: control.textAt(index)
+        text: control.shown_text(index)
         highlighted: control.highlightedIndex === index
         hoverEnabled: control.hoverEnabled
         font.weight: control.currentIndex === index ? Font.DemiBold : Font.Normal
