@@ -225,7 +225,7 @@ protected:
         ui::forget_notices(w());
         w().set_session_error_text(QString());
         w().history_controller().clear_status();
-        w().session_controller().forget_shown_failure();
+        w().session_controller().note_failure_shown(QString());
         w().set_meeting_bus_selected(false);
         ctx = std::make_shared<actions::HandlerContext>();
         ctx->commands = &session.commands;

@@ -371,7 +371,7 @@ TEST_F(History, ARunningSessionsRowsFollowTheClockAloneAndStopWithIt) {
             auto guard = archive::lock_history(*ctx->history);
             actions::refresh_archive_list(w(), *guard);
         }
-        EXPECT_TRUE(history.following_minutes()) << "a running session's minutes are followed";
+        EXPECT_TRUE(actions::following_running_minutes(w())) << "a running session's minutes are followed";
         EXPECT_NE(detail_of(history.shown_sessions()).find(c.one), std::string::npos) << detail_of(history.shown_sessions());
         history.open_session(QString::fromStdString(running));
         changed.clear();
@@ -391,7 +391,7 @@ TEST_F(History, ARunningSessionsRowsFollowTheClockAloneAndStopWithIt) {
     }
 
     history.finish_open_session();
-    EXPECT_FALSE(history.following_minutes()) << "no session runs: nothing is followed";
+    EXPECT_FALSE(actions::following_running_minutes(w())) << "no session runs: nothing is followed";
 }
 
 TEST_F(History, WithoutAHistoryNothingHappens) {

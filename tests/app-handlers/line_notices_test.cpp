@@ -159,8 +159,6 @@ TEST_F(LineNotices, ASaveLandingThroughAnotherFlowEndsAControlsFailedSaveLine) {
     } flows[] = {
         // The Hi-Fi set-up's and the cable redetection's hand-over.
         {"a queued save", [this] { actions::submit_settings_save(*ctx, *ctx->settings->lock(), nullptr); }},
-        // The cable installer's wait for its routes.
-        {"a save waited for", [&] { EXPECT_TRUE(writer->save_and_wait(*ctx->settings->lock())); }},
     };
     for (const auto& control : saving_controls(w())) {
         for (const auto& flow : flows) {

@@ -285,7 +285,7 @@ TEST_F(StartStop, AChosenOutputThatIsGoneFailsTheStartAsADeviceFailure) {
         *ctx->audio = both_routes_ready();
         ctx->audio->outputs.push_back(devices::OutputOption::missing("uid:hp", "Headphones"));
         ctx->audio->voice_output_index = static_cast<int>(ctx->audio->outputs.size()) - 1;
-        w().session_controller().forget_shown_failure();
+        w().session_controller().note_failure_shown(QString());
         w().set_session_stopped_visible(false);
         const auto gone = [&] {
             ctx->audio->voice_output_ready = false;
@@ -377,7 +377,7 @@ TEST_F(StartStop, AMissingDevicesLineOutlastsTheStoppedNoticeUntilAnotherIsChose
         SCOPED_TRACE(c.name);
         *ctx->audio = both_routes_ready();
         c.lose();
-        w().session_controller().forget_shown_failure();
+        w().session_controller().note_failure_shown(QString());
         w().set_session_active(true);
         actions::start_translation(w(), *ctx);
         drain();
@@ -435,7 +435,7 @@ TEST_F(StartStop, AMicrophoneThatIsGoneIsToldAtTheStart) {
         ctx->audio->voice_output_ready = c.listen_ready;
         ctx->audio->lost_microphone = c.lost;
         ctx->settings->lock()->mic_source = vokari::MicChoice::from_key(c.saved);
-        w().session_controller().forget_shown_failure();
+        w().session_controller().note_failure_shown(QString());
         w().set_session_stopped_visible(false);
         w().set_session_active(true);
         actions::start_translation(w(), *ctx);

@@ -27,18 +27,6 @@ TEST(QueueStatusText, LabelsAndDetails) {
         EXPECT_EQ(queue_status_text(c.listen, c.available, c.buffered, c.english), c.expected) << c.expected;
 }
 
-TEST(SessionElapsedText, CountsFromTheFirstRunningTick) {
-    vokari::app::SessionClock clock;
-    const auto t0 = std::chrono::steady_clock::time_point{} + 1000s;
-    EXPECT_EQ(vokari::app::session_elapsed_text(clock, false, t0), "00:00");
-    EXPECT_EQ(vokari::app::session_elapsed_text(clock, true, t0), "00:00");
-    EXPECT_EQ(vokari::app::session_elapsed_text(clock, true, t0 + 65s + 900ms), "01:05");
-    EXPECT_EQ(vokari::app::session_elapsed_text(clock, true, t0 + 6000s), "100:00");
-    EXPECT_EQ(vokari::app::session_elapsed_text(clock, true, t0 + 4503s), "75:03");
-    EXPECT_EQ(vokari::app::session_elapsed_text(clock, false, t0 + 7000s), "00:00");
-    EXPECT_FALSE(clock.started);
-}
-
 TEST(UnixTimeMs, BeforeTheEpochIsZero) {
     EXPECT_EQ(vokari::app::unix_time_ms(std::chrono::system_clock::time_point{} - 5s), 0);
     EXPECT_EQ(vokari::app::unix_time_ms(std::chrono::system_clock::time_point{} + 1500ms), 1500);

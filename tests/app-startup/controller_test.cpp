@@ -34,10 +34,10 @@ void run_posts(const ui::MainWindow&) {
 
 TEST(SessionClock, FormatsMinutesWithoutWrapping) {
     struct Case {
-        std::chrono::seconds elapsed;
+        std::chrono::milliseconds elapsed;
         const char* text;
     };
-    for (const auto& c : {Case{0s, "00:00"}, Case{59s, "00:59"}, Case{61s, "01:01"}, Case{75min + 3s, "75:03"},
+    for (const auto& c : {Case{0s, "00:00"}, Case{59s, "00:59"}, Case{61s, "01:01"}, Case{65s + 900ms, "01:05"}, Case{75min + 3s, "75:03"},
                           Case{100min, "100:00"}}) {
         EXPECT_EQ(wiring::session_clock_text(c.elapsed), c.text);
     }

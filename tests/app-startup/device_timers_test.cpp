@@ -329,7 +329,7 @@ TEST_F(DeviceTimersTest, AMicrophoneLostDuringASessionIsTold) {
         selection->speak_input_index = 1;
         selection->listen_source_ready = selection->voice_output_ready = c.listen_running;
         stops = 0;
-        w().session_controller().forget_shown_failure();
+        w().session_controller().note_failure_shown(QString());
         w().set_session_stopped_visible(false);
         w().set_session_active(true);
         vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Live);

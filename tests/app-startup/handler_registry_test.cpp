@@ -321,18 +321,47 @@ struct Firers {
                   sources_under(root / "apps/vokari/src", {".cpp", ".hpp"}));
     }
     // A screen calls `name` (not only declares a function or signal of that name), or the
-    // window's C++ or the program calls it on an object.
-    bool call(const std::string& name) const {
+    // window's C++ calls it on an object.
+    bool by_window(const std::string& name) const {
         const auto in_qml = count_word(qml, name + "(") - count_word(qml, "function " + name + "(") -
                             count_word(qml, "signal " + name + "(");
-        return in_qml > 0 || member_calls(ui_cpp, name) > 0 || member_calls(program, name) > 0;
+        return in_qml > 0 || member_calls(ui_cpp, name) > 0;
     }
+    bool by_program(const std::string& name) const { return member_calls(program, name) > 0; }
+    bool call(const std::string& name) const { return by_window(name) || by_program(name); }
 };
 
+// The controller functions that send `signal` ("XController::name") and, in turn, the ones that
+// call those: whether a screen or the window's C++ reaches one of them, else whether the program
+// does.
+struct Reach {
+    bool by_window = false;
+    bool by_program = false;
+};
+Reach reach_of(const std::string& signal, const Firers& firers, const std::string& ui_cpp_bodies,
+               const std::vector<std::pair<std::size_t, std::string>>& definitions) {
+    const auto found = functions_holding(ui_cpp_bodies, definitions, "emit " + signal.substr(signal.find("::") + 2) + "(");
+    std::vector<std::string> open(found.begin(), found.end());
+    std::set<std::string> seen;
+    Reach reach;
+    while (!open.empty() && !reach.by_window) {
+        const std::string function = open.back();
+        open.pop_back();
+        if (!seen.insert(function).second) continue;
+        reach.by_window = firers.by_window(function);
+        reach.by_program = reach.by_program || firers.by_program(function);
+        for (const auto& caller : functions_holding(ui_cpp_bodies, definitions, " " + function + "(")) {
+            open.push_back(caller);
+        }
+    }
+    return reach;
+}
+
 // A handler that nothing can reach is a feature no user has: each request the program hears is
-// sent by a controller function that a screen calls (in QML), or the window's C++ or the program
-// calls, or that the controller itself calls from one of those.
-TEST(HandlerRegistry, EveryRequestTheProgramHearsComesFromAScreenOrTheProgram) {
+// sent by a controller function that a screen calls (in QML) or the window's C++ calls, or that
+// the controller itself calls from one of those. A request the program fires only to itself is a
+// call that goes round through the window: the program makes it directly instead.
+TEST(HandlerRegistry, EveryRequestTheProgramHearsComesFromTheWindow) {
     const std::filesystem::path root(VOKARI_SOURCE_DIR);
     const auto firers = Firers::read();
     const auto ui_cpp_bodies = sources_under(root / "libs/vokari-ui/src", {".cpp"});
@@ -340,23 +369,37 @@ TEST(HandlerRegistry, EveryRequestTheProgramHearsComesFromAScreenOrTheProgram) {
     ASSERT_FALSE(firers.qml.empty());
     const auto heard = heard_signals(firers.program);
     ASSERT_TRUE(heard.count("SettingsController::support_qr_reload_requested"));
-    const auto called = [&](const std::string& name) { return firers.call(name); };
     for (const auto& signal : heard) {
-        // The controller's functions that send it, and the ones that call those in turn.
-        const auto found = functions_holding(ui_cpp_bodies, definitions, "emit " + signal.substr(signal.find("::") + 2) + "(");
-        std::vector<std::string> open(found.begin(), found.end());
-        std::set<std::string> seen;
-        bool reached = false;
-        while (!open.empty() && !reached) {
-            const std::string function = open.back();
-            open.pop_back();
-            if (!seen.insert(function).second) continue;
-            reached = called(function);
-            for (const auto& caller : functions_holding(ui_cpp_bodies, definitions, " " + function + "(")) {
-                open.push_back(caller);
-            }
-        }
-        EXPECT_TRUE(reached) << signal << " is heard by the program, but no screen and no part of the program asks for it";
+        const Reach reach = reach_of(signal, firers, ui_cpp_bodies, definitions);
+        if (reach.by_window) continue;
+        ADD_FAILURE() << signal
+                      << (reach.by_program ? " is fired only by the program, to itself"
+                                           : " is heard by the program, but no screen and no part of the program asks for it");
+    }
+}
+
+// The scan tells a request a screen or the window's C++ sends from one only the program sends.
+TEST(HandlerRegistry, ARequestOnlyTheProgramSendsIsToldApart) {
+    const std::string ui_cpp = "void ThingController::poke() { emit poked(); }\n"
+                               "void ThingController::press() { poke(); }\n";
+    const auto definitions = definitions_in(ui_cpp);
+    struct Case {
+        const char* what;
+        std::string screens, window_cpp, program;
+        bool by_window, by_program;
+    };
+    const Case cases[] = {
+        {"a screen's button", "onClicked: window.thing_controller.press()", "", "", true, false},
+        {"the window's C++", "", "peers_.thing->poke();", "", true, false},
+        {"the program alone", "", "", "w.thing_controller().poke();", false, true},
+        {"the program and a screen", "onClicked: press()", "", "w.thing_controller().poke();", true, true},
+        {"nobody", "// onClicked: press()", "", "", false, false},
+    };
+    for (const auto& c : cases) {
+        const Reach reach = reach_of("ThingController::poked", Firers::of(c.screens, c.window_cpp, c.program), ui_cpp,
+                                     definitions);
+        EXPECT_EQ(reach.by_window, c.by_window) << c.what;
+        if (!reach.by_window) EXPECT_EQ(reach.by_program, c.by_program) << c.what;
     }
 }
 

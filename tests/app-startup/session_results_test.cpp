@@ -34,7 +34,7 @@ class SessionResultsTest : public test::WindowSuite {
 protected:
     void SetUp() override {
         w().set_session_active(true);
-        w().session_controller().forget_shown_failure();
+        w().session_controller().note_failure_shown(QString());
         w().set_session_stopped_visible(false);
         w().history_controller().show_recent_sessions({});
         auto loaded = archive::ArchiveHistory::load(folder);

@@ -189,6 +189,38 @@ TEST_F(MeetingLanguagesOnWindow, AStoredOutputQwenCannotSpeakIsReplacedAndSaved)
     EXPECT_EQ(writer.saved[0].qwen_meeting_languages->listen_output, "zh");
 }
 
+// The pickers the window shows for a direction: which rows each side may take, and the Qwen
+// slots' rows in their lists.
+TEST_F(SettingsControls, ThePickersShowTheRowsEachSideMayTake) {
+    const auto parse = [](std::string_view text) { return *LanguageDirection::parse(text); };
+    const auto rows = [] { return w().devices_controller().language_picker_rows(); };
+    const auto reals = [](const char* name) {
+        QList<double> out;
+        for (const QVariant& v : prop(name).toList()) out.push_back(v.toDouble());
+        return out;
+    };
+
+    wiring::apply_meeting_language_pickers(w(), ProviderKind::Doubao, false, parse("zh->en"));
+    ASSERT_EQ(rows().size(), 2u);
+    EXPECT_EQ(rows()[0], (ui::LanguagePickerItem{"中文", "zh", "Chinese", "中文", 0, 0}));
+    EXPECT_EQ(rows()[1], (ui::LanguagePickerItem{"英语", "en", "English", "English", 1, 1}));
+    EXPECT_EQ(reals("source_selectable_rows"), (QList<double>{0, 1}));
+    EXPECT_EQ(reals("target_selectable_rows"), (QList<double>{0, 1}));
+
+    wiring::apply_meeting_language_pickers(w(), ProviderKind::OpenAI, false, parse("ja->en"));
+    EXPECT_EQ(rows().size(), 13u);
+
+    const std::pair<const char*, QList<double>> qwen[] = {
+        {"en->ja", {1, 13, 13, 1}},
+        {"zh->en|yue->zh", {0, 1, 29, 0}},
+        {"zh->yue|en->zh", {0, -1, 1, 0}},
+    };
+    for (const auto& [direction, indexes] : qwen) {
+        wiring::apply_meeting_language_pickers(w(), ProviderKind::Qwen, false, parse(direction));
+        EXPECT_EQ(reals("slot_language_indexes"), indexes) << direction;
+    }
+}
+
 // The header's swap button on a pair from the service's catalogue: the window's own chip confirms
 // the other side's language for the user's side, so the two languages change places in the
 // settings and on the chip.

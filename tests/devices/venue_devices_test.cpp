@@ -91,20 +91,29 @@ TEST(VenueDeviceFailures, AreToldByTheCodeTheyCarry) {
     }
 }
 
-TEST_F(VenueDevices, SpeakersOpenOnAPrivateControllerUntilTheRunIsSuperseded) {
+TEST_F(VenueDevices, SpeakersOpenUntilTheRunIsSuperseded) {
     VenueRunGuard guard{std::make_shared<std::atomic<std::uint64_t>>(3), 3, std::make_shared<std::atomic<bool>>(false)};
-    auto speakers = venue_session::open_speakers({{output("headset_a"), output("headset_b")}, guard, nullptr});
-    ASSERT_TRUE(speakers.has_value()) << speakers.error().message;
-    ASSERT_EQ(speakers->size(), 2u);
-    EXPECT_EQ((*speakers)[1].device().id, "headset_b");
+    auto [tx, rx] = async::make_channel<audio::CaptureBlock>(64);
+    const auto open = [&](std::vector<VenueOutput> outputs) {
+        VenueDeviceRequest request;
+        request.input = "uid:test_mic";
+        request.outputs = std::move(outputs);
+        request.destination = tx;
+        request.guard = guard;
+        return venue_session::open_devices(std::move(request));
+    };
+    auto streams = open({output("headset_a"), output("headset_b")});
+    ASSERT_TRUE(streams.has_value()) << streams.error().message;
+    ASSERT_EQ(streams->speakers.size(), 2u);
+    EXPECT_EQ(streams->speakers[1].device().id, "headset_b");
 
     guard.stop->store(true);
-    auto stopped = venue_session::open_speakers({{output("headset_a")}, guard, nullptr});
+    auto stopped = open({output("headset_a")});
     ASSERT_FALSE(stopped.has_value());
     EXPECT_EQ(stopped.error().message, "session superseded");
     guard.stop->store(false);
     guard.generation->store(4);
-    EXPECT_EQ(venue_session::open_speakers({{output("headset_a")}, guard, nullptr}).error().message, "session superseded");
+    EXPECT_EQ(open({output("headset_a")}).error().message, "session superseded");
 }
 
 TEST_F(VenueDevices, CaptureAndSpeakersTogether) {

@@ -156,12 +156,7 @@ TEST_F(CredentialsFile, UnreadableFilesAreErrorsAndStayByteIdentical) {
         EXPECT_EQ(loaded.error().code == ErrorCode::IoInvalidData, c.invalid_data)
             << loaded.error().message;
         EXPECT_EQ(loaded.error().message.find("SECRET"), std::string::npos);
-
-        // Start-up keeps such a store read-only: a key change is refused and nothing is written.
-        CredentialStore store(std::move(loaded));
-        EXPECT_TRUE(store.unreadable());
-        auto change = store.set_key(api::ProviderKind::Gemini, std::string("new-gemini-key"));
-        EXPECT_EQ(change.outcome, CredentialStore::Outcome::Refused);
+        // Reading it left it as it was; the key page then refuses to write over it.
         EXPECT_EQ(slurp(file), before);
         EXPECT_EQ(names(), std::vector<std::string>{"credentials.dpapi"});
     }
@@ -181,25 +176,6 @@ TEST_F(CredentialsFile, OnlyAMissingFileCountsAsNoKeys) {
     loaded = credentials::load_credentials();
     ASSERT_FALSE(loaded);
     EXPECT_TRUE(loaded.error().number.has_value());
-}
-
-TEST_F(CredentialsFile, StoreSavesOrKeepsTheKeyForTheRun) {
-    CredentialStore store = CredentialStore::load();
-    ASSERT_FALSE(store.unreadable());
-    auto saved = store.set_key(api::ProviderKind::Qwen, std::string(kKey));
-    EXPECT_EQ(saved.outcome, CredentialStore::Outcome::Saved);
-    EXPECT_EQ(credentials::load_credentials()->qwen, std::optional<std::string>(kKey));
-    EXPECT_EQ(store.set_key(static_cast<api::ProviderKind>(7), std::string("x")).outcome, CredentialStore::Outcome::Refused);
-
-    // A save that cannot be written leaves the key in effect for this run only.
-    const std::string before = slurp(file);
-    fs::rename(file, dir / "kept");
-    fs::create_directories(file);
-    auto run_only = store.set_key(api::ProviderKind::Doubao, std::string("doubao-key"));
-    EXPECT_EQ(run_only.outcome, CredentialStore::Outcome::RunOnly);
-    ASSERT_TRUE(run_only.error.has_value());
-    EXPECT_EQ(store.snapshot().doubao, std::optional<std::string>("doubao-key"));
-    EXPECT_EQ(slurp(dir / "kept"), before);
 }
 
 TEST(CredentialsDpapi, HugeInputsAreRefusedBeforeTheSystemIsAsked) {

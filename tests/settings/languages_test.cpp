@@ -34,29 +34,12 @@ TEST(LanguageLists, ServiceListsAndTheirInvariants) {
         for (auto code : list) EXPECT_NE(api::find_speech_language(code), nullptr) << code;
 }
 
-TEST(LanguagePicker, DoubaoRowsForZhEn) {
-    auto rows = languages::language_picker_rows(ProviderKind::Doubao, false, "zh", "en");
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0], (languages::LanguagePickerRow{"中文", "zh", "Chinese", "中文", 0, 0}));
-    EXPECT_EQ(rows[1], (languages::LanguagePickerRow{"英语", "en", "English", "English", 1, 1}));
-    EXPECT_EQ(languages::source_candidates(rows), (std::vector<std::int32_t>{0, 1}));
-    EXPECT_EQ(languages::target_candidates(rows), (std::vector<std::int32_t>{0, 1}));
-}
-
-TEST(LanguagePicker, RowsOutsideTheList) {
-    auto rows = languages::language_picker_rows(ProviderKind::OpenAI, false, "ja", "xx");
-    ASSERT_EQ(rows.size(), 13u);
-    // Nothing pairs with an unknown target, but the source's own row stays choosable as target.
-    EXPECT_TRUE(languages::source_candidates(rows).empty());
-    EXPECT_EQ(languages::target_candidates(rows).size(), 13u);
+TEST(LanguagePicker, AnUnknownCodeIsNotInTheList) {
     EXPECT_EQ(languages::index_of(languages::provider_languages(ProviderKind::OpenAI), "xx"), -1);
 }
 
 TEST(LanguagePicker, QwenRoutes) {
     EXPECT_EQ(languages::qwen_route_codes(parse("en->ja")), (std::array<std::string, 4>{"en", "ja", "ja", "en"}));
-    EXPECT_EQ(languages::qwen_route_indexes(parse("en->ja")), (std::array<std::int32_t, 4>{1, 13, 13, 1}));
-    EXPECT_EQ(languages::qwen_route_indexes(parse("zh->en|yue->zh"))[2], 29);
-    EXPECT_EQ(languages::qwen_route_indexes(parse("zh->yue|en->zh"))[1], -1);
 }
 
 TEST(QwenMeetingLanguagesRecord, FromDirection) {

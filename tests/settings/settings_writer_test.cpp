@@ -128,12 +128,14 @@ TEST_F(SettingsWriterFile, AFailedWriteIsReportedToEverySaveItCarried) {
     writer.submit(with_volume(3), record);
     gate.release();
     writer.flush();
+    writer.submit(with_volume(4), record);
+    writer.flush();
     std::lock_guard lock(m);
-    ASSERT_EQ(outcomes.size(), 3u);
+    ASSERT_EQ(outcomes.size(), 4u);
     EXPECT_EQ(said(outcomes[0]), "written");
     EXPECT_EQ(said(outcomes[1]), "SETTINGS_WRITE: disk full");
     EXPECT_EQ(said(outcomes[2]), "SETTINGS_WRITE: disk full");
-    EXPECT_EQ(said(writer.save_and_wait(with_volume(4))), "SETTINGS_WRITE: disk full");
+    EXPECT_EQ(said(outcomes[3]), "SETTINGS_WRITE: disk full");
 }
 
 TEST_F(SettingsWriterFile, StoppingWritesTheSaveStillWaiting) {
@@ -193,11 +195,10 @@ TEST(SettingsWriterFollowers, HearEveryWriteThatLandsAfterItsOwnReports) {
     writer.flush();
     writer.submit(with_volume(41));
     writer.flush();
-    EXPECT_TRUE(writer.save_and_wait(with_volume(42)));
-    // The wait ends with the write's own report; its followers are heard after that.
+    writer.submit(with_volume(42), [&](const Outcome& o) { note(o ? "written" : "failed"); });
     writer.flush();
     std::lock_guard lock(m);
-    EXPECT_EQ(heard, (std::vector<std::string>{"failed", "written", "landed", "landed", "landed"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"failed", "written", "landed", "landed", "written", "landed"}));
 }
 
 }  // namespace

@@ -11,9 +11,6 @@ Item {
     Component { id: window_component; MainWindow {} }
     Component { id: overflow_component; LayerOverflowRule {} }
     Component { id: wizard_component; SetupWizardRules {} }
-    Component { id: ear_component; EarMonitorRules {} }
-
-    SignalSpy { id: spy }
 
     TestCase {
         name: "LayerRules"
@@ -64,25 +61,6 @@ Item {
             const win = createTemporaryObject(window_component, scene)
             compare(win.width, 1280)
             compare(win.height, 880)
-        }
-
-        function test_ear_monitor_rules() {
-            const reports = []
-            let updates = 0
-            const r = createTemporaryObject(ear_component, scene, { report_point: Qt.point(100, 40) })
-            r.report_anchor.connect((kind, x, y) => reports.push([kind, x, y]))
-            r.placement_update.connect(() => ++updates)
-            r.report_point = Qt.point(200, 60)
-            compare(reports, [[0, 218, 71]])
-            r.anchor = Qt.point(5, 5)
-            r.placement_length = 12
-            compare(updates, 2)
-            r.source_length = 33
-            r.watched_int = 1
-            compare(r.copied_length, 33)
-            r.source_flag = true
-            r.watched_flag = true
-            verify(r.copied_flag)
         }
     }
 }

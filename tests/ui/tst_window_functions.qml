@@ -231,16 +231,6 @@ Item {
                 compare(w.account.key_dialog_venue, true)
         }
 
-        // The status line's start follows the interface language until a phase is shown, for good.
-        function test_session_phase_replaces_the_language_start() {
-            const w = make({})
-            compare(w.session.session_status_text, "准备就绪")
-            w.session_controller.show_session_phase(WindowEnums.Connecting)
-            w.write_for_test("english_ui", true)
-            compare(w.session.session_status_text, "正在连接")
-            compare(w.session.session_phase, WindowEnums.Connecting)
-        }
-
         function test_request_start() {
             const out = make({ signed_in: false })
             out.session_controller.request_start()
@@ -268,21 +258,6 @@ Item {
             compare(w.setup.hifi_guide_open, row.open)
             compare(w.setup.hifi_guide_step, row.step)
             compare([w.devices.device_picker_open, w.devices.list_overlay_open], row.open ? [false, false] : [true, true])
-        }
-
-        function test_cancel_audio_preparation_data() {
-            return [
-                { tag: "idle", props: {}, pending: true },
-                { tag: "preparing", props: { audio_preparing: true }, pending: false },
-                { tag: "Hi-Fi setup running", props: { audio_preparing: true, audio_setup_running: true }, pending: true },
-            ]
-        }
-
-        function test_cancel_audio_preparation(row) {
-            const w = make(Object.assign({ start_pending: true }, row.props))
-            w.session_controller.cancel_audio_preparation()
-            compare(w.session.audio_preparing, false)
-            compare(w.session.start_pending, row.pending)
         }
 
         function test_select_translation_service_data() {

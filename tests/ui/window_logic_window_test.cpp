@@ -161,6 +161,8 @@ TEST_F(WindowLogicWindowTest, StatusFollowsThePhaseAndPriceTheStoredChineseTexts
     EXPECT_EQ(win().get_session_status_text(), QStringLiteral("正在连接"));
     win().set_english_ui(true);
     EXPECT_TRUE(flag("live_connecting"));
+    EXPECT_EQ(win().get_session_status_text(), QStringLiteral("正在连接")) << "a shown phase keeps its words";
+    EXPECT_EQ(win().get_session_phase(), vokari::ui::SessionPhase::Connecting);
     // A notice covers the connecting line, and the window stops showing it as connecting.
     vokari::ui::show_session_notice(win(), QStringLiteral("正在连接对方音频来源"));
     EXPECT_FALSE(flag("live_connecting"));

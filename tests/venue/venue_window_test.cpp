@@ -387,7 +387,7 @@ TEST(VenueWindow, AChosenCaptureDeviceThatGoesIsSaidUntilItIsBackOrAnotherIsChos
     for (const auto& mend : mends) {
         SCOPED_TRACE(mend.name);
         ASSERT_TRUE(scan(false));
-        window.session_controller().forget_shown_failure();
+        window.session_controller().note_failure_shown(QString());
         emit window.venue_controller().venue_start_requested();
         ASSERT_TRUE(wait_for([&] { return shown(window, "session_stopped_visible").toBool(); }));
         EXPECT_EQ(line(), missing_line);

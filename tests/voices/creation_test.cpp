@@ -174,14 +174,13 @@ TEST(VoiceCreation, UnsavedResultIsStoredAgainWithoutASecondRequest) {
     c->train_voice(page);
     f.fail_saves = true;
     f.finish(*c, &page);
-    EXPECT_TRUE(c->has_unsaved());
     EXPECT_EQ(page.step, kCodeUnsaved);
     EXPECT_TRUE(std::holds_alternative<CreationOutcome::Pending>(f.live().voice_creations[0].outcome.value));
 
     f.fail_saves = false;
     c->train_voice(page);
     EXPECT_FALSE(c->running());
-    EXPECT_FALSE(c->has_unsaved());
+    EXPECT_NE(page.step, kCodeUnsaved);
     EXPECT_EQ(f.peer.requests().size(), 1u);
     EXPECT_TRUE(std::holds_alternative<CreationOutcome::QwenReady>(f.live().voice_creations[0].outcome.value));
     EXPECT_EQ(f.live().qwen_clones.size(), 1u);
@@ -220,14 +219,13 @@ TEST(VoiceCreation, AHeldReceiptWriteUploadsNothingUntilItEndsAndAFailedOneNothi
         ASSERT_EQ(f.held_saves.size(), 1u) << "the result's write";
         EXPECT_EQ(f.live().qwen_clones.size(), 1u) << "the voice is usable at once";
         f.end_held_save("disk full");
-        EXPECT_TRUE(c->has_unsaved());
-        EXPECT_EQ(page.step, kCodeUnsaved);
+            EXPECT_EQ(page.step, kCodeUnsaved);
         EXPECT_TRUE(f.live().qwen_clones.empty()) << "the voice went back with its write";
         EXPECT_TRUE(std::holds_alternative<CreationOutcome::Pending>(f.live().voice_creations[0].outcome.value));
 
         c->train_voice(page);
         f.end_held_save(std::nullopt);
-        EXPECT_FALSE(c->has_unsaved());
+        EXPECT_NE(page.step, kCodeUnsaved);
         EXPECT_EQ(f.peer.requests().size(), 1u) << "stored again without a second request";
         EXPECT_EQ(f.live().qwen_clones.size(), 1u);
     }

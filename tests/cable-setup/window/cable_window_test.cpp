@@ -457,25 +457,6 @@ TEST_F(CableWindow, AFailedCableCheckStaysInFullInTheHifiSection) {
     w.set_english_ui(false);
 }
 
-TEST_F(CableWindow, HifiSetupResult) {
-    const auto& w = win();
-    w.set_start_pending(true);
-    w.set_audio_setup_running(true);
-    finish_hifi_setup(w.as_weak(), settings, Err(ErrorCode::AudioFormatNotSet, "format refused"), {}, refresh());
-    EXPECT_FALSE(w.get_start_pending());
-    EXPECT_FALSE(w.get_audio_setup_running());
-    EXPECT_EQ(w.get_audio_status_text(),
-              QStringLiteral("暂时未能完成配置。请关闭正在使用 Hi-Fi Cable 的应用后重试，也可以手动设置。"));
-    EXPECT_EQ(refreshes, 0);
-
-    audio_setup::lock_settings(settings)->windows_cables_verified = "fp";
-    finish_hifi_setup(w.as_weak(), settings, ready_pair(), {}, refresh());
-    EXPECT_EQ(refreshes, 1);
-    EXPECT_EQ(saved_copy().windows_cables_verified, "") << "a new format needs a new check";
-    EXPECT_TRUE(saved_on_disk());
-    EXPECT_EQ(text(w, "hifi_cable_status_text"), QStringLiteral("已就绪"));
-}
-
 TEST_F(CableWindow, DismissingTheRecommendationSavesIt) {
     const auto& w = win();
     dismiss_hifi_recommendation(w.as_weak(), settings);

@@ -60,24 +60,13 @@ engine::Task<Status> check_profile(account::AccountClient client, std::shared_pt
 }  // namespace
 
 std::function<void(std::shared_ptr<engine::StartAdmission>, bool, api::ProviderKind)> account_prefetch(
-    std::shared_ptr<AccountLink> link, bool rtc_sdk_audio) {
-    auto cache = std::make_shared<actions::NodeChoiceCache>();
-    return [link, cache, rtc_sdk_audio](std::shared_ptr<engine::StartAdmission>, bool, api::ProviderKind provider) {
+    std::shared_ptr<AccountLink> link) {
+    return [link](std::shared_ptr<engine::StartAdmission>, bool, api::ProviderKind) {
         auto client = link->client();
         if (!client) return;
         actions::PrefetchAccount account;
         account.check_account = [client = *client, link] { return check_profile(client, link->begin_work()); };
-        account.signed_in_identity = [link] { return link->signed_in_identity(); };
-        // The engine chooses the node itself under the start's admission; nothing reads an
-        // earlier choice yet, so the prefetch does not probe.
-        account.probe_nodes = [](actions::NodeSelectionInput) {
-            return refuse_node(Error(ErrorCode::None, "node prefetch unavailable"));
-        };
-        account.ensure_identity_current = [link](const engine::AccountIdentity& identity) {
-            return link->ensure_identity_current(identity);
-        };
-        account.cache = cache;
-        (void)run_worker_job<Status>(actions::start_prefetch(std::move(account), false, provider, rtc_sdk_audio),
+        (void)run_worker_job<Status>(actions::start_prefetch(std::move(account)),
                                      [](std::string text) { return Status(Err(ErrorCode::None, std::move(text))); });
     };
 }

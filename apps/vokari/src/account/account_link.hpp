@@ -101,7 +101,7 @@ void start_account_bootstrap(ui::MainWindowWeak window, std::shared_ptr<AccountL
 // The start click's prefetch: the account's profile is fetched ahead so that the start's own
 // admission finds it fresh. Runs on the click's worker and blocks it.
 std::function<void(std::shared_ptr<engine::StartAdmission>, bool, api::ProviderKind)> account_prefetch(
-    std::shared_ptr<AccountLink> link, bool rtc_sdk_audio);
+    std::shared_ptr<AccountLink> link);
 
 // After a sign-in or sync: the account notice `otherwise` (none: the notice stays), or, while the
 // sign-in lives in memory only because the data folder cannot be written, that notice, also on

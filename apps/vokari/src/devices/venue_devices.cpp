@@ -61,12 +61,6 @@ Result<void, Error> validate_devices(const std::string& input, const std::vector
     return {};
 }
 
-Result<std::vector<AudioStream>, Error> open_speakers(SpeakerRequest request) {
-    auto controller = audio::AudioController::start();
-    if (!controller) return Err(std::move(controller).error());
-    return open_speakers_on(*controller, request.outputs, request.guard, request.owner);
-}
-
 Result<VenueStreams, Error> open_devices(VenueDeviceRequest request) {
     // Every error path drops `request`, which closes the speakers it was given.
     const auto failed = [](const Error& error) { return Err(venue_device_failure(error)); };

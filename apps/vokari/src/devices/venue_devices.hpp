@@ -32,12 +32,6 @@ struct VenueRunGuard {
     Result<void, Error> check() const;
 };
 
-struct SpeakerRequest {
-    std::vector<VenueOutput> outputs;
-    VenueRunGuard guard;
-    std::shared_ptr<RtcAudioOwner> owner;
-};
-
 struct VenueDeviceRequest {
     std::string input;
     std::vector<VenueOutput> outputs;
@@ -61,7 +55,6 @@ Error venue_device_failure(const Error& error);
 
 namespace venue_session {
 Result<void, Error> validate_devices(const std::string& input, const std::vector<VenueOutput>& outputs);
-Result<std::vector<AudioStream>, Error> open_speakers(SpeakerRequest request);
 Result<VenueStreams, Error> open_devices(VenueDeviceRequest request);
 }  // namespace venue_session
 

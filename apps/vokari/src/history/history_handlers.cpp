@@ -20,7 +20,10 @@
 
 #include <fmt/format.h>
 
+#include <map>
+
 // Qt last: its keyword macros would break the engine headers.
+#include <QPointer>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QUrl>
@@ -55,21 +58,34 @@ const archive::Session* running_session(const archive::ArchiveHistory& history) 
     return open && !open->ended_at ? open : nullptr;
 }
 
+// Each window's minute timer, made by its history's registration (UI thread only). A second
+// registration's timer replaces the first, which goes with its receiver.
+std::map<const ui::HistoryController*, QPointer<QTimer>>& minute_timers() {
+    static std::map<const ui::HistoryController*, QPointer<QTimer>> timers;
+    return timers;
+}
+
+QTimer* minute_timer(const ui::MainWindow& w) {
+    const auto found = minute_timers().find(&w.history_controller());
+    return found == minute_timers().end() ? nullptr : found->second.data();
+}
+
 // Wakes a moment after the running session's next whole minute; stops when none runs, so no
 // timer goes while nothing changes.
 void follow_running_minutes(const ui::MainWindow& w, const archive::ArchiveHistory& history,
                             const archive::Timestamp& now) {
-    ui::HistoryController& minutes = w.history_controller();
+    QTimer* minutes = minute_timer(w);
+    if (!minutes) return;
     const archive::Session* running = running_session(history);
     if (!running) {
-        minutes.stop_following_minutes();
+        minutes->stop();
         return;
     }
     constexpr std::int64_t kMinute = 60'000;
     const std::int64_t elapsed = (now.unix_seconds - running->started_at.unix_seconds) * 1000 +
                                  (static_cast<std::int64_t>(now.nanos) - running->started_at.nanos) / 1'000'000;
     const std::int64_t left = elapsed < 0 ? kMinute : kMinute - elapsed % kMinute;
-    minutes.follow_minutes(std::chrono::milliseconds(left + 50));
+    minutes->start(std::chrono::milliseconds(left + 50));
 }
 
 }  // namespace
@@ -91,6 +107,11 @@ void show_running_minutes(const ui::MainWindow& w, const archive::ArchiveHistory
         follow_running_minutes(w, history, now);
     }
     if (w.history_controller().open_session_id() == id) show_archive_session(w, history, running->id);
+}
+
+bool following_running_minutes(const ui::MainWindow& w) {
+    const QTimer* minutes = minute_timer(w);
+    return minutes && minutes->isActive();
 }
 
 void refresh_archive_list(const ui::MainWindow& w, const archive::ArchiveHistory& history, std::string_view search) {
@@ -356,13 +377,16 @@ void register_history_handlers(const ui::MainWindow& window, HistoryPorts ports)
     ui::HistoryController* history = &window.history_controller();
     // Registering again (a fresh history) replaces the connections, each window its own.
     QObject* receiver = ui::handler_receiver(window, ui::HandlerGroup::History);
-    QObject::connect(history, &ui::HistoryController::minute_due, receiver, [weak, ctx, history] {
+    auto* minutes = new QTimer(receiver);
+    minutes->setSingleShot(true);
+    minute_timers()[history] = minutes;
+    QObject::connect(minutes, &QTimer::timeout, receiver, [weak, ctx, minutes] {
         auto w = weak.upgrade();
         if (!w || !ctx->history) return;
         auto guard = archive::lock_history_until(*ctx->history, std::chrono::steady_clock::now() + kSearchLockWait);
         // A writer holds the history: the minute is shown a moment later.
         if (!guard) {
-            history->follow_minutes(std::chrono::seconds(1));
+            minutes->start(std::chrono::seconds(1));
             return;
         }
         show_running_minutes(*w, **guard);

@@ -33,8 +33,10 @@ void refresh_archive_list(const ui::MainWindow& window, const archive::ArchiveHi
                           std::string_view search);
 void refresh_archive_list(const ui::MainWindow& window, const archive::ArchiveHistory& history);
 // A running session's rows (and its record, when open) show its minutes up to now, no other
-// row touched; the window's timer calls it at each whole minute while a session runs.
+// row touched; the history's minute timer calls it at each whole minute while a session runs.
 void show_running_minutes(const ui::MainWindow& window, const archive::ArchiveHistory& history);
+// Whether that timer is set: it runs only while a session does.
+bool following_running_minutes(const ui::MainWindow& window);
 void show_archive_session(const ui::MainWindow& window, const archive::ArchiveHistory& history, std::string_view id);
 void open_archive_session(const ui::MainWindow& window, HandlerContext& ctx, std::string_view id);
 void search_sessions(const ui::MainWindow& window, HandlerContext& ctx, std::string_view text);

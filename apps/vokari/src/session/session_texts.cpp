@@ -18,17 +18,6 @@ std::string queue_status_text(bool listen, bool route_available, std::optional<s
     return fmt::format("{}{}{}", label, english ? ": " : "：", detail);
 }
 
-std::string session_elapsed_text(SessionClock& clock, bool running, std::chrono::steady_clock::time_point now) {
-    if (!running) {
-        clock.started.reset();
-        return "00:00";
-    }
-    if (!clock.started) clock.started = now;
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now - *clock.started).count();
-    const auto s = seconds < 0 ? 0 : seconds;
-    return fmt::format("{:02}:{:02}", s / 60, s % 60);
-}
-
 std::int64_t unix_time_ms(std::chrono::system_clock::time_point now) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
     return ms < 0 ? 0 : ms;

@@ -1,6 +1,6 @@
 #pragma once
 // Small texts of the live session that handlers and UI timers build: the queued-audio line of a
-// direction, the elapsed-time clock, and the address of the API-key guide.
+// direction and the address of the API-key guide.
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -15,15 +15,6 @@ namespace vokari::app {
 // directly, not through the run-time text table.
 std::string queue_status_text(bool listen, bool route_available, std::optional<std::uint64_t> buffered_ms,
                               bool english);
-
-// The start instant of the running session; empty while none runs. UI thread only.
-struct SessionClock {
-    std::optional<std::chrono::steady_clock::time_point> started;
-};
-
-// "mm:ss" since the session's first running tick (minutes are not wrapped into hours); "00:00"
-// and a cleared clock while not running.
-std::string session_elapsed_text(SessionClock& clock, bool running, std::chrono::steady_clock::time_point now);
 
 // Milliseconds since the Unix epoch of a wall-clock reading; 0 before the epoch.
 std::int64_t unix_time_ms(std::chrono::system_clock::time_point now = std::chrono::system_clock::now());

@@ -105,32 +105,4 @@ Status save_credentials(const Credentials& record) {
 
 }  // namespace credentials
 
-CredentialStore CredentialStore::load() { return CredentialStore(credentials::load_credentials()); }
-
-CredentialStore::CredentialStore(Result<Credentials> loaded) {
-    if (loaded) record_ = std::move(loaded).value();
-    else load_error_ = std::move(loaded).error();
-}
-
-CredentialStore::CredentialStore(CredentialStore&& other) noexcept {
-    std::lock_guard lock(other.mutex_);
-    record_ = std::move(other.record_);
-    load_error_ = std::move(other.load_error_);
-}
-
-Credentials CredentialStore::snapshot() const {
-    std::lock_guard lock(mutex_);
-    return record_;
-}
-
-CredentialStore::Change CredentialStore::set_key(api::ProviderKind provider, std::optional<std::string> key) {
-    std::lock_guard lock(mutex_);
-    auto* slot = record_.field(provider);
-    if (load_error_ || slot == nullptr) return {Outcome::Refused, std::nullopt};
-    *slot = std::move(key);
-    auto saved = credentials::save_credentials(record_);
-    if (!saved) return {Outcome::RunOnly, std::move(saved).error()};
-    return {Outcome::Saved, std::nullopt};
-}
-
 }  // namespace vokari

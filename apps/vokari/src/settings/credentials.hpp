@@ -50,38 +50,4 @@ Result<std::string> dpapi_unprotect(std::string_view blob);
 
 }  // namespace credentials
 
-// The record the program keeps for the whole run, with the rule that a store which could not be
-// read is never written: otherwise the first key change would replace the user's other keys.
-class CredentialStore {
-
-public:
-    enum class Outcome {
-        Saved,    // in effect and written to the file
-        RunOnly,  // in effect for this run; the save failed (see `error`)
-        Refused,  // the store could not be read at start-up; nothing changed
-    };
-    struct Change {
-        Outcome outcome;
-        std::optional<Error> error;
-    };
-
-    // Loads the file; a failure leaves the record empty and the store unreadable.
-    static CredentialStore load();
-    explicit CredentialStore(Result<Credentials> loaded);
-
-    bool unreadable() const { return load_error_.has_value(); }
-    Credentials snapshot() const;
-
-    // Sets (or with nothing, removes) one provider's key and saves the whole record, holding the
-    // record's lock across the save so that saves never overlap. A value no provider has is refused.
-    Change set_key(api::ProviderKind provider, std::optional<std::string> key);
-
-    CredentialStore(CredentialStore&& other) noexcept;
-
-private:
-    mutable std::mutex mutex_;
-    Credentials record_;
-    std::optional<Error> load_error_;
-};
-
 }  // namespace vokari

@@ -59,20 +59,6 @@ void SettingsWriter::tell_landed(const Outcome& outcome) {
     }
 }
 
-SettingsWriter::Outcome SettingsWriter::save_and_wait(Settings snapshot) {
-    std::mutex m;
-    std::condition_variable cv;
-    std::optional<Outcome> result;
-    submit(std::move(snapshot), [&](const Outcome& o) {
-        std::lock_guard lock(m);
-        result = o;
-        cv.notify_all();
-    });
-    std::unique_lock lock(m);
-    cv.wait(lock, [&] { return result.has_value(); });
-    return *result;
-}
-
 void SettingsWriter::retry_failed(std::chrono::milliseconds every, std::function<std::optional<Settings>()> current) {
     std::lock_guard lock(mutex_);
     retry_every_ = every;

@@ -41,8 +41,6 @@ public:
     SettingsWriter& operator=(const SettingsWriter&) = delete;
 
     void submit(Settings snapshot, Done done = nullptr);
-    // Submits and waits for the write that carries it (never from a Done).
-    Outcome save_and_wait(Settings snapshot);
     // Returns once every save submitted before the call is written.
     void flush();
     // Flushes and ends the thread; later saves are written on the caller's thread.

@@ -92,14 +92,6 @@ void fail_preflight_save(const ui::MainWindow& w, const std::string& text) {
                          {q(text)}));
 }
 
-void fail_hifi_setup(const ui::MainWindow& w, const std::string& text) {
-    std::fprintf(stderr, "VOKARI_HIFI automatic_configuration_failed error=%s\n", text.c_str());
-    ui::say(w, ui::SaidLine::AudioStatus,
-            ui::SaidText("暂时未能完成配置。请关闭正在使用 Hi-Fi Cable 的应用后重试，也可以手动设置。",
-                         "Couldn't complete setup. Close any apps using Hi-Fi Cable and try again, or use manual "
-                         "settings."));
-}
-
 DetectionResult default_preflight(const WindowsAudioRoutes& routes) { return audio_setup::run_audio_preflight(routes); }
 
 }  // namespace
@@ -383,37 +375,6 @@ void finish_cable_check(const ui::MainWindowWeak& window, const SharedSettings& 
                                  {q(saved.error().message)}));
             }
             show_cable_check(window, refresh_devices, audio_setup::publish_audio_routes(routes));
-        });
-}
-
-void finish_hifi_setup(const ui::MainWindowWeak& window, const SharedSettings& settings, const DetectionResult& result,
-                       const audio_setup::QueuedSettingsSave& save, const RefreshDevices& refresh_devices) {
-    auto main = window.upgrade();
-    if (!main) return;
-    const ui::MainWindow& w = *main;
-    w.session_controller().release_start();
-    w.wizard_controller().audio_setup_finished();
-    if (!result) {
-        fail_hifi_setup(w, result.error().message);
-        return;
-    }
-    auto guard = audio_setup::lock_settings(settings);
-    guard->windows_cables_verified.clear();
-    audio_setup::update_audio_routes(*guard, *result);
-    auto routes = audio_setup::routes_to_publish(*guard, *result);
-    audio_setup::queue_locked_settings_save(
-        std::move(guard), save,
-        [window, settings, refresh_devices, detection = *result, routes = std::move(routes)](
-            const audio_setup::SaveStatus& saved) {
-            auto main = window.upgrade();
-            if (!main) return;
-            const ui::MainWindow& win = *main;
-            if (!saved) return fail_hifi_setup(win, saved.error().message);
-            if (auto published = audio_setup::publish_audio_routes(routes); !published) {
-                return fail_hifi_setup(win, published.error().message);
-            }
-            show_driver_status(win, *audio_setup::lock_settings(settings), detection);
-            if (refresh_devices) refresh_devices(win);
         });
 }
 

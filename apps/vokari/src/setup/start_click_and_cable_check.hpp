@@ -99,10 +99,6 @@ void finish_cable_check(const ui::MainWindowWeak& window, const SharedSettings& 
                         const Result<audio_setup::CheckedCables, Error>& checked,
                         const audio_setup::QueuedSettingsSave& save = {}, const RefreshDevices& refresh_devices = {});
 
-// The result of the Hi-Fi Cable automatic configuration, posted by its worker.
-void finish_hifi_setup(const ui::MainWindowWeak& window, const SharedSettings& settings, const DetectionResult& result,
-                       const audio_setup::QueuedSettingsSave& save = {}, const RefreshDevices& refresh_devices = {});
-
 // Hears the session controller's start (start_clicked) and the wizard controller's withdrawal of
 // the Hi-Fi recommendation and its cable check run again, then shows the first driver status (a
 // failed detection leaves the status at its start values).

@@ -150,7 +150,6 @@ struct HandlerContext {
     std::shared_ptr<AudioSelection> audio = std::make_shared<AudioSelection>();
     DirectionRestart speak_restart;
     DirectionRestart listen_restart;
-    app::SessionClock clock;
 };
 
 }  // namespace vokari::actions

@@ -373,7 +373,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         device_deps.new_admission = [account_link](std::chrono::steady_clock::time_point) {
             return account_link->new_start_admission(api::SessionMode::Meeting, api::AccessMode::PersonalKey);
         };
-        device_deps.start_prefetch = wiring::account_prefetch(account_link, rtc_sdk_audio);
+        device_deps.start_prefetch = wiring::account_prefetch(account_link);
         device_deps.save = posted_save;
         device_deps.start_translation = start_meeting;
         device_deps.refresh_devices = [ctx = app_handles.context](const ui::MainWindow& w) {

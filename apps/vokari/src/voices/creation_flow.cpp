@@ -209,7 +209,6 @@ VoiceCreationController::VoiceCreationController(Deps deps) : deps_(std::move(de
 VoiceCreationController::~VoiceCreationController() = default;
 
 bool VoiceCreationController::running() const { return running_ != nullptr || receipt_pending_; }
-bool VoiceCreationController::has_unsaved() const { return unsaved_.has_value(); }
 
 void VoiceCreationController::show_form_state(VoiceCreationPage& page, const Settings& s,
                                               const providers::ProviderKeys& keys) const {

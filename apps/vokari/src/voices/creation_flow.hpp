@@ -124,7 +124,6 @@ public:
     void poll(VoiceCreationPage* page);
 
     bool running() const;
-    bool has_unsaved() const;
 
     struct Running;
 

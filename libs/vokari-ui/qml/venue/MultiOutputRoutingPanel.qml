@@ -15,7 +15,6 @@ Item {
     readonly property bool locked: window ? window.venue.venue_live : false
     readonly property bool multi_output: window ? window.venue.venue_several_outputs : false
     readonly property LabelListModel language_options: window ? window.venue_controller.venue_target_languages : null
-    readonly property var rows: window ? window.venue.venue_voice_rows : []
     readonly property real mode_button_width: Math.max((width - 8) / 2, 64)
 
     // The controller hands no edit on while the venue runs.

@@ -32,21 +32,7 @@ HistoryController::HistoryController(QObject* parent)
       sessions_(new SessionListModel(this)),
       recent_sessions_(new SessionListModel(this)),
       usage_(new UsageListModel(this)),
-      open_captions_(new ArchiveCaptionModel(this)),
-      minutes_(new QTimer(this)) {
-    minutes_->setSingleShot(true);
-}
-
-void HistoryController::follow_minutes(std::chrono::milliseconds after) {
-    // The wake asked for last is the one that comes, once.
-    minutes_->disconnect(this);
-    connect(minutes_, &QTimer::timeout, this, [this] { emit minute_due(); });
-    minutes_->start(after);
-}
-
-void HistoryController::stop_following_minutes() { minutes_->stop(); }
-
-bool HistoryController::following_minutes() const { return minutes_->isActive(); }
+      open_captions_(new ArchiveCaptionModel(this)) {}
 
 void HistoryController::show_sessions(const std::vector<SessionListRow>& rows) { sessions_->show(listed(rows)); }
 

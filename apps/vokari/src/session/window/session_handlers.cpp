@@ -175,7 +175,6 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
     }
 
     w.session_controller().clear_failure();
-    ctx.clock.started.reset();
     w.session_controller().reset_clock();
 
     const api::LanguageDirection direction = ctx.language_direction->get();
@@ -251,7 +250,6 @@ void stop_translation(const ui::MainWindowWeak& weak, HandlerContext& ctx) {
         w->session_controller().show_route(QString());
         w->session_controller().cancel_audio_preparation();
     }
-    ctx.clock.started.reset();
     ctx.speak_restart.pending = false;
     ctx.listen_restart.pending = false;
     if (ctx.commands) (void)ctx.commands->stop_both();

@@ -95,7 +95,7 @@ public:
     Q_INVOKABLE void request_sms_check();
     Q_INVOKABLE void request_sign_in_cancel();
     // The sign-in methods the service offers, asked for again.
-    Q_INVOKABLE void load_sign_in_options();
+    void load_sign_in_options();
     // A fresh account sync: the balance, the plan and the usage.
     Q_INVOKABLE void sync_account();
     // The account's profile asked for again (the window entering the venue while signed in).

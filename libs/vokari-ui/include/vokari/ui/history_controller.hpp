@@ -138,12 +138,6 @@ public:
     // The session ended: the record still open is closed and the lists are rebuilt.
     void finish_open_session();
 
-    // The running session's minutes, as the application follows them: `minute_due` comes once
-    // `after` has passed, unless the application stopped following them first.
-    void follow_minutes(std::chrono::milliseconds after);
-    void stop_following_minutes();
-    bool following_minutes() const;
-
 signals:
     void loading_changed();
     void search_text_changed();
@@ -156,7 +150,6 @@ signals:
     void delete_requested(const QString& id);
     void open_folder_requested();
     void open_session_finish_requested();
-    void minute_due();
 
 private:
     // The window hands its QML the object the history page binds to.
@@ -177,7 +170,6 @@ private:
     QString status_text_;
     StatusKind status_kind_ = StatusKind::Other;
     std::uint64_t status_serial_ = 0;  // counts the lines shown, so a timed one clears only itself
-    QTimer* minutes_;
 
 #include "vokari/ui/history_controller_derived.inc"
 };

@@ -103,7 +103,7 @@ public:
     // Shows the settings window on `page`.
     Q_INVOKABLE void open_settings(vokari::ui::SettingsPage page);
     // The account page, with a fresh account sync when signed in.
-    Q_INVOKABLE void open_account_settings();
+    void open_account_settings();
     // The header's account entry: the account page when signed in, else the sign-in dialog.
     Q_INVOKABLE void open_account_entry();
     // The voice pages' next steps: the reference reading from the library, the training from the

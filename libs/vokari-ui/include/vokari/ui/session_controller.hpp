@@ -103,22 +103,20 @@ public:
     // The workspace's mode entries: the meeting, the history or the venue.
     Q_INVOKABLE void choose_mode(vokari::ui::SessionMode mode);
     // Moves the meeting translation to `phase` and shows its status line.
-    Q_INVOKABLE void show_session_phase(vokari::ui::SessionPhase phase);
+    void show_session_phase(vokari::ui::SessionPhase phase);
     // A word on the status line that is no phase ("准备就绪", a setting changed): a connecting or
     // ended meeting's phase goes back to idle under it, so the line is not read as its result.
     void show_notice(const QString& text);
     // The answer to a start that may not proceed yet: the sign-in dialog, or the API key dialog.
     Q_INVOKABLE void request_start();
     // Abandons a running audio preparation: what it brings later is dropped, as it no longer runs.
-    Q_INVOKABLE void cancel_audio_preparation();
+    void cancel_audio_preparation();
 
     // The translation-stopped dialog rises once per failure, named by its key (the meeting's
     // generations or the venue's run): whether it has risen for `key` (it may have been closed
-    // since), and that it now has. Forgetting lets the next failure rise whatever its key, for a
-    // window whose sessions number themselves afresh.
+    // since), and that it now has.
     bool failure_shown(const QString& key) const { return shown_failure_ == key; }
     void note_failure_shown(const QString& key) { shown_failure_ = key; }
-    void forget_shown_failure() { shown_failure_.clear(); }
 
     // What the program tells the session's screens; each writes the session group's states only.
     // The line under the console: why a start failed, what is missing, or what went wrong.

@@ -136,9 +136,9 @@ public:
     // Refused (false, and the picker stays open) while the venue runs, and a language row past its
     // side's list. The header's swap of the venue's two languages, and the check of the venue's
     // chosen devices against the lists as its device picker opens.
-    Q_INVOKABLE bool choose_setting(vokari::ui::VenueField field, int row);
+    bool choose_setting(vokari::ui::VenueField field, int row);
     Q_INVOKABLE void swap_languages();
-    Q_INVOKABLE void check_devices();
+    void check_devices();
 
     // The account's prices: the venue service's price line (empty: none known or signed out).
     void show_venue_prices(const QString& summary);
