@@ -966,7 +966,7 @@ TEST_F(DeviceTimersTest, AVirtualMicrophoneGoneWithItsCableSaysTheCableIsNotInst
                   "Virtual microphone unavailable: Bundled audio component is not installed");
         EXPECT_TRUE(w().get_virtual_cable_missing()) << "the routes row reads the same state";
         // Another device's line is left alone.
-        w().set_session_error_text(QStringLiteral("译语输出不可用：设备未连接"));
+        w().session_controller().show_failure(QStringLiteral("译语输出不可用：设备未连接"), ui::FailureCause::VoiceOutput);
         timers.poll_audio_followers();
         EXPECT_EQ(text("session_error_text"), QStringLiteral("译语输出不可用：设备未连接"));
     }

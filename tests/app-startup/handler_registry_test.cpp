@@ -43,6 +43,8 @@ const std::vector<std::string> kControllers = {"devices_controller", "service_ke
 const std::map<std::string, std::string> kMayStayUnheard = {
     {"vokari::ui::ServiceKeysController::workspace_entry_taken",
      "a notice, not a request: the field shows the stored id again by its binding"},
+    {"vokari::ui::DevicesController::language_keys_wanted",
+     "a notice, not a request: an open language list scrolls its row into sight as the keys come"},
 };
 
 // The service's site, asked for once by each contact page handler at its first QR reload.

@@ -71,8 +71,10 @@ struct Groups {
     // The sign-in's controller, with the account's states it makes.
     AccountController sign_in{shell, settings, venue};
     AccountState& account = sign_in.account_for_test();
-    // The service picker's key scope, as the window registers it.
+    // The pickers' key scopes, as the window registers them.
     QQuickItem service_picker_keys;
+    QQuickItem device_picker_keys;
+    QQuickItem list_overlay_keys;
     WindowActionStates groups() {
         return {&session, &account, &setup, &devices, &shell, &venue, &voice_pages, &settings, &dialogs};
     }
@@ -116,9 +118,16 @@ struct Groups {
         QObject::connect(&sign_in, &AccountController::sign_in_options_requested,
                          [this] { calls.push_back("load_sign_in_options"); });
         sign_in.start_reacting();
-        // The pickers' own reactions tell through their controller's signals.
-        QObject::connect(&pickers, &DevicesController::device_keys_wanted, [this] { calls.push_back("focus device picker"); });
-        QObject::connect(&pickers, &DevicesController::list_keys_wanted, [this] { calls.push_back("focus list overlay"); });
+        // The pickers' own reactions tell through their controller's signals and their key scopes.
+        pickers.device_keys_ready(&device_picker_keys);
+        pickers.list_keys_ready(&list_overlay_keys);
+        for (auto [keys, call] : {std::pair{&device_picker_keys, "focus device picker"}, {&list_overlay_keys, "focus list overlay"}}) {
+            // An item outside a window tells of its focus more than once.
+            QObject::connect(keys, &QQuickItem::focusChanged, [this, call = call, had = false](bool has) mutable {
+                if (has && !had) calls.push_back(call);
+                had = has;
+            });
+        }
         QObject::connect(&pickers, &DevicesController::window_keys_wanted, [this] { calls.push_back("focus window"); });
         QObject::connect(&pickers, &DevicesController::monitor_volume_requested,
                          [this](int volume) { calls.push_back("set_monitor_volume " + std::to_string(volume)); });

@@ -21,6 +21,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QDir>
+#include <QQuickItem>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -130,6 +131,26 @@ struct Requests {
                          [note](int v) { note(QString("monitor_preview %1").arg(v)); });
         QObject::connect(&c, &DevicesController::monitor_volume_requested,
                          [note](int v) { note(QString("monitor_volume %1").arg(v)); });
+    }
+};
+
+// The pickers' key scopes, registered with the controller as the window's screens register them:
+// the one that has the keyboard is where the controller put it.
+struct KeyScopes {
+    QQuickItem language, device, list;
+
+    explicit KeyScopes(DevicesController& c) {
+        c.language_keys_ready(&language);
+        c.device_keys_ready(&device);
+        c.list_keys_ready(&list);
+    }
+    // `heard` runs as `scope` takes the keyboard (an item outside a window tells of it more than
+    // once).
+    static void on_taken(QQuickItem& scope, std::function<void()> heard) {
+        QObject::connect(&scope, &QQuickItem::focusChanged, [heard = std::move(heard), had = false](bool has) mutable {
+            if (has && !had) heard();
+            had = has;
+        });
     }
 };
 
@@ -324,7 +345,8 @@ TEST(DevicesControllerTest, ARoleOpensItsPickerRefreshedAndTakesTheKeyboard) {
         QObject::connect(&controller, &DevicesController::device_refresh_requested, [&] { heard.push_back("refresh (" + picker() + ")"); });
         QObject::connect(&g.venue_controller, &VenueController::venue_devices_check_requested,
                          [&] { heard.push_back("venue refresh (" + picker() + ")"); });
-        QObject::connect(&controller, &DevicesController::device_keys_wanted, [&] {
+        KeyScopes scopes(controller);
+        KeyScopes::on_taken(scopes.device, [&] {
             heard.push_back(QString("keys (open %1, highlight %2)")
                                 .arg(int(g.devices.device_picker_open()))
                                 .arg(g.devices.device_picker_highlight()));
@@ -350,7 +372,9 @@ TEST(DevicesControllerTest, TheSettingsOpeningForgetsTheLastRole) {
     g.devices.set_speak_input_index(2);
     DevicesController& controller = g.pickers();
     Requests requests(controller, g);
-    QSignalSpy keys(&controller, &DevicesController::device_keys_wanted);
+    KeyScopes scopes(controller);
+    int keys = 0;
+    KeyScopes::on_taken(scopes.device, [&keys] { ++keys; });
     QObject::connect(&controller, &DevicesController::device_refresh_requested,
                      [&] { EXPECT_FALSE(g.devices.device_picker_open()) << "the refresh comes before the opening"; });
 
@@ -364,7 +388,7 @@ TEST(DevicesControllerTest, TheSettingsOpeningForgetsTheLastRole) {
     EXPECT_EQ(g.devices.device_picker_selected_row(), 2);
     EXPECT_TRUE(g.devices.device_picker_open());
     EXPECT_EQ(requests.heard, std::vector<QString>{"refresh"});
-    EXPECT_EQ(keys.count(), 1);
+    EXPECT_EQ(keys, 1);
     // The refresh's answer moves the microphone in use: the open list marks it, not the row it
     // had before the refresh.
     g.device_lists(4);
@@ -1179,8 +1203,9 @@ TEST(DevicesControllerTest, ThePickersReactOnTheNextTurn) {
         DevicesController& controller = g.pickers();
         if (c.arrange) c.arrange(g);
         Requests requests(controller, g);
-        QObject::connect(&controller, &DevicesController::device_keys_wanted, [&] { requests.heard.push_back("device keys"); });
-        QObject::connect(&controller, &DevicesController::list_keys_wanted, [&] { requests.heard.push_back("list keys"); });
+        KeyScopes scopes(controller);
+        KeyScopes::on_taken(scopes.device, [&] { requests.heard.push_back("device keys"); });
+        KeyScopes::on_taken(scopes.list, [&] { requests.heard.push_back("list keys"); });
         QObject::connect(&controller, &DevicesController::window_keys_wanted, [&] { requests.heard.push_back("window keys"); });
         controller.start_reacting();
         c.change(g);
@@ -1189,6 +1214,46 @@ TEST(DevicesControllerTest, ThePickersReactOnTheNextTurn) {
         EXPECT_EQ(requests.heard, c.heard);
         EXPECT_EQ(controller.reactions().waiting(), 0);
         if (c.check) c.check(g);
+    }
+}
+
+// Each way a picker opens puts the keyboard on that picker's own key scope, whether the opening
+// gives it at once or the picker's reaction does on the next turn.
+TEST(DevicesControllerTest, AnOpeningPickerTakesTheKeyboardToItsOwnKeys) {
+    struct Case {
+        const char* name;
+        std::function<void(Groups&)> arrange;
+        std::function<void(DevicesController&)> open;
+        Picker keys;
+    };
+    const std::vector<Case> cases{
+        {"a side of the direction", nullptr, [](DevicesController& c) { c.open_language_picker(1); }, Picker::Language},
+        {"a route slot",
+         [](Groups& g) {
+             g.devices.set_slot_languages_active(true);
+             g.devices.set_slot_input_language_rows(rows(3));
+         },
+         [](DevicesController& c) { c.open_language_picker_secondary(0); }, Picker::Language},
+        {"a device role", nullptr, [](DevicesController& c) { c.open_device_picker(true, 1); }, Picker::Device},
+        {"the settings' devices", nullptr, [](DevicesController& c) { c.open_settings_device_picker(false, true); },
+         Picker::Device},
+        {"the console's voices", nullptr, [](DevicesController& c) { c.toggle_console_voice_list(false); },
+         Picker::VoiceList},
+        {"a settings page's voices", nullptr,
+         [](DevicesController& c) { c.toggle_settings_voice_list(VoiceContext::InSettingsQwen); }, Picker::VoiceList},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Groups g;
+        if (c.arrange) c.arrange(g);
+        DevicesController& controller = g.pickers();
+        KeyScopes scopes(controller);
+        controller.start_reacting();
+        c.open(controller);
+        controller.reactions().settle();
+        EXPECT_EQ(scopes.language.hasFocus(), c.keys == Picker::Language);
+        EXPECT_EQ(scopes.device.hasFocus(), c.keys == Picker::Device);
+        EXPECT_EQ(scopes.list.hasFocus(), c.keys == Picker::VoiceList);
     }
 }
 

@@ -473,10 +473,10 @@ TEST(SessionController, TheDayOfTheCaptionsIsTheDayTheyBegan) {
     Window w;
     w.session.set_session_day(QStringLiteral("2020-02-29"));
     const QString today = QDate::currentDate().toString(Qt::ISODate);
-    w.session.set_session_active(true);
+    w.controller.mark_running();
     EXPECT_EQ(w.session.session_day(), today);
     w.session.set_session_day(QStringLiteral("2020-02-29"));
-    w.session.set_session_active(false);
+    w.controller.mark_stopped();
     w.venue.set_venue_live(false);
     EXPECT_EQ(w.session.session_day(), QStringLiteral("2020-02-29"));
     w.venue.set_venue_live(true);
@@ -538,12 +538,12 @@ TEST(SessionController, AFailureLineFollowsOnlyItsOwnCause) {
     }
 }
 
-// A line someone else wrote over the program's failure line has no cause of the program's: the
-// device's return leaves it, as it leaves a line shown for no cause.
+// A line written over the program's failure line (a refused start's reason) has no cause of the
+// program's: the device's return leaves it, as it leaves a line shown for no cause.
 TEST(SessionController, ALineWrittenOverLosesTheFailuresCause) {
     Window w;
     w.controller.show_failure(QStringLiteral("译语输出不可用：设备未连接"), FailureCause::VoiceOutput);
-    w.session.set_session_error_text(QStringLiteral("余额不足"));
+    w.controller.refuse_start(QStringLiteral("余额不足"));
     w.log.clear();
     w.controller.clear_failure_of(FailureCause::VoiceOutput);
     EXPECT_TRUE(w.log.empty());

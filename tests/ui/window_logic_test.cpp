@@ -275,15 +275,14 @@ TEST(WindowLogicSetupTips, StepsPlatformsAndRoutes) {
     EXPECT_TRUE(wl::setup_tips_body(1, true, true, true).contains("Hi-Fi Cable Input"));
     EXPECT_TRUE(wl::setup_tips_body(1, false, true, false).contains("扬声器选择耳机"));
     EXPECT_TRUE(wl::setup_tips_body(1, true, false, true).contains("VokariMeetingBus"));
-    // Six pictures, one per language and platform: Linux keeps the Windows steps with its own
-    // device names; off the Windows layout the Linux flag changes nothing.
+    // Four pictures, one per language and platform: Linux keeps the Windows steps with its own
+    // device names.
     QSet<QUrl> pictures;
     for (bool en : {false, true})
-        for (bool win : {false, true})
-            for (bool on_linux : {false, true}) pictures.insert(wl::meeting_setup_picture(en, win, on_linux));
-    EXPECT_EQ(pictures.size(), 6);
-    EXPECT_EQ(wl::meeting_setup_picture(true, false, true), wl::meeting_setup_picture(true, false, false));
-    EXPECT_TRUE(wl::meeting_setup_picture(false, true, true).toString().contains("_linux"));
+        for (bool on_linux : {false, true}) pictures.insert(wl::meeting_setup_picture(en, on_linux));
+    EXPECT_EQ(pictures.size(), 4);
+    EXPECT_TRUE(wl::meeting_setup_picture(false, true).toString().contains("_linux"));
+    EXPECT_TRUE(wl::meeting_setup_picture(true, false).toString().contains("_windows"));
 }
 
 TEST(WindowLogicChrome, KeyDialogProvider) {

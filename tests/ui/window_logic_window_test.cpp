@@ -259,16 +259,13 @@ TEST_F(WindowLogicWindowTest, SetupTipsFollowStepPlatformAndRoute) {
     EXPECT_EQ(text("setup_tips_title"), "Your meeting app's audio");
     screen_sets("setup_tip_index", -1);
     EXPECT_EQ(text("setup_tips_title"), "Preview your translated voice");
-    // Each of the six pictures is in the program.
+    // Each of the four pictures is in the program.
     for (bool english : {false, true}) {
         win().set_english_ui(english);
-        for (bool windows : {false, true}) {
-            win().set_windows_platform(windows);
-            for (bool on_linux : {false, true}) {
-                win().set_linux_platform(on_linux);
-                const QUrl picture(text("meeting_setup_picture"));
-                EXPECT_TRUE(QFile::exists(QStringLiteral(":") + picture.path())) << picture.toString().toStdString();
-            }
+        for (bool on_linux : {false, true}) {
+            win().set_linux_platform(on_linux);
+            const QUrl picture(text("meeting_setup_picture"));
+            EXPECT_TRUE(QFile::exists(QStringLiteral(":") + picture.path())) << picture.toString().toStdString();
         }
     }
     win().set_linux_platform(false);

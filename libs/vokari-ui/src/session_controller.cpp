@@ -76,18 +76,23 @@ SessionController::~SessionController() = default;
 
 bool SessionController::bound() const { return following_; }
 
+void SessionController::note_captions_day() {
+    session_->set_session_day(QDate::currentDate().toString(Qt::ISODate));
+}
+
+void SessionController::show_running() {
+    if (!session_->session_active()) note_captions_day();
+    session_->set_session_active(true);
+}
+
+void SessionController::show_own_line(const QString& text) {
+    if (session_->session_error_text() != text) failure_cause_ = FailureCause::Other;
+    session_->set_session_error_text(text);
+}
+
 void SessionController::follow_states() {
-    const auto note_day = [this] {
-        session_->set_session_day(QDate::currentDate().toString(Qt::ISODate));
-    };
-    connect(session_, &SessionState::session_error_text_changed, this, [this] {
-        if (!writing_failure_) failure_cause_ = FailureCause::Other;
-    });
-    connect(session_, &SessionState::session_active_changed, this, [this, note_day] {
-        if (session_->session_active()) note_day();
-    });
-    connect(states_.venue, &VenueScreenState::venue_live_changed, this, [this, note_day] {
-        if (states_.venue->venue_live()) note_day();
+    connect(states_.venue, &VenueScreenState::venue_live_changed, this, [this] {
+        if (states_.venue->venue_live()) note_captions_day();
     });
     // The session button follows every state it is made from.
     for (auto changed : {&SessionState::session_mode_changed, &SessionState::live_connecting_changed,
@@ -162,8 +167,8 @@ void SessionController::decide(bool routes_needed, bool close_pickers) {
         case StartStopAction::Stop:
             return stop_meeting();
         case StartStopAction::CheckDevices:
-            session->set_session_error_text(states_.shell->english_ui() ? QStringLiteral("Check audio devices")
-                                                                          : QStringLiteral("请检查音频设备"));
+            show_own_line(states_.shell->english_ui() ? QStringLiteral("Check audio devices")
+                                                      : QStringLiteral("请检查音频设备"));
             return;
         case StartStopAction::RequestStart:
             return request_start();
@@ -296,7 +301,7 @@ void SessionController::toggle_venue() {
 
 void SessionController::stop_meeting() {
     session_->set_session_active(false);
-    session_->set_session_error_text(QString());
+    show_own_line(QString());
     emit stop_requested();
 }
 
@@ -306,9 +311,9 @@ void SessionController::start_meeting() {
     const QString status = session->session_status_text();
     const QString error = session->session_error_text();
     const FailureCause cause = failure_cause_;
-    session->set_session_active(true);
+    show_running();
     show_session_phase(SessionPhase::Connecting);
-    session->set_session_error_text(QString());
+    show_own_line(QString());
     emit start_requested();
     // A start the handler refused at once leaves the screen as it was, not at "connecting".
     if (session->session_active() && session->start_blocked()) {
@@ -327,9 +332,7 @@ void SessionController::start_meeting() {
 // anything of the controller; a controller without its groups drops them.
 void SessionController::show_failure(const QString& text, FailureCause cause) {
     if (!bound()) return;
-    writing_failure_ = true;
     session_->set_session_error_text(text);
-    writing_failure_ = false;
     failure_cause_ = text.isEmpty() ? FailureCause::Other : cause;
 }
 
@@ -348,7 +351,7 @@ void SessionController::mark_stopped() {
 }
 
 void SessionController::mark_running() {
-    if (bound()) session_->set_session_active(true);
+    if (bound()) show_running();
 }
 
 void SessionController::refuse_start(const QString& why) {

@@ -20,11 +20,7 @@ Item {
         { file: "meeting_setup_en_linux.png", w: 1094, h: 1437, en: true, mic: "CABLE Output (VB-Audio Virtual Cable)",
           speaker: "Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)", own_mic: "Built-in Audio Analog Stereo", own_speaker: "Built-in Audio Analog Stereo" },
         { file: "meeting_setup_zh_linux.png", w: 376, h: 494, en: false, mic: "CABLE Output (VB-Audio Virtual Cable)",
-          speaker: "Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)", own_mic: "内置音频 模拟立体声", own_speaker: "内置音频 模拟立体声" },
-        { file: "meeting_setup_en_other.png", w: 1024, h: 1536, en: true, mic: "VokariVirtualMic",
-          speaker: "VokariMeetingBus", own_mic: "MacBook Pro Microphone", own_speaker: "MacBook Pro Speakers" },
-        { file: "meeting_setup_zh_other.png", w: 536, h: 1176, en: false, mic: "VokariVirtualMic",
-          speaker: "VokariMeetingBus", own_mic: "MacBook Pro 麦克风", own_speaker: "MacBook Pro 扬声器" }
+          speaker: "Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)", own_mic: "内置音频 模拟立体声", own_speaker: "内置音频 模拟立体声" }
     ]
     property var shown: pictures[0]
 

@@ -58,9 +58,6 @@ DevicesController::DevicesController(QObject* parent)
       route_slot_languages_(new LabelListModel(this)) {
     groups_.devices = devices_;
     follow_lists();
-    connect(this, &DevicesController::language_keys_wanted, this, [this] { focus_keys(language_keys_); });
-    connect(this, &DevicesController::device_keys_wanted, this, [this] { focus_keys(device_keys_); });
-    connect(this, &DevicesController::list_keys_wanted, this, [this] { focus_keys(list_keys_); });
 }
 
 DevicesController::DevicesController(const DevicesGroups& groups, QObject* parent) : DevicesController(parent) {
@@ -128,6 +125,20 @@ void DevicesController::show_picker(DevicesState& devices, Picker picker, bool o
     }
 }
 
+void DevicesController::focus_picker_keys(Picker picker) {
+    switch (picker) {
+        case Picker::Language:
+            focus_keys(language_keys_);
+            // The language list scrolls its row into sight once it has the keys.
+            emit language_keys_wanted();
+            return;
+        case Picker::Device:
+            return focus_keys(device_keys_);
+        case Picker::VoiceList:
+            return focus_keys(list_keys_);
+    }
+}
+
 void DevicesController::close_pickers(std::initializer_list<Picker> pickers) {
     if (!bound()) return;
     for (const Picker picker : pickers) show_picker(*devices_, picker, false);
@@ -141,7 +152,7 @@ void DevicesController::start_reacting() {
     reactions_.follow<DevicesState, bool>(devices, &DevicesState::device_picker_open_changed, &DevicesState::device_picker_open, [=, this](bool now) {
             if (now) {
                 devices->set_device_picker_highlight(devices->device_picker_selected_row());
-                emit device_keys_wanted();
+                focus_picker_keys(Picker::Device);
                 return;
             }
             if (settings->settings_visible()) return;
@@ -173,7 +184,7 @@ void DevicesController::start_reacting() {
                 const int rows = int(devices->list_overlay_rows().size());
                 const int current = devices->list_overlay_selected();
                 devices->set_list_overlay_highlight(std::max(0, std::min(current, rows - 1)));
-                emit list_keys_wanted();
+                focus_picker_keys(Picker::VoiceList);
                 return;
             }
             if (settings->settings_visible()) return;
@@ -274,7 +285,7 @@ void DevicesController::sync_language_picker_selection() {
         const int pair = static_cast<int>(devices->language_pair_index());
         devices->set_language_picker_selected_row(side0 ? pair : 1 - pair);
     }
-    emit language_keys_wanted();
+    focus_picker_keys(Picker::Language);
 }
 
 void DevicesController::choose_language(int index) {
@@ -356,7 +367,7 @@ void DevicesController::open_device_picker(bool input, int role) {
         venue_controller_->check_devices();
     show_picker(*devices_, Picker::Device, true);
     devices->set_device_picker_highlight(devices->device_picker_selected_row());
-    emit device_keys_wanted();
+    focus_picker_keys(Picker::Device);
 }
 
 void DevicesController::open_settings_device_picker(bool capture, bool output) {
@@ -369,7 +380,7 @@ void DevicesController::open_settings_device_picker(bool capture, bool output) {
     devices->set_device_picker_has_role(false);
     emit device_refresh_requested();
     show_picker(*devices_, Picker::Device, true);
-    emit device_keys_wanted();
+    focus_picker_keys(Picker::Device);
 }
 
 void DevicesController::choose_device(int index) {

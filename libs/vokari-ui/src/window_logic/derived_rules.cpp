@@ -115,8 +115,8 @@ QStringList device_picker_rows(DeviceList list, bool hifi_cable_ready, bool meet
     return listen_sources;
 }
 
-QString meeting_setup_picture(bool english, bool windows_platform, bool linux_platform) {
-    return window_logic::meeting_setup_picture(english, windows_platform, linux_platform).toString();
+QString meeting_setup_picture(bool english, bool linux_platform) {
+    return window_logic::meeting_setup_picture(english, linux_platform).toString();
 }
 
 ServiceProvider key_dialog_provider(bool key_dialog_venue, ServiceProvider venue_provider, ServiceProvider provider) {

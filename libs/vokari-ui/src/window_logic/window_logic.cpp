@@ -278,11 +278,9 @@ QString setup_tips_body(int step, bool english, bool windows_platform, bool meet
                 "meeting still receives the translation. Use headphones.");
 }
 
-QUrl meeting_setup_picture(bool english, bool windows_platform, bool linux_platform) {
+QUrl meeting_setup_picture(bool english, bool linux_platform) {
     // Linux keeps the Windows steps, with the names its own sound server gives the devices.
-    const QString platform = windows_platform && linux_platform ? QStringLiteral("linux")
-                             : windows_platform                 ? QStringLiteral("windows")
-                                                                : QStringLiteral("other");
+    const QString platform = linux_platform ? QStringLiteral("linux") : QStringLiteral("windows");
     return QUrl(QStringLiteral("qrc:/vokari/ui/pictures/meeting_setup_%1_%2.png")
                     .arg(english ? QStringLiteral("en") : QStringLiteral("zh"), platform));
 }

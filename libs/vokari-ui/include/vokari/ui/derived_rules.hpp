@@ -93,7 +93,7 @@ int device_picker_selected_row(DeviceList list, bool hifi_cable_ready, bool meet
 
 using window_logic::setup_tips_body;
 using window_logic::setup_tips_title;
-QString meeting_setup_picture(bool english, bool windows_platform, bool linux_platform);
+QString meeting_setup_picture(bool english, bool linux_platform);
 
 ServiceProvider key_dialog_provider(bool key_dialog_venue, ServiceProvider venue_provider, ServiceProvider provider);
 bool api_key_missing(bool signed_in, bool managed_service, const QVariantList& provider_flags,

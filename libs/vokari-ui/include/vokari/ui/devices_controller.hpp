@@ -369,16 +369,16 @@ signals:
     void monitor_switch_requested(bool on);
     void monitor_volume_preview_requested(int percent);
     void monitor_volume_requested(int percent);
-    // The keyboard to the open picker's key scope.
+    // The keyboard went to the language picker's key scope.
     void language_keys_wanted();
-    void device_keys_wanted();
-    void list_keys_wanted();
     // The keyboard back to the window's own keys.
     void window_keys_wanted();
 
 private:
     // The one place a picker's open state changes.
     static void show_picker(DevicesState& devices, Picker picker, bool open);
+    // The keyboard to the key scope of a picker that opens.
+    void focus_picker_keys(Picker picker);
     bool bound() const;
     bool venue_mode() const;
 

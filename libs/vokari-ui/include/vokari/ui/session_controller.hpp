@@ -208,8 +208,15 @@ signals:
 
 private:
     bool bound() const;
-    // Notes the day the captions on screen begin as a meeting starts or a venue goes live.
+    // Notes the day the captions on screen begin as a venue goes live.
     void follow_states();
+    // The day the captions on screen begin: a meeting's start or a venue going live.
+    void note_captions_day();
+    // The meeting shown running, a start noting its captions' day.
+    void show_running();
+    // A line of the window's own under the console (its start check's, or none): a line the
+    // program showed for a cause goes with its cause.
+    void show_own_line(const QString& text);
     // The session button again from the states now; told only when it changed.
     void update_session_button();
     bool venue_mode() const;
@@ -236,7 +243,6 @@ private:
     SessionButton session_button_;
     // The cause of the line on screen, while it is the one show_failure wrote.
     FailureCause failure_cause_ = FailureCause::Other;
-    bool writing_failure_ = false;
     DeferredReactions reactions_;
     bool reacting_ = false;
 

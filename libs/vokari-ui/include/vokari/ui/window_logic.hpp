@@ -103,7 +103,7 @@ QString english_language_label(bool english);
 // Setup tips
 QString setup_tips_title(int step, bool english);
 QString setup_tips_body(int step, bool english, bool windows_platform, bool meeting_bus_selected);
-QUrl meeting_setup_picture(bool english, bool windows_platform, bool linux_platform = false);
+QUrl meeting_setup_picture(bool english, bool linux_platform);
 
 // Window chrome
 ServiceProvider key_dialog_provider(bool key_dialog_venue, ServiceProvider venue_service_provider,
