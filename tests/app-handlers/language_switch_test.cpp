@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 
 #include <functional>
+#include <vector>
 
 namespace vokari {
 namespace {
@@ -76,13 +77,14 @@ TEST_F(LanguageSwitch, EachKindOfTextIsSaidAgainInTheNewLanguage) {
     w().set_toast_text(QString());
 }
 
-// Each line goes into its own state, through the one object that holds it, and comes back out.
-TEST_F(LanguageSwitch, EveryLineIsWrittenIntoItsOwnState) {
+// The lines held in a state of their own, by its name.
+struct StateLine {
+    ui::SaidLine line;
+    const char* state;
+};
+std::vector<StateLine> state_lines() {
     using ui::SaidLine;
-    const struct {
-        SaidLine line;
-        const char* state;
-    } lines[] = {
+    return {
         {SaidLine::AudioStatus, "audio_status_text"},
         {SaidLine::AudioRefresh, "audio_refresh_text"},
         {SaidLine::VirtualDriverStatus, "virtual_driver_status_text"},
@@ -96,8 +98,13 @@ TEST_F(LanguageSwitch, EveryLineIsWrittenIntoItsOwnState) {
         {SaidLine::Toast, "toast_text"},
         {SaidLine::VenueError, "venue_error_text"},
     };
+}
+
+// Each line goes into its own state, through the one object that holds it, and comes back out.
+TEST_F(LanguageSwitch, EveryLineIsWrittenIntoItsOwnState) {
+    using ui::SaidLine;
     w().set_english_ui(false);
-    for (const auto& l : lines) {
+    for (const auto& l : state_lines()) {
         SCOPED_TRACE(l.state);
         const auto mark = ui::say(w(), l.line, ui::SaidText("线路", "Line"), "test");
         EXPECT_EQ(prop(l.state), QStringLiteral("线路"));
@@ -132,6 +139,37 @@ TEST_F(LanguageSwitch, WhatWasWrittenSinceStaysAndAMarkClearsOnlyItsOwnText) {
     w().set_english_ui(false);
     EXPECT_EQ(prop("toast_text"), QStringLiteral("复制失败"));
     w().set_toast_text(QString());
+}
+
+// Whether a line still shows what was said follows who wrote it last, not its words: a line that
+// someone else wrote over and then back to the same words is theirs, for every line.
+TEST_F(LanguageSwitch, ALineWrittenBackToTheSameWordsIsNoLongerTheSaidOne) {
+    // The history's line has no state of its own: its controller holds it.
+    std::vector<StateLine> lines = state_lines();
+    lines.push_back({ui::SaidLine::HistoryStatus, nullptr});
+    for (const auto& l : lines) {
+        const auto write = [&](const QString& text) {
+            if (l.state) {
+                ASSERT_TRUE(w().write_for_test(l.state, text));
+            } else {
+                w().history_controller().show_status(text);
+            }
+        };
+        const auto shown = [&] { return l.state ? prop(l.state) : w().history_controller().status_text(); };
+        SCOPED_TRACE(l.state ? l.state : "history status");
+        w().set_english_ui(false);
+        const auto mark = ui::say(w(), l.line, ui::SaidText("已复制", "Copied"), "test");
+        write(QStringLiteral("别的"));
+        write(QStringLiteral("已复制"));
+        EXPECT_EQ(ui::said_by(w(), l.line), "");
+        EXPECT_FALSE(ui::said_text(w(), l.line).has_value());
+        w().set_english_ui(true);
+        EXPECT_EQ(shown(), QStringLiteral("已复制")) << "someone else's words are not said again";
+        ui::unsay(w(), l.line, mark);
+        EXPECT_EQ(shown(), QStringLiteral("已复制")) << "nor cleared by the older mark";
+        write(QString());
+    }
+    w().set_english_ui(false);
 }
 
 }  // namespace

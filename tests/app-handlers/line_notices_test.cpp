@@ -86,6 +86,23 @@ TEST_F(LineNotices, TheLineShowsTheNewestNewsAndTheHeldConditionsComeBackInTurn)
          {{[] { hold("file", "设置文件无法读取", NoticeNews::News); }, "设置文件无法读取"},
           {[] { ui::retire_notice(w(), "file"); }, "设置文件无法读取"},
           {[] { write(""); }, ""}}},
+        {"someone else's text in a condition's words is theirs: lifting the condition leaves it",
+         {{[] { hold("save", "保存设置失败：full", NoticeNews::News); }, "保存设置失败：full"},
+          {[] { write("连接中断"); }, "连接中断"},
+          {[] { write("保存设置失败：full"); }, "保存设置失败：full"},
+          {[] { ui::lift_notice(w(), "save"); }, "保存设置失败：full"}}},
+        {"someone else's text in a condition's words keeps a changed condition waiting",
+         {{[] { hold("sign-in", "数据文件夹无法写入：full", NoticeNews::Restated); }, "数据文件夹无法写入：full"},
+          {[] { write("连接中断"); }, "连接中断"},
+          {[] { write("数据文件夹无法写入：full"); }, "数据文件夹无法写入：full"},
+          {[] { hold("sign-in", "数据文件夹无法写入：read-only", NoticeNews::Restated); }, "数据文件夹无法写入：full"},
+          {[] { write(""); }, "数据文件夹无法写入：read-only"}}},
+        {"a condition's words shown alone go when it is lifted, and the others come back",
+         {{[] { hold("microphone", "麦克风不可用", NoticeNews::News); }, "麦克风不可用"},
+          {[] { hold("save", "保存设置失败：full", NoticeNews::News); }, "保存设置失败：full\n麦克风不可用"},
+          {[] { write("连接中断"); }, "连接中断"},
+          {[] { ui::show_notice_alone(w(), "microphone", QStringLiteral("麦克风不可用")); }, "麦克风不可用"},
+          {[] { ui::lift_notice(w(), "microphone"); }, "保存设置失败：full"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

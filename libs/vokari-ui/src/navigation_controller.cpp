@@ -407,6 +407,8 @@ void NavigationController::show_settings_path(const QString& path) {
     if (bound() && peers_.settings) peers_.settings->show_settings_path(path);
 }
 
+void NavigationController::show_toast(const QString& text) { shell_->set_toast_text(text); }
+
 void NavigationController::show_interface_font(const QString& family) {
     if (bound()) shell_->set_ui_font_family(family);
 }

@@ -276,6 +276,8 @@ void SessionController::show_notice(const QString& text) {
     session_->set_session_status_text(text);
 }
 
+void SessionController::show_status_line(const QString& text) { session_->set_session_status_text(text); }
+
 void SessionController::request_start() {
     if (bound() && peers_.account) peers_.account->ask_for_key_or_sign_in(venue_mode());
 }

@@ -608,6 +608,8 @@ void AccountController::key_saved(const KeySavedShown& saved) {
                                                 : KeyStatus::KeyForThisRun);
 }
 
+void AccountController::show_key_message(const QString& text) { account_->set_key_message_text(text); }
+
 // the program's queries
 
 bool AccountController::is_signed_in() const { return account_->signed_in(); }

@@ -694,6 +694,11 @@ bool DevicesController::answer_device_refresh() {
     return true;
 }
 
+void DevicesController::show_audio_status(const QString& text) { devices_->set_audio_status_text(text); }
+void DevicesController::show_audio_refresh(const QString& text) { devices_->set_audio_refresh_text(text); }
+void DevicesController::show_virtual_driver_status(const QString& text) { devices_->set_virtual_driver_status_text(text); }
+void DevicesController::show_virtual_driver_detail(const QString& text) { devices_->set_virtual_driver_detail_text(text); }
+
 // start-up
 
 void DevicesController::show_saved_choices(LanguagePair pair, int speaker_volume) {

@@ -1,15 +1,18 @@
 #include "vokari/ui/said_text.hpp"
 
+#include "vokari/ui/account_controller.hpp"
+#include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/main_window.hpp"
 #include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
+#include "vokari/ui/venue_controller.hpp"
 #include "vokari/ui/window_states.hpp"
+#include "vokari/ui/wizard_controller.hpp"
 
 #include <QObject>
 #include <QQuickWindow>
 #include <QTimer>
-#include <QVariant>
 
 #include <algorithm>
 #include <map>
@@ -30,72 +33,47 @@ WindowStates* states_of(const MainWindow& window) {
     return root ? &root->states() : nullptr;
 }
 
-// How a line is read and written: through the typed getter and setter of the group that holds
-// it, or of the controller that owns it.
-struct LineAccess {
-    QString (*read)(const MainWindow&);
-    void (*write)(const MainWindow&, const QString&);
-};
-
-template <auto Group, auto Get, auto Set>
-constexpr LineAccess state_line() {
-    return {[](const MainWindow& w) {
-                const WindowStates* states = states_of(w);
-                return states ? ((states->*Group)()->*Get)() : QString();
-            },
-            [](const MainWindow& w, const QString& text) {
-                if (WindowStates* states = states_of(w)) ((states->*Group)()->*Set)(text);
-            }};
-}
-
-LineAccess access(SaidLine line) {
+// Each line is written by the controller of the group that holds it.
+void write(const MainWindow& window, SaidLine line, const QString& text) {
     switch (line) {
-        case SaidLine::AudioStatus:
-            return state_line<&WindowStates::devices, &DevicesState::audio_status_text, &DevicesState::set_audio_status_text>();
-        case SaidLine::AudioRefresh:
-            return state_line<&WindowStates::devices, &DevicesState::audio_refresh_text, &DevicesState::set_audio_refresh_text>();
-        case SaidLine::VirtualDriverStatus:
-            return state_line<&WindowStates::devices, &DevicesState::virtual_driver_status_text,
-                              &DevicesState::set_virtual_driver_status_text>();
-        case SaidLine::VirtualDriverDetail:
-            return state_line<&WindowStates::devices, &DevicesState::virtual_driver_detail_text,
-                              &DevicesState::set_virtual_driver_detail_text>();
-        case SaidLine::HifiCableStatus:
-            return state_line<&WindowStates::setup, &SetupState::hifi_cable_status_text, &SetupState::set_hifi_cable_status_text>();
-        case SaidLine::HifiCableDetail:
-            return state_line<&WindowStates::setup, &SetupState::hifi_cable_detail_text, &SetupState::set_hifi_cable_detail_text>();
-        case SaidLine::KeyMessage:
-            return state_line<&WindowStates::account, &AccountState::key_message_text, &AccountState::set_key_message_text>();
-        case SaidLine::SessionStatus:
-            return state_line<&WindowStates::session, &SessionState::session_status_text, &SessionState::set_session_status_text>();
-        case SaidLine::SessionFailure:
-            return {[](const MainWindow& w) {
-                        const WindowStates* states = states_of(w);
-                        return states ? states->session()->session_error_text() : QString();
-                    },
-                    [](const MainWindow& w, const QString& text) { w.session_controller().show_failure(text); }};
-        case SaidLine::Route:
-            return state_line<&WindowStates::session, &SessionState::route_text, &SessionState::set_route_text>();
-        case SaidLine::Toast:
-            return state_line<&WindowStates::shell, &ShellState::toast_text, &ShellState::set_toast_text>();
-        case SaidLine::VenueError:
-            return state_line<&WindowStates::venue, &VenueScreenState::venue_error_text, &VenueScreenState::set_venue_error_text>();
-        case SaidLine::HistoryStatus:
-            return {[](const MainWindow& w) { return w.history_controller().status_text(); },
-                    [](const MainWindow& w, const QString& text) { w.history_controller().show_status(text); }};
+        case SaidLine::AudioStatus: return window.devices_controller().show_audio_status(text);
+        case SaidLine::AudioRefresh: return window.devices_controller().show_audio_refresh(text);
+        case SaidLine::VirtualDriverStatus: return window.devices_controller().show_virtual_driver_status(text);
+        case SaidLine::VirtualDriverDetail: return window.devices_controller().show_virtual_driver_detail(text);
+        case SaidLine::HifiCableStatus: return window.wizard_controller().show_hifi_cable_status(text);
+        case SaidLine::HifiCableDetail: return window.wizard_controller().show_hifi_cable_detail(text);
+        case SaidLine::KeyMessage: return window.account_controller().show_key_message(text);
+        case SaidLine::SessionStatus: return window.session_controller().show_status_line(text);
+        case SaidLine::SessionFailure: return window.session_controller().show_failure(text);
+        case SaidLine::Route: return window.session_controller().show_route(text);
+        case SaidLine::Toast: return window.navigation().show_toast(text);
+        case SaidLine::VenueError: return window.venue_controller().show_error(text);
+        case SaidLine::HistoryStatus: return window.history_controller().show_status(text);
     }
-    return {[](const MainWindow&) { return QString(); }, [](const MainWindow&, const QString&) {}};
 }
-
-QString read(const MainWindow& window, SaidLine line) { return access(line).read(window); }
-void write(const MainWindow& window, SaidLine line, const QString& text) { access(line).write(window, text); }
 
 // Lives as a child of the window's root object, so it ends with the window.
 class SaidTexts : public QObject {
 public:
     explicit SaidTexts(const MainWindow& window) : window_(window.as_weak()) {
-        if (WindowStates* states = states_of(window))
-            connect(states->shell(), &ShellState::english_ui_changed, this, &SaidTexts::say_again);
+        WindowStates* states = states_of(window);
+        if (!states) return;
+        connect(states->shell(), &ShellState::english_ui_changed, this, &SaidTexts::say_again);
+        // Whoever writes a line, its change signal counts the write: a said text is still on its
+        // line while no write came after it, whatever the words.
+        count_writes(states->devices(), &DevicesState::audio_status_text_changed, SaidLine::AudioStatus);
+        count_writes(states->devices(), &DevicesState::audio_refresh_text_changed, SaidLine::AudioRefresh);
+        count_writes(states->devices(), &DevicesState::virtual_driver_status_text_changed, SaidLine::VirtualDriverStatus);
+        count_writes(states->devices(), &DevicesState::virtual_driver_detail_text_changed, SaidLine::VirtualDriverDetail);
+        count_writes(states->setup(), &SetupState::hifi_cable_status_text_changed, SaidLine::HifiCableStatus);
+        count_writes(states->setup(), &SetupState::hifi_cable_detail_text_changed, SaidLine::HifiCableDetail);
+        count_writes(states->account(), &AccountState::key_message_text_changed, SaidLine::KeyMessage);
+        count_writes(states->session(), &SessionState::session_status_text_changed, SaidLine::SessionStatus);
+        count_writes(states->session(), &SessionState::session_error_text_changed, SaidLine::SessionFailure);
+        count_writes(states->session(), &SessionState::route_text_changed, SaidLine::Route);
+        count_writes(states->shell(), &ShellState::toast_text_changed, SaidLine::Toast);
+        count_writes(states->venue(), &VenueScreenState::venue_error_text_changed, SaidLine::VenueError);
+        count_writes(&window.history_controller(), &HistoryController::status_text_changed, SaidLine::HistoryStatus);
     }
 
     static SaidTexts& of(const MainWindow& window) {
@@ -103,39 +81,51 @@ public:
     }
 
     std::uint64_t say(const MainWindow& window, SaidLine line, SaidText text, std::string_view origin) {
-        const QString shown = text.in(window.navigation().english_ui());
-        write(window, line, shown);
+        write(window, line, text.in(window.navigation().english_ui()));
         const std::uint64_t mark = ++marks_;
-        kept_[line] = Kept{std::move(text), shown, mark, std::string(origin)};
+        kept_[line] = Kept{std::move(text), writes_[line], mark, std::string(origin)};
         return mark;
     }
 
-    std::string said_by(const MainWindow& window, SaidLine line) const {
-        const auto it = kept_.find(line);
-        if (it == kept_.end() || read(window, line) != it->second.shown) return {};
-        return it->second.origin;
+    std::string said_by(SaidLine line) const {
+        const Kept* kept = still_shown(line);
+        return kept ? kept->origin : std::string();
     }
 
-    std::optional<SaidText> text_of(const MainWindow& window, SaidLine line) const {
-        const auto it = kept_.find(line);
-        if (it == kept_.end() || read(window, line) != it->second.shown) return std::nullopt;
-        return it->second.text;
+    std::optional<SaidText> text_of(SaidLine line) const {
+        const Kept* kept = still_shown(line);
+        return kept ? std::optional<SaidText>(kept->text) : std::nullopt;
     }
 
     void unsay(const MainWindow& window, SaidLine line, std::uint64_t mark) {
         const auto it = kept_.find(line);
         if (it == kept_.end() || it->second.mark != mark) return;
-        if (read(window, line) == it->second.shown) write(window, line, QString());
+        const bool shown = still_shown(line) != nullptr;
         kept_.erase(it);
+        if (shown) write(window, line, QString());
     }
 
 private:
     struct Kept {
         SaidText text;
-        QString shown;
+        // The line's count of writes just after this text went in.
+        std::uint64_t written = 0;
         std::uint64_t mark = 0;
         std::string origin;
     };
+
+    template <typename Holder>
+    void count_writes(Holder* holder, void (Holder::*changed)(), SaidLine line) {
+        connect(holder, changed, this, [this, line] { ++writes_[line]; });
+    }
+
+    const Kept* still_shown(SaidLine line) const {
+        const auto it = kept_.find(line);
+        if (it == kept_.end()) return nullptr;
+        const auto count = writes_.find(line);
+        const std::uint64_t writes = count == writes_.end() ? 0 : count->second;
+        return writes == it->second.written ? &it->second : nullptr;
+    }
 
     void say_again() {
         auto window = window_.upgrade();
@@ -148,18 +138,19 @@ private:
         std::vector<SaidLine> replaced;
         for (const auto& it : order) {
             // Written over since: what shows now is someone else's.
-            if (read(*window, it->first) != it->second.shown) {
+            if (!still_shown(it->first)) {
                 replaced.push_back(it->first);
                 continue;
             }
-            it->second.shown = it->second.text.in(english);
-            write(*window, it->first, it->second.shown);
+            write(*window, it->first, it->second.text.in(english));
+            it->second.written = writes_[it->first];
         }
         for (const SaidLine line : replaced) kept_.erase(line);
     }
 
     MainWindowWeak window_;
     std::map<SaidLine, Kept> kept_;
+    std::map<SaidLine, std::uint64_t> writes_;
     std::uint64_t marks_ = 0;
 };
 
@@ -172,10 +163,10 @@ std::uint64_t say(const MainWindow& window, SaidLine line, SaidText text, std::s
     return SaidTexts::of(window).say(window, line, std::move(text), origin);
 }
 
-std::string said_by(const MainWindow& window, SaidLine line) { return SaidTexts::of(window).said_by(window, line); }
+std::string said_by(const MainWindow& window, SaidLine line) { return SaidTexts::of(window).said_by(line); }
 
 std::optional<SaidText> said_text(const MainWindow& window, SaidLine line) {
-    return SaidTexts::of(window).text_of(window, line);
+    return SaidTexts::of(window).text_of(line);
 }
 
 void unsay(const MainWindow& window, SaidLine line, std::uint64_t mark) { SaidTexts::of(window).unsay(window, line, mark); }

@@ -252,6 +252,9 @@ void WizardController::refocus_hifi_guide() {
     }
 }
 
+void WizardController::show_hifi_cable_status(const QString& text) { setup_->set_hifi_cable_status_text(text); }
+void WizardController::show_hifi_cable_detail(const QString& text) { setup_->set_hifi_cable_detail_text(text); }
+
 // The settings window
 
 void WizardController::set_settings_controller(SettingsController* controller) { settings_window_ = controller; }

@@ -448,7 +448,7 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
             ui::show_session_notice(w, QStringLiteral("部分翻译不可用，另一方向继续运行"));
             ui::show_toast(w, ui::SaidText("部分翻译不可用，另一方向继续运行", "Part of the translation is unavailable; the other direction keeps running"),
                            kRecoveryToast);
-            w.session_controller().show_failure(q(missing.described().text));
+            ui::show_notice_alone(w, notice_keys::kMissingMicrophone, q(missing.described().text));
         } else {
             actions::fail_on_missing_device(w, d_.stop_translation,
                                              "microphone:" + old_microphone.key() + ":" + std::to_string(serial), missing);

@@ -242,7 +242,9 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
         if (!ctx.source_control) return fail(std::string(kNoSourceWorker));
         if (auto r = ctx.source_control->request(source_request); !r) return fail(r.error().message);
     }
-    if (microphone_missing) w.session_controller().show_failure(qs(missing_microphone(*ctx.audio).described().text));
+    // The missing microphone's own words: its return takes them back, as it does a held notice's.
+    if (microphone_missing)
+        ui::show_notice_alone(w, wiring::notice_keys::kMissingMicrophone, qs(missing_microphone(*ctx.audio).described().text));
 }
 
 void stop_translation(const ui::MainWindowWeak& weak, HandlerContext& ctx) {

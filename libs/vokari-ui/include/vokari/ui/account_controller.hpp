@@ -287,6 +287,8 @@ public:
     void service_node_shown(vokari::ui::ServiceNode node);
     void workspace_id_shown(const QString& id);
     void key_saved(const vokari::ui::KeySavedShown& saved);
+    // The key dialog's line: what became of the key entered.
+    void show_key_message(const QString& text);
 
     // What the program asks of the account and its service, as the controllers left them.
     bool is_signed_in() const;

@@ -278,6 +278,12 @@ public:
     void show_device_scan_ended();
     // The refresh the user asked for is answered: whether one was waiting for it.
     bool answer_device_refresh();
+    // The program's own words on the device lines: the audio status, the refresh's answer, and the
+    // virtual driver's status and detail.
+    void show_audio_status(const QString& text);
+    void show_audio_refresh(const QString& text);
+    void show_virtual_driver_status(const QString& text);
+    void show_virtual_driver_detail(const QString& text);
 
     // The ear monitor and the meeting's language pair as the program keeps them: the monitor as
     // saved (at start), silenced at once, switched or its volume kept once saved (an earlier

@@ -22,6 +22,10 @@ enum class NoticeNews { Restated, News };
 // until `lift_notice`.
 void hold_notice(const MainWindow& window, std::string_view key, const QString& text, NoticeNews news);
 
+// Writes `text` on the line as the words of the condition `key` alone, whether it is held or not:
+// lifting it then takes the line back as from a held one.
+void show_notice_alone(const MainWindow& window, std::string_view key, const QString& text);
+
 // Ends the condition: a line that shows it shows the newest one left, or nothing.
 void lift_notice(const MainWindow& window, std::string_view key);
 

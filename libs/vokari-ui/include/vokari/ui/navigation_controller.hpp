@@ -166,6 +166,8 @@ public:
     void show_settings_path(const QString& path);
     void show_interface_font(const QString& family);
     void show_settings_file_reset(const QString& note);
+    // The toast over the window; an empty text takes it away.
+    void show_toast(const QString& text);
 
     // the client update's dialog as the setup's and the session's controllers tell it: put off
     // (closed), or brought up because a start needs the update first.

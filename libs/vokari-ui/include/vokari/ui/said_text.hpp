@@ -28,8 +28,8 @@ struct SaidText {
     QString in(bool english) const { return render ? render(english) : QString(); }
 };
 
-// The window's lines that said texts go into, each written by the typed setter of the one object
-// that holds it (a controller's own line through that controller).
+// The window's lines that said texts go into, each written through the controller of the group
+// that holds it.
 enum class SaidLine {
     AudioStatus,
     AudioRefresh,
@@ -51,8 +51,8 @@ enum class SaidLine {
 // mark for `unsay`.
 std::uint64_t say(const MainWindow& window, SaidLine line, SaidText text, std::string_view origin = {});
 
-// Who said what `line` shows now: the origin given to `say`, or empty when it was written
-// otherwise since.
+// Who said what `line` shows now: the origin given to `say`, or empty when anything wrote the
+// line since, even the same words.
 std::string said_by(const MainWindow& window, SaidLine line);
 
 // The text `line` shows now as `say` was given it, to be said again as part of another; nothing

@@ -107,6 +107,8 @@ public:
     // A word on the status line that is no phase ("准备就绪", a setting changed): a connecting or
     // ended meeting's phase goes back to idle under it, so the line is not read as its result.
     void show_notice(const QString& text);
+    // The status line alone, the phase left as it is.
+    void show_status_line(const QString& text);
     // The answer to a start that may not proceed yet: the sign-in dialog, or the API key dialog.
     Q_INVOKABLE void request_start();
     // Abandons a running audio preparation: what it brings later is dropped, as it no longer runs.

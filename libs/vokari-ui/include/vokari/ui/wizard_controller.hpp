@@ -125,6 +125,9 @@ public:
     void cable_install_ended(vokari::ui::CableInstallEnd end);
     // The cable maker's page did not open: the system browser could not be started.
     void show_asio_bridge_unopened();
+    // The Hi-Fi cable's status and detail lines, in the program's words.
+    void show_hifi_cable_status(const QString& text);
+    void show_hifi_cable_detail(const QString& text);
 
     // The settings window
     // Its controller, which alone opens, turns and closes it; set once, by the window that holds
