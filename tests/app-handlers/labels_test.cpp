@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "devices/window/listen_link.hpp"
 #include "startup/ui_font.hpp"
 #include "vokari/audio/error.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
@@ -166,6 +167,9 @@ TEST(Labels, DeviceFaultLines) {
         {audio::reconnecting("meeting bus endpoint lost; reconnecting"), "连接中断，正在重新连接"},
         {audio::reconnecting("virtual microphone endpoint lost; reconnecting"), "连接中断，正在重新连接"},
         {audio::reconnecting("selected microphone interrupted; reconnecting"), "连接中断，正在重新连接"},
+        // The listen capture that ended by itself, told by its code whatever its words.
+        {Error(ErrorCode::ListenCaptureInterrupted, "listen capture ended"), "对方音频采集已中断；请重新选择来源或检查权限"},
+        {Error(ErrorCode::None, "listen capture ended"), "音频设备出错（listen capture ended）"},
         {library("meeting bus endpoint lost; reconnecting"), "音频设备出错（meeting bus endpoint lost; reconnecting）"},
         {library("cubeb stream start: Error"), "音频设备出错（cubeb stream start: Error）"},
         {Error(ErrorCode::None, "声音服务中还没有虚拟线缆"), "声音服务中还没有虚拟线缆"},
@@ -182,6 +186,21 @@ TEST(Labels, DeviceFaultLines) {
     for (const auto& c : cases) {
         if (std::string_view(c.line) == "声音服务中还没有虚拟线缆") continue;
         const QString english = QString::fromStdString(vokari::runtime_text::translate_runtime_text(c.line, true));
+        EXPECT_TRUE(std::ranges::all_of(english, [](QChar ch) { return ch.unicode() < 0x2E80; })) << english.toStdString();
+    }
+}
+
+// A listen capture that was lost is told by how it went, in the window's words, each with its English.
+TEST(Labels, CaptureLossLines) {
+    using devices::CaptureLoss;
+    const std::pair<CaptureLoss, const char*> cases[] = {
+        {CaptureLoss::NoPermission, "Zoom 进程音频无权限，已停止我听；请改选 VokariMeetingBus 会议扬声器"},
+        {CaptureLoss::Failed, "对方音频采集失败；请重新选择来源或检查录制权限"},
+        {CaptureLoss::Ended, "对方音频采集已中断；请重新选择来源"},
+    };
+    for (const auto& [loss, line] : cases) {
+        EXPECT_EQ(wiring::capture_loss_line(loss), line);
+        const QString english = QString::fromStdString(vokari::runtime_text::translate_runtime_text(line, true));
         EXPECT_TRUE(std::ranges::all_of(english, [](QChar ch) { return ch.unicode() < 0x2E80; })) << english.toStdString();
     }
 }

@@ -95,8 +95,11 @@ TEST(ListenSourceControl, AFailedStartAndAnEndedCaptureArePublished) {
     ASSERT_TRUE(eventually([&] { return c.snapshot().ready; }));
     const auto before = c.snapshot().revision;
     r.ended->store(true);
-    ASSERT_TRUE(eventually([&] { return c.snapshot().interrupted; }));
-    EXPECT_EQ(c.snapshot().error->message, wiring::kCaptureInterrupted);
+    const auto interrupted = [&] {
+        const auto error = c.snapshot().error;
+        return error && error->code == ErrorCode::ListenCaptureInterrupted;
+    };
+    ASSERT_TRUE(eventually(interrupted)) << "an ended capture is published by its code";
     EXPECT_EQ(c.snapshot().revision, before + 1);
     // Unchanged afterwards: no further revision through two more passes (the one running now
     // may have looked before the end, the next one has not).

@@ -22,21 +22,21 @@ public:
         if (audio::holds(selection, capture_generation)) renewals.fetch_add(1);
     }
     void post_to_ui(std::function<void()> effect) override { effect(); }
-    void show_failure(const std::string& text) override {
+    void show_capture_loss(CaptureLoss loss) override {
         std::lock_guard lock(mutex);
-        errors.push_back(text);
+        losses.push_back(loss);
     }
     void listen_source_lost() override {
         std::lock_guard lock(mutex);
         ready_flags.push_back(false);
     }
-    std::vector<std::string> error_texts() {
+    std::vector<CaptureLoss> capture_losses() {
         std::lock_guard lock(mutex);
-        return errors;
+        return losses;
     }
     std::atomic<int> renewals{0};
     std::mutex mutex;
-    std::vector<std::string> errors;
+    std::vector<CaptureLoss> losses;
     std::vector<bool> ready_flags;
 };
 
@@ -161,8 +161,8 @@ TEST_F(HostCapture, AudioArrivesAtTheReportedRateAndItsEndIsReported) {
     EXPECT_TRUE(rate == 44100 || rate == 48000) << rate;
     // The host dies on its own: its output ends while it is still the selection.
     ::kill(static_cast<pid_t>(*c.child_pid()), SIGKILL);
-    ASSERT_TRUE(wait_until([&] { return c.capture_ended()->load() && !link->error_texts().empty(); }));
-    EXPECT_EQ(link->error_texts().back(), "对方音频采集已中断；请重新选择来源");
+    ASSERT_TRUE(wait_until([&] { return c.capture_ended()->load() && !link->capture_losses().empty(); }));
+    EXPECT_EQ(link->capture_losses().back(), CaptureLoss::Ended);
     EXPECT_GE(link->renewals.load(), 1);
 }
 
@@ -200,9 +200,8 @@ TEST_F(HostEvents, PermissionOutranksErrorAndRenewsOnce) {
     EXPECT_TRUE(ctx.capture_ended->load());
     // Once for the permission lines, once per error line.
     EXPECT_EQ(link->renewals.load(), 3);
-    const std::string permission = "Zoom 进程音频无权限，已停止我听；请改选 VokariMeetingBus 会议扬声器";
-    const std::string failed = "对方音频采集失败；请重新选择来源或检查录制权限";
-    EXPECT_EQ(link->error_texts(), (std::vector<std::string>{permission, permission, failed, failed}));
+    using enum CaptureLoss;
+    EXPECT_EQ(link->capture_losses(), (std::vector<CaptureLoss>{NoPermission, NoPermission, Failed, Failed}));
     EXPECT_EQ(link->ready_flags, (std::vector<bool>{false, false}));
 }
 
@@ -219,7 +218,7 @@ TEST_F(HostEvents, StaleReaderReportsNothing) {
     audio_sources::read_host_events(ctx, stderr_of(R"({"event":"error","code":"capture_failed","message":"y"})"));
     EXPECT_FALSE(ctx.capture_ended->load());
     EXPECT_EQ(link->renewals.load(), 0);
-    EXPECT_TRUE(link->error_texts().empty());
+    EXPECT_TRUE(link->capture_losses().empty());
 }
 
 TEST_F(HostEvents, FullChannelDropsAreLoggedAtPowersOfTwo) {

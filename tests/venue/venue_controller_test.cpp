@@ -336,8 +336,47 @@ TEST(VenueStart, TheAccountChecksRefuseBeforeAnythingOpens) {
         EXPECT_EQ(refusal_text(*refused, c->snapshot()), k.refusal) << k.name;
         const auto s = c->snapshot();
         EXPECT_EQ(s.state, VenueState::Idle) << k.name;
-        EXPECT_EQ(s.error_text, k.refusal) << k.name;
+        EXPECT_EQ(error_line_text(s), k.refusal) << k.name;
         EXPECT_TRUE(archive::lock_history(*parts.history)->sessions.empty()) << k.name << ": no record begun";
+    }
+}
+
+// The venue's error line is worded from what the venue keeps of it: the account's answer, the
+// failure's code (never its words, but for a thread that did not start), the missing microphone.
+TEST(VenueTexts, TheErrorLineIsWordedFromWhatTheVenueKeeps) {
+    using enum VenueErrorLine;
+    using account::Admission;
+    struct Case {
+        std::string name;
+        VenueErrorLine line;
+        Admission refusal;
+        Error failure;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"nothing to say", None, Admission::Allowed, Error(), ""},
+        {"nothing to say of a failure kept", None, Admission::InsufficientBalance,
+         Error(ErrorCode::InsufficientBalance, "balance too low"), ""},
+        {"the account's refusal", Refused, Admission::InsufficientBalance, Error(), "余额不足"},
+        {"a refusal in other words", Refused, Admission::UpdateRequired, Error(), "请先升级 Vokari 客户端"},
+        {"a refusal with no words of its own", Refused, Admission::Allowed, Error(), "需要登录"},
+        {"a failed run, by its code", Failed, Admission::Allowed, Error(ErrorCode::InsufficientBalance, "余额不足"),
+         "余额不足，请充值后重试"},
+        {"a failed run with no code", Failed, Admission::Allowed, Error(ErrorCode::None, "余额不足"),
+         "网络不佳或连接暂时异常，请重试"},
+        {"a thread that did not start", ThreadNotStarted, Admission::Allowed,
+         Error(ErrorCode::VenueThreadStart, "venue session thread: no memory"), "venue session thread: no memory"},
+        {"the microphone missing", MicrophoneMissing, Admission::Allowed, Error(), "所选会场麦克风不可用，请重新选择"},
+    };
+    for (const auto& k : cases) {
+        VenueSnapshot s;
+        s.error_line = k.line;
+        s.refusal = k.refusal;
+        s.failure = k.failure;
+        EXPECT_EQ(error_line_text(s), k.text) << k.name;
+        // The account's refusal is said as the account said it, whatever the line held before.
+        EXPECT_EQ(refusal_text(StartRefusal{Admission::PriceUnavailable, Error()}, s), "所选模型价格暂不可用") << k.name;
+        EXPECT_EQ(refusal_text(StartRefusal{std::nullopt, k.failure}, s), k.text) << k.name;
     }
 }
 
@@ -364,7 +403,7 @@ TEST(VenueStart, AManagedRunWithoutTheServiceFailsInTheProductsWords) {
     ASSERT_TRUE(refused);
     EXPECT_FALSE(refused->admission) << "a refusal of the venue's own";
     EXPECT_EQ(refused->failure, s.failure) << "the refusal is the failure the run keeps, with its code";
-    EXPECT_EQ(refusal_text(*refused, s), s.error_text);
+    EXPECT_EQ(refusal_text(*refused, s), error_line_text(s));
 }
 
 // A run that cannot be planned (a saved voice that is gone, a service with no relay address) fails
@@ -444,7 +483,7 @@ TEST(VenueStart, ARunTheRouteRefusesFailsByTheCodeItWasRefusedWith) {
         ASSERT_TRUE(test::wait_until([&] { return c->snapshot().state == VenueState::Failed; })) << k.name;
         const auto s = c->snapshot();
         EXPECT_EQ(s.failure.code, k.code) << k.name;
-        EXPECT_EQ(s.error_text, k.text) << k.name;
+        EXPECT_EQ(error_line_text(s), k.text) << k.name;
         ASSERT_TRUE(account->events) << k.name;
         const std::vector<engine::RecordingClientEvents::Event> reported = {
             {ClientEventKind::StartFailed, ClientEventPhase::Admission, k.reason, k.reported, std::nullopt}};

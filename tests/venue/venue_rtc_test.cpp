@@ -128,7 +128,7 @@ protected:
         auto c = managed_controller(parts);
         if (!c || c->start(false)) return nullptr;
         if (!test::wait_until([&] { return c->snapshot().state == VenueState::Live; })) {
-            ADD_FAILURE() << c->snapshot().error_text << ::testing::PrintToString(lines("VOKARI_RTC"));
+            ADD_FAILURE() << error_line_text(c->snapshot()) << ::testing::PrintToString(lines("VOKARI_RTC"));
             return nullptr;
         }
         return c;
@@ -214,7 +214,7 @@ TEST_F(VenueOverRtc, AMeetingHoldingTheDevicesFailsTheRun) {
     ASSERT_TRUE(test::wait_until([&] { return !is_live(c->snapshot().state); }));
     const auto s = c->snapshot();
     EXPECT_EQ(s.state, VenueState::Failed);
-    EXPECT_FALSE(s.error_text.empty());
+    EXPECT_FALSE(error_line_text(s).empty());
     EXPECT_EQ(s.failure.code, ErrorCode::RtcMeetingOrVenueActive) << s.failure;
     EXPECT_TRUE(node_.creation_bodies().empty()) << "no meeting was created";
     EXPECT_FALSE(archive::lock_history(*parts.history)->open_session_id) << "the record is closed";

@@ -96,7 +96,8 @@ TEST_F(VenueRun, TwoOutputsInTwoLanguagesEachOnItsOwnSpeaker) {
 
     ASSERT_FALSE(c->start(false));
     EXPECT_TRUE(is_live(c->snapshot().state));
-    ASSERT_TRUE(test::wait_until([&] { return c->snapshot().state == VenueState::Live; })) << c->snapshot().error_text;
+    ASSERT_TRUE(test::wait_until([&] { return c->snapshot().state == VenueState::Live; }))
+        << error_line_text(c->snapshot());
     ASSERT_TRUE(test::wait_until([&] {
         return speaker_a.tone(kEnglishHz).share > 0.5 && speaker_b.tone(kJapaneseHz).share > 0.5;
     })) << "a: " << speaker_a.tone(kEnglishHz).share << " b: " << speaker_b.tone(kJapaneseHz).share;
@@ -199,7 +200,7 @@ TEST_F(VenueRun, RunsEndInTheirStates) {
         ASSERT_TRUE(test::wait_until([&] { return !is_live(c->snapshot().state); })) << k.name;
         const auto s = c->snapshot();
         EXPECT_EQ(s.state, k.after) << k.name;
-        EXPECT_EQ(!s.error_text.empty(), k.error_shown) << k.name << ": " << s.error_text;
+        EXPECT_EQ(!error_line_text(s).empty(), k.error_shown) << k.name << ": " << error_line_text(s);
         EXPECT_EQ(s.failure.code, k.failure) << k.name << ": " << s.failure;
         EXPECT_FALSE(archive::lock_history(*parts.history)->open_session_id) << k.name << ": the record is closed";
         ASSERT_TRUE(account->events) << k.name;
@@ -258,7 +259,7 @@ TEST_F(VenueRun, OutputsLostWhileSpeakingAreReportedByHowTheyWent) {
         ASSERT_TRUE(test::wait_until([&] {
             const auto s = c->snapshot();
             return s.outputs.size() == 2 && s.outputs[0].live && s.outputs[1].live;
-        })) << c->snapshot().error_text;
+        })) << error_line_text(c->snapshot());
         {
             std::lock_guard lock(*services_mutex);
             ASSERT_EQ(services->size(), 2u) << "one session per output";
@@ -268,7 +269,7 @@ TEST_F(VenueRun, OutputsLostWhileSpeakingAreReportedByHowTheyWent) {
             }
         }
         ASSERT_TRUE(test::wait_until([&] { return c->snapshot().state == VenueState::Failed; }));
-        EXPECT_FALSE(c->snapshot().error_text.empty());
+        EXPECT_FALSE(error_line_text(c->snapshot()).empty());
         ASSERT_TRUE(account->events);
         EXPECT_EQ(account->events->events(), k.reported);
         ASSERT_TRUE(c->finish_on_exit());
@@ -297,7 +298,8 @@ TEST_F(VenueRun, OnTheManagedServiceEveryOutputGoesThroughTheRelay) {
     auto& speaker_b = speakers.b;
 
     ASSERT_FALSE(c->start(false));
-    ASSERT_TRUE(test::wait_until([&] { return c->snapshot().state == VenueState::Live; })) << c->snapshot().error_text;
+    ASSERT_TRUE(test::wait_until([&] { return c->snapshot().state == VenueState::Live; }))
+        << error_line_text(c->snapshot());
     ASSERT_TRUE(test::wait_until([&] {
         return speaker_a.tone(kEnglishHz).share > 0.5 && speaker_b.tone(kJapaneseHz).share > 0.5;
     })) << "a: " << speaker_a.tone(kEnglishHz).share << " b: " << speaker_b.tone(kJapaneseHz).share;
@@ -338,7 +340,8 @@ TEST_F(VenueRun, EveryOutputSpeaksWithTheChosenVoice) {
         parts.set_venue(v);
 
         ASSERT_FALSE(c->start(false));
-        ASSERT_TRUE(test::wait_until([&] { return c->snapshot().state == VenueState::Live; })) << c->snapshot().error_text;
+        ASSERT_TRUE(test::wait_until([&] { return c->snapshot().state == VenueState::Live; }))
+            << error_line_text(c->snapshot());
         ASSERT_TRUE(test::wait_until([&] {
             const auto s = c->snapshot();
             return s.outputs.size() == 2 && s.outputs[0].live && s.outputs[1].live;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "venue/venue_controller.hpp"
+#include "venue/venue_texts.hpp"
 #include "vokari/engine/services.hpp"
 #include "vokari/peers/test_ca.hpp"
 

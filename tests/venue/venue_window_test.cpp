@@ -493,7 +493,7 @@ TEST(VenueWindow, EveryCaptionOfATwoOutputRunShowsItsOwnTimeAndLanguage) {
                    return !c.row.translation.isEmpty();
                });
     };
-    ASSERT_TRUE(wait_for(translated)) << rows() << " rows; " << installed->controller->snapshot().error_text;
+    ASSERT_TRUE(wait_for(translated)) << rows() << " rows; " << venue::error_line_text(installed->controller->snapshot());
     std::vector<QQuickItem*> blocks;
     ASSERT_TRUE(wait_for([&] {
         blocks = all_items(window.window()->contentItem(), QStringLiteral("CaptionBlock"));

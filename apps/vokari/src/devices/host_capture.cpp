@@ -94,14 +94,14 @@ void read_host_events(ReaderContext c, platform::PipeReader pipe) {
                 c.link->renew_listen_if_current(c.selection, c.capture_generation);
             }
             post_if_current(c, [](ListenSessionLink& l) {
-                l.show_failure("Zoom 进程音频无权限，已停止我听；请改选 VokariMeetingBus 会议扬声器");
+                l.show_capture_loss(CaptureLoss::NoPermission);
                 l.listen_source_lost();
             });
         } else if (line.find("\"event\":\"error\"") != std::string::npos) {
             c.capture_ended->store(true);
             c.link->renew_listen_if_current(c.selection, c.capture_generation);
             post_if_current(c, [](ListenSessionLink& l) {
-                l.show_failure("对方音频采集失败；请重新选择来源或检查录制权限");
+                l.show_capture_loss(CaptureLoss::Failed);
             });
         }
         // A rate of 0 is refused: audio would be tagged 1 Hz; the previous rate is kept.
@@ -152,7 +152,7 @@ void pump_host_audio(ReaderContext c, std::shared_ptr<engine::CaptureSender> sen
         c.capture_ended->store(true);
         c.link->renew_listen_if_current(c.selection, c.capture_generation);
         post_if_current(c, [](ListenSessionLink& l) {
-            l.show_failure("对方音频采集已中断；请重新选择来源");
+            l.show_capture_loss(CaptureLoss::Ended);
             l.listen_source_lost();
         });
     }

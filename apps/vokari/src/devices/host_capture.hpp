@@ -20,6 +20,14 @@
 
 namespace vokari::devices {
 
+// How a running capture was lost, as the audio host's lines and its output tell it; the window
+// words it.
+enum class CaptureLoss : int {
+    NoPermission = 0,  // the host may not capture the chosen application
+    Failed = 1,        // the host reported an error
+    Ended = 2,         // the host's audio ended while it was still the selection
+};
+
 // What the capture needs of the session and the window.
 class ListenSessionLink {
 public:
@@ -29,7 +37,7 @@ public:
     // Runs `effect` on the UI thread; dropped when the event loop is not running.
     virtual void post_to_ui(std::function<void()> effect) = 0;
     // UI thread only.
-    virtual void show_failure(const std::string& text) = 0;
+    virtual void show_capture_loss(CaptureLoss loss) = 0;
     // The capture ended: the source is no longer ready.
     virtual void listen_source_lost() = 0;
 };

@@ -8,7 +8,6 @@
 #include "vokari/account/admission.hpp"
 #include "devices/venue_devices.hpp"
 #include "session/managed_account.hpp"
-#include "session/session_errors.hpp"
 #include "voices/session_voice.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/engine/companions.hpp"
@@ -90,17 +89,7 @@ void report_start_failure(const std::shared_ptr<engine::StartAdmission>& admissi
                                  std::nullopt);
 }
 
-// The account's words for a start it refused; a refusal it has none for asks for the sign-in.
-std::string admission_line(account::Admission admission) {
-    return account::admission_text(admission).value_or("需要登录");
-}
-
 }  // namespace
-
-std::string refusal_text(const StartRefusal& refusal, const VenueSnapshot& venue) {
-    if (refusal.admission) return admission_line(*refusal.admission);
-    return venue.error_text;
-}
 
 Result<std::shared_ptr<VenueController>, Error> VenueController::create(VenueDeps deps) {
     if (!deps.settings) return Err(ErrorCode::VenueSettingsMissing, "venue controller needs the settings");
@@ -318,8 +307,8 @@ std::optional<StartRefusal> VenueController::start(bool english) {
     if (admission != account::Admission::Allowed) {
         {
             std::lock_guard lock(mutex_);
-            state_.error_text = admission_line(admission);
-            missing_input_said_ = false;
+            state_.error_line = VenueErrorLine::Refused;
+            state_.refusal = admission;
         }
         notify();
         return StartRefusal{admission, Error()};
@@ -348,10 +337,9 @@ std::optional<StartRefusal> VenueController::start(bool english) {
         state_.outputs = outputs;
         state_.live_since.reset();
         state_.mic_level = 0;
-        state_.error_text.clear();
+        state_.error_line = VenueErrorLine::None;
         state_.failure = Error();
         missing_input_held_ = false;
-        missing_input_said_ = false;
         rows_.clear();
         open_rows_.assign(outputs.size(), std::nullopt);
         // The run starts with no rows: the window drops the rows of the run before.
@@ -359,7 +347,7 @@ std::optional<StartRefusal> VenueController::start(bool english) {
         state_.state = planned ? VenueState::Connecting : VenueState::Failed;
         if (!planned) {
             state_.failure = Error(planned.error().code, plan_failure_text(planned.error()));
-            state_.error_text = app::describe_failure(state_.failure).text;
+            state_.error_line = VenueErrorLine::Failed;
         }
     }
     // A run that cannot be planned (its voice, its relay) is a start that failed like any other.
@@ -439,7 +427,7 @@ std::optional<StartRefusal> VenueController::start(bool english) {
         {
             std::lock_guard lock(mutex_);
             state_.state = VenueState::Failed;
-            state_.error_text = started.error().message;
+            state_.error_line = VenueErrorLine::ThreadNotStarted;
             state_.failure = started.error();
             // A run whose thread never started failed its start like any other.
             report_start_failure(admission_, started.error().message, started.error().code);
@@ -475,10 +463,9 @@ void VenueController::acknowledge_failure(std::uint64_t run) {
         std::lock_guard lock(mutex_);
         if (state_.run != run || state_.state != VenueState::Failed) return;
         state_.state = VenueState::Stopped;
-        state_.error_text.clear();
+        state_.error_line = VenueErrorLine::None;
         state_.failure = Error();
         missing_input_held_ = true;
-        missing_input_said_ = false;
     }
     settle_missing_input();
     notify();
@@ -487,18 +474,13 @@ void VenueController::acknowledge_failure(std::uint64_t run) {
 void VenueController::settle_missing_input() {
     const VenueSettings venue = venue_settings();
     const VenueDevices known = devices();
-    const std::string line =
-        app::describe_failure(Error(ErrorCode::VenueMicrophoneUnavailable, std::string(devices::kVenueMicrophoneMissing)))
-            .text;
     std::lock_guard lock(mutex_);
     if (!missing_input_held_ || !known.scanned || is_live(state_.state) || state_.state == VenueState::Failed) return;
     if (input_listed(venue.input, known)) {
         missing_input_held_ = false;
-        if (missing_input_said_) state_.error_text.clear();
-        missing_input_said_ = false;
+        if (state_.error_line == VenueErrorLine::MicrophoneMissing) state_.error_line = VenueErrorLine::None;
     } else {
-        state_.error_text = line;
-        missing_input_said_ = true;
+        state_.error_line = VenueErrorLine::MicrophoneMissing;
     }
 }
 
@@ -583,7 +565,7 @@ void VenueController::on_output_live(std::uint64_t run, std::size_t output) {
             record_event(engine::ClientEventKind::TranslationReady, std::nullopt, ErrorCode::None, engine::kSpeak);
         }
         const bool failed = std::any_of(state_.outputs.begin(), state_.outputs.end(),
-                                        [](const auto& o) { return !o.error.empty(); });
+                                        [](const auto& o) { return o.failure.has_value(); });
         state_.state = failed ? VenueState::LivePartial : VenueState::Live;
         if (!state_.live_since) state_.live_since = std::chrono::steady_clock::now();
     }
@@ -603,17 +585,10 @@ void VenueController::on_output_failed(std::uint64_t run, std::size_t output, co
     {
         std::lock_guard lock(mutex_);
         if (state_.run != run || output >= state_.outputs.size() || !is_live(state_.state)) return;
-        // The other outputs that still play decide whether the venue goes on.
-        bool others_play = false;
-        for (std::size_t i = 0; i < state_.outputs.size(); ++i) {
-            if (i != output && state_.outputs[i].error.empty()) others_play = true;
-        }
         const Error failure = output_failure(error);
-        const std::string text =
-            app::describe_failure(failure, others_play ? app::SessionGoesOn::Yes : app::SessionGoesOn::No).text;
         auto& status = state_.outputs[output];
         status.live = false;
-        status.error = text;
+        status.failure = failure;
         // A service that hung up is told as the speaking side's disconnect; any other loss as an
         // output the venue no longer has, said of no direction.
         if (ended) {
@@ -623,10 +598,11 @@ void VenueController::on_output_failed(std::uint64_t run, std::size_t output, co
             record_event(engine::ClientEventKind::TranslationFailed, engine::ClientEventReason::Provider,
                          ErrorCode::VenueOutputUnavailable, std::nullopt);
         }
+        // The venue goes on while another output plays; with none left the run has failed.
         all_failed = std::all_of(state_.outputs.begin(), state_.outputs.end(),
-                                 [](const auto& o) { return !o.error.empty(); });
+                                 [](const auto& o) { return o.failure.has_value(); });
         if (all_failed) {
-            state_.error_text = text;
+            state_.error_line = VenueErrorLine::Failed;
             state_.failure = failure;
             if (session_) session_->stop();
         } else if (state_.state == VenueState::Live) {
@@ -663,7 +639,7 @@ void VenueController::on_start_failed(std::uint64_t run, const Error& failure, b
         std::lock_guard lock(mutex_);
         if (state_.run != run || !is_live(state_.state)) return;
         state_.state = VenueState::Failed;
-        state_.error_text = app::describe_failure(failure).text;
+        state_.error_line = VenueErrorLine::Failed;
         state_.failure = failure;
         state_.live_since.reset();
         for (auto& o : state_.outputs) o.live = false;

@@ -59,7 +59,7 @@ struct VenueDeps {
 };
 
 // A start turned away: by the account, or by the venue itself with the failure its run keeps
-// (the snapshot's); the window words it (refusal_text).
+// (the snapshot's); the window words it (venue_texts).
 struct StartRefusal {
     std::optional<account::Admission> admission;  // empty: a refusal of the venue's own
     Error failure;                                // the venue's own refusal; none for the account's
@@ -139,12 +139,6 @@ private:
     std::unique_ptr<VenueSession> session_;
     // A failure was read while no run goes on: a missing chosen microphone is said until it is listed.
     bool missing_input_held_ = false;
-    // The error line is the missing microphone's, which its return takes away (no other line).
-    bool missing_input_said_ = false;
 };
-
-// The user's words for a refused start: the account's for its admission, else the venue's error
-// line, which its failure was worded into.
-std::string refusal_text(const StartRefusal& refusal, const VenueSnapshot& venue);
 
 }  // namespace vokari::venue

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "vokari/account/admission.hpp"
+#include "vokari/core/result.hpp"
+
 namespace vokari::venue {
 
 // The window holds the same values in its own enum (venue_state); connecting and both live states count as live.
@@ -27,7 +30,7 @@ struct VenueOutputStatus {
     std::string device;           // the output's device key ("default" or "uid:<id>")
     std::string target_language;  // the output's language code
     bool live = false;
-    std::string error;            // the output's failure, empty while it runs
+    std::optional<Error> failure; // why the output stopped; none while it runs
     std::string last_source;      // the newest recognised speech
     std::string last_translation; // the newest translation
     std::uint64_t captions = 0;   // caption updates received
@@ -37,11 +40,22 @@ struct VenueOutputStatus {
 // language shows it in the new language at once.
 enum class VenueNote : int { None = 0, OutputLimit = 1, SaveFailed = 2 };
 
+// What the venue's error line tells, kept as what happened for the same reason: the window words
+// it (venue_texts), and nothing decides by its words.
+enum class VenueErrorLine : int {
+    None = 0,
+    Refused = 1,            // the account turned the start away: `refusal`
+    Failed = 2,             // the run failed: `failure`, told by its code
+    ThreadNotStarted = 3,   // the run's thread would not start: `failure`, in its own words
+    MicrophoneMissing = 4,  // the chosen microphone is not listed
+};
+
 struct VenueSnapshot {
     VenueState state = VenueState::Idle;
     VenueNote note = VenueNote::None;
     std::string note_error;      // the failed save's error
-    std::string error_text;      // why the run failed, shown as the venue's error line
+    VenueErrorLine error_line = VenueErrorLine::None;
+    account::Admission refusal = account::Admission::Allowed;  // the account's answer to a refused start
     // The same failure as the services and devices reported it: its code decides what the window
     // says, its message is the detail; no code and no words while nothing failed.
     Error failure;

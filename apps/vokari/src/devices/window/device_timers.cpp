@@ -532,7 +532,7 @@ void DeviceTimers::poll_audio_followers() {
         if (snapshot.revision != source_revision_) {
             source_revision_ = snapshot.revision;
             // Recovered: the same selection as seen last, whose fault has ended.
-            const bool faulted = snapshot.error.has_value() || snapshot.interrupted;
+            const bool faulted = snapshot.error.has_value();
             const bool recovered = snapshot.selection == source_selection_ && source_faulted_ && !faulted;
             // A source device that went or came back changes what the scan would find: the lists,
             // the meeting bus and the cable texts follow it, in a session or not.

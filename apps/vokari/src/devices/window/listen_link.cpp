@@ -23,8 +23,18 @@ void WindowListenLink::renew_listen_if_current(const audio::GenerationCell& sele
 
 void WindowListenLink::post_to_ui(std::function<void()> effect) { ui::post_to_ui(std::move(effect)); }
 
-void WindowListenLink::show_failure(const std::string& text) {
-    if (auto w = window_.upgrade()) w->session_controller().show_failure(QString::fromStdString(text));
+std::string capture_loss_line(devices::CaptureLoss loss) {
+    using devices::CaptureLoss;
+    switch (loss) {
+        case CaptureLoss::NoPermission: return "Zoom 进程音频无权限，已停止我听；请改选 VokariMeetingBus 会议扬声器";
+        case CaptureLoss::Failed: return "对方音频采集失败；请重新选择来源或检查录制权限";
+        case CaptureLoss::Ended: return "对方音频采集已中断；请重新选择来源";
+    }
+    return {};
+}
+
+void WindowListenLink::show_capture_loss(devices::CaptureLoss loss) {
+    if (auto w = window_.upgrade()) w->session_controller().show_failure(QString::fromStdString(capture_loss_line(loss)));
 }
 
 void WindowListenLink::listen_source_lost() {

@@ -2,12 +2,16 @@
 // What the listen capture needs of the window and the meeting: posting to the UI thread, the
 // session error and source readiness, and renewing the listen direction after its source changed.
 #include <memory>
+#include <string>
 
 #include "session/window/session_control.hpp"
 #include "devices/host_capture.hpp"
 #include "vokari/ui/main_window.hpp"
 
 namespace vokari::wiring {
+
+// The session error line of a lost listen capture.
+std::string capture_loss_line(devices::CaptureLoss loss);
 
 class WindowListenLink final : public devices::ListenSessionLink {
 public:
@@ -16,7 +20,7 @@ public:
 
     void renew_listen_if_current(const audio::GenerationCell& selection, std::uint64_t capture_generation) override;
     void post_to_ui(std::function<void()> effect) override;
-    void show_failure(const std::string& text) override;
+    void show_capture_loss(devices::CaptureLoss loss) override;
     void listen_source_lost() override;
 
 private:

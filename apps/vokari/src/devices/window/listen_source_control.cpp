@@ -11,8 +11,7 @@ namespace vokari::wiring {
 namespace {
 
 bool same_state(const SourceStatus& a, const SourceStatus& b) {
-    return a.source == b.source && a.ready == b.ready && a.interrupted == b.interrupted && a.selection == b.selection &&
-           a.error == b.error;
+    return a.source == b.source && a.ready == b.ready && a.selection == b.selection && a.error == b.error;
 }
 
 std::string error_text(const std::optional<Error>& error) {
@@ -87,7 +86,7 @@ void ListenSourceControl::stop() {
 
 void ListenSourceControl::request(devices::ListenSource source) {
     const std::uint64_t generation = selection_->fetch_add(1) + 1;
-    state_->publish(selection_, SourceStatus{source, std::nullopt, generation, false, 0, false});
+    state_->publish(selection_, SourceStatus{source, std::nullopt, generation, 0, false});
     {
         std::lock_guard lock(requests_->mutex);
         requests_->queue.emplace_back(std::move(source), generation);
@@ -119,18 +118,18 @@ void ListenSourceControl::run(std::shared_ptr<Requests> requests, std::shared_pt
                 auto started = capture.apply(generation, source);
                 current = source;
                 current_generation = generation;
-                SourceStatus next{source, std::nullopt, generation, false, 0, started && *started};
+                SourceStatus next{source, std::nullopt, generation, 0, started && *started};
                 if (!started) next.error = started.error();
                 state->publish(selection, std::move(next));
             }
         }
         // Reports of a capture whose selection has moved on are dropped by publish.
         if (auto status = capture.status ? capture.status() : std::nullopt) {
-            state->publish(selection, SourceStatus{current, status->error, current_generation, false, 0, status->ready});
+            state->publish(selection, SourceStatus{current, status->error, current_generation, 0, status->ready});
         } else if (capture.ended && capture.ended()) {
-            // The product's own words for a capture that ended, with no code of a device's.
-            state->publish(selection, SourceStatus{current, Error(ErrorCode::None, kCaptureInterrupted), current_generation,
-                                                   true, 0, false});
+            // No device's fault: the window words it by its code.
+            state->publish(selection, SourceStatus{current, Error(ErrorCode::ListenCaptureInterrupted, "listen capture ended"),
+                                                   current_generation, 0, false});
         }
         if (first) {
             first = false;

@@ -26,15 +26,13 @@ namespace vokari::wiring {
 struct SourceStatus {
     devices::ListenSource source;
     // The failure with its code, which the window decides on and words the device's line by
-    // (DeviceFault::of); its fault_text is what the logs print.
+    // (DeviceFault::of); its fault_text is what the logs print. A capture that ended by itself
+    // is ListenCaptureInterrupted.
     std::optional<Error> error;
     std::uint64_t selection = 0;
-    bool interrupted = false;
     std::uint64_t revision = 0;
     bool ready = false;
 };
-
-inline constexpr const char* kCaptureInterrupted = "对方音频采集已中断；请重新选择来源或检查权限";
 
 class ListenSourceState {
 public:

@@ -100,6 +100,8 @@ std::string device_fault_line(const Error& failure, const DeviceNames& known) {
     using Kind = audio::DeviceFault::Kind;
     const audio::DeviceFault fault = audio::DeviceFault::of(failure);
     const std::string_view text = failure.message;
+    // The listen capture that ended by itself is no device's fault: the window's own line for it.
+    if (failure.code == ErrorCode::ListenCaptureInterrupted) return "对方音频采集已中断；请重新选择来源或检查权限";
     switch (fault.kind) {
         // Named as the picker names the device, never by its id.
         case Kind::Missing: return endpoint_label(fault.subject, {}, false, known);

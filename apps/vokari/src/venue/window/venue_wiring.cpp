@@ -15,6 +15,7 @@
 #include "session/window/handlers.hpp"
 #include "shell/caption_changes.hpp"
 #include "service/service_handlers.hpp"
+#include "venue/venue_texts.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/providers/redact.hpp"
 #include "vokari/ui/account_controller.hpp"
@@ -91,7 +92,7 @@ void write_run_state(const ui::MainWindow& w, const venue::VenueController& c) {
     run.live = live;
     run.elapsed_text = qs(elapsed_text(s));
     run.mic_level = live ? s.mic_level : 0.0;
-    run.error_text = qs(s.error_text);
+    run.error_text = qs(venue::error_line_text(s));
     run.session_title = qs(state_text(s.state, english));
     run.status_message = qs(s.status_message(english));
     // A failed run's error stays shown while "Start again" takes the next run.
@@ -245,7 +246,8 @@ private:
         if (!w.session_controller().failure_shown(qs(key))) {
             // Told by the failure's code, whatever its words; the log keeps the line when it has none.
             const bool wordless = s.failure.code == ErrorCode::None && s.failure.message.empty();
-            const std::string words = providers::translate::redact_secrets(wordless ? s.error_text : s.failure.message);
+            const std::string words =
+                providers::translate::redact_secrets(wordless ? venue::error_line_text(s) : s.failure.message);
             actions::show_session_error(w, key, app::CodedFailure{{}, s.failure.code, words},
                                          actions::FailedSession::Venue);
             return;

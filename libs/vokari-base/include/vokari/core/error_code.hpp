@@ -52,6 +52,8 @@ enum class ErrorCode : std::uint16_t {
     MicrophoneUnavailable,
     VoiceOutputUnavailable,
     VenueCaptureInterrupted,
+    // the listen source's capture, which ended by itself
+    ListenCaptureInterrupted,
     // the venue's devices at the start of a run: its microphone or a speaker not listed, two
     // outputs on one speaker
     VenueMicrophoneUnavailable,
@@ -619,6 +621,7 @@ inline constexpr ErrorCodeName kErrorCodeNames[] = {
     {ErrorCode::MicrophoneUnavailable, "MICROPHONE_UNAVAILABLE"},
     {ErrorCode::VoiceOutputUnavailable, "VOICE_OUTPUT_UNAVAILABLE"},
     {ErrorCode::VenueCaptureInterrupted, "VENUE_CAPTURE_INTERRUPTED"},
+    {ErrorCode::ListenCaptureInterrupted, "LISTEN_CAPTURE_INTERRUPTED"},
     {ErrorCode::VenueMicrophoneUnavailable, "VENUE_MICROPHONE_UNAVAILABLE"},
     {ErrorCode::VenueSpeakerUnavailable, "VENUE_SPEAKER_UNAVAILABLE"},
     {ErrorCode::VenueSpeakersShared, "VENUE_SPEAKERS_SHARED"},

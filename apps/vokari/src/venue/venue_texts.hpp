@@ -1,0 +1,16 @@
+#pragma once
+// What the venue's error line says, made from what the venue keeps of it where its state reaches
+// the window. The words are the product's own; the window's text table gives their English.
+#include <string>
+
+#include "venue/venue_controller.hpp"
+#include "venue/venue_state.hpp"
+
+namespace vokari::venue {
+
+// The error line of the venue as `venue` left it; empty when it says nothing.
+std::string error_line_text(const VenueSnapshot& venue);
+// The user's words for a refused start: the account's for its admission, else the venue's error line.
+std::string refusal_text(const StartRefusal& refusal, const VenueSnapshot& venue);
+
+}  // namespace vokari::venue
