@@ -103,6 +103,42 @@ TEST_F(History, OpeningASessionFillsTheDetailView) {
     EXPECT_EQ(text(w().history_controller().open_session_id()), ids[1]) << "an unknown id changes nothing";
 }
 
+// Whose captions are English follows the record's codes: the direction's words are only the
+// names the languages were shown in, and renaming them must not turn the captions around.
+TEST_F(History, TheOwnCaptionsLanguageComesFromTheRecordsCodes) {
+    struct Case {
+        const char* what;
+        vokari::api::SessionMode mode;
+        const char* direction;
+        const char* source;
+        const char* target;
+        bool english;
+    };
+    const Case cases[] = {
+        {"English spoken, named in Chinese", vokari::api::SessionMode::Meeting, "英语 ⇄ 中文", "en", "zh", true},
+        {"Chinese spoken, its name begins with English", vokari::api::SessionMode::Meeting, "English-ish ⇄ 中文", "zh", "en",
+         false},
+        {"English spoken to another language", vokari::api::SessionMode::Meeting, "English ⇄ 日本語", "en", "ja", true},
+        {"a venue's direction is its codes", vokari::api::SessionMode::Venue, "en → zh", "en", "zh", false},
+        {"an old record without codes, in the settings' code", vokari::api::SessionMode::Meeting, "en-zh", "", "", true},
+        {"an old record without codes, in English words", vokari::api::SessionMode::Meeting, "English → Chinese", "", "",
+         true},
+        {"an old record without codes, Chinese first", vokari::api::SessionMode::Meeting, "zh-en", "", "", false},
+    };
+    for (const Case& c : cases) {
+        std::string id;
+        {
+            auto guard = archive::lock_history(*ctx->history);
+            ASSERT_TRUE(archive::begin_session(*guard, "x", c.direction, c.mode, c.source, c.target, std::nullopt));
+            id = guard->open_session_id.value_or("");
+            ASSERT_TRUE(guard->close_open_session());
+        }
+        w().history_controller().open_session(QString::fromStdString(id));
+        ASSERT_EQ(text(w().history_controller().open_session_id()), id) << c.what;
+        EXPECT_EQ(w().history_controller().open_pair_en_zh(), c.english) << c.what;
+    }
+}
+
 // Each window keeps its own connections: another window's history registered later leaves this
 // window's actions reaching it.
 TEST_F(History, AnotherWindowsRegistrationLeavesThisWindowsActions) {

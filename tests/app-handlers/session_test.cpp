@@ -306,7 +306,7 @@ TEST_F(StartStop, AChosenOutputThatIsGoneFailsTheStartAsADeviceFailure) {
         EXPECT_FALSE(ctx->listen_restart.pending);
         EXPECT_FALSE(ctx->speak_restart.pending);
         EXPECT_TRUE(w().state_holder("session_stopped_visible")->property("session_stopped_visible").toBool());
-        EXPECT_EQ(text(w().state_holder("session_stopped_advice")->property("session_stopped_advice").toString()), "devices");
+        EXPECT_EQ(state<ui::StopCause>("session_stopped_advice"), ui::StopCause::CauseDevices);
         EXPECT_EQ(text(prop("session_stopped_text")), "译语输出不可用：设备未连接 · Headphones");
         EXPECT_EQ(text(prop("session_error_text")), "译语输出不可用：设备未连接 · Headphones");
         EXPECT_EQ(runtime_text::translate_runtime_text(text(prop("session_stopped_text")), true),
@@ -445,8 +445,7 @@ TEST_F(StartStop, AMicrophoneThatIsGoneIsToldAtTheStart) {
         EXPECT_TRUE(workers.microphone.empty() || !workers.microphone.back()) << "no device was asked for";
         EXPECT_EQ(w().state_holder("session_stopped_visible")->property("session_stopped_visible").toBool(), !c.active_after);
         if (!c.active_after) {
-            EXPECT_EQ(text(w().state_holder("session_stopped_advice")->property("session_stopped_advice").toString()),
-                      "devices");
+            EXPECT_EQ(state<ui::StopCause>("session_stopped_advice"), ui::StopCause::CauseDevices);
         }
         emit w().session_controller().stop_requested();
         drain();
@@ -556,42 +555,42 @@ TEST_F(StartStop, TheStoppedDialogsMessageFitsTheFailure) {
         app::CodedFailure failure;
         const char *zh, *en;
         Route route;
-        const char* kind;
+        ui::StopCause kind;
     } cases[] = {
         {{"我说：", ErrorCode::ProviderKeyRejected, "HTTP error: 401 Unauthorized"}, "翻译服务未接受当前的服务设置。请按下方提示检查后，手动重新开始。",
          "The translation service did not accept your service settings. Check them as described below, then start again.",
-         OwnKey, "service_settings"},
+         OwnKey, ui::StopCause::CauseServiceSettings},
         // The limit is said once, in the failure's own words under the message.
-        {{"我听：", ErrorCode::SessionLimit, "SESSION_LIMIT"}, "本场翻译已结束。", "This session has ended.", ManagedAfterLive, "session_limit"},
+        {{"我听：", ErrorCode::SessionLimit, "SESSION_LIMIT"}, "本场翻译已结束。", "This session has ended.", ManagedAfterLive, ui::StopCause::CauseSessionLimit},
         {{"我说：", ErrorCode::InsufficientBalance, ""}, "账号状态不允许继续翻译。请按下方提示处理后，手动重新开始。",
          "Your account does not allow the translation to go on. Follow the note below, then start again.",
-         ManagedAfterLive, "account"},
+         ManagedAfterLive, ui::StopCause::CauseAccount},
         {{"我说：", ErrorCode::RtcOutputDeviceChanged, ""}, "音频设备发生异常。请检查音频设备后，手动重新开始。",
-         "An audio device stopped working. Check your audio devices, then start again.", ManagedAfterLive, "devices"},
+         "An audio device stopped working. Check your audio devices, then start again.", ManagedAfterLive, ui::StopCause::CauseDevices},
         // One's own key that never connected: the key and service are worth a look, as the card says.
         {{"我听：", ErrorCode::RtcJoinTimeout, "x"}, "无法连接到翻译服务。请检查网络、服务与密钥后，手动重新开始。",
          "Vokari couldn't connect to the translation service. Check your network, service and key, then start again.",
-         OwnKey, "connection"},
+         OwnKey, ui::StopCause::CauseConnection},
         // On the Vokari service no key of the user's can be at fault: the connection was lost, or
         // never made.
         {{"", ErrorCode::None, "翻译服务连接已中断"}, "与翻译服务的连接已中断，翻译已停止。请检查网络后，手动重新开始。",
          "The connection to the translation service was lost, so translation stopped. Check your network, then start "
          "again.",
-         ManagedAfterLive, "connection_lost"},
+         ManagedAfterLive, ui::StopCause::CauseConnectionLost},
         {{"我听：", ErrorCode::RtcJoinTimeout, "x"}, "无法连接到翻译服务。请检查网络后，手动重新开始。",
          "Vokari couldn't connect to the translation service. Check your network, then start again.", ManagedNeverLive,
-         "no_connection"},
+         ui::StopCause::CauseNoConnection},
         {{"", ErrorCode::None, "翻译服务连接已中断"}, "无法连接到翻译服务。请检查网络、服务与密钥后，手动重新开始。",
          "Vokari couldn't connect to the translation service. Check your network, service and key, then start again.",
-         OwnKey, "connection"},
+         OwnKey, ui::StopCause::CauseConnection},
         // On one's own key a connection that had run was lost all the same, not "couldn't connect".
         {{"", ErrorCode::None, "翻译服务连接已中断"}, "与翻译服务的连接已中断，翻译已停止。请检查网络后，手动重新开始。",
          "The connection to the translation service was lost, so translation stopped. Check your network, then start "
          "again.",
-         OwnKeyAfterLive, "own_key_connection_lost"},
+         OwnKeyAfterLive, ui::StopCause::CauseOwnKeyConnectionLost},
         {{"我听：", ErrorCode::ProviderKeyRejected, "HTTP error: 401 Unauthorized"}, "翻译服务未接受当前的服务设置。请按下方提示检查后，手动重新开始。",
          "The translation service did not accept your service settings. Check them as described below, then start again.",
-         OwnKeyAfterLive, "service_settings"},
+         OwnKeyAfterLive, ui::StopCause::CauseServiceSettings},
     };
     const auto dialog_message = [] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -608,7 +607,7 @@ TEST_F(StartStop, TheStoppedDialogsMessageFitsTheFailure) {
         w().set_managed_service(c.route == ManagedNeverLive || c.route == ManagedAfterLive);
         w().set_session_started(c.route == ManagedAfterLive || c.route == OwnKeyAfterLive);
         actions::show_session_error(w(), "meeting:" + std::to_string(++key) + ":0", c.failure);
-        EXPECT_EQ(text(prop("session_stopped_advice")), c.kind);
+        EXPECT_EQ(state<ui::StopCause>("session_stopped_advice"), c.kind);
         ASSERT_TRUE(pump_until([&] { return !dialog_message().isEmpty(); }));
         EXPECT_EQ(dialog_message(), QString::fromUtf8(c.zh));
         w().set_english_ui(true);

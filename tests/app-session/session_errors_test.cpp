@@ -194,6 +194,7 @@ TEST(SessionFailure, EachKindIsToldByItsCode) {
     using vokari::app::describe_session_failure;
     using vokari::app::failure_card_kind;
     using vokari::app::FailureContext;
+    using Card = vokari::app::FailureCard;
     using vokari::runtime_text::translate_runtime_text;
     struct Case {
         const char* kind;
@@ -201,33 +202,33 @@ TEST(SessionFailure, EachKindIsToldByItsCode) {
         const char* detail;
         const char* chinese;
         const char* english;
-        const char* card;
+        vokari::app::FailureCard card;
     };
     const Case cases[] = {
         {"device", ErrorCode::RtcOutputDeviceChanged, "", "音频设备已变化，请检查设备后重试",
-         "The audio device changed. Check your devices and try again.", "devices"},
+         "The audio device changed. Check your devices and try again.", Card::Devices},
         {"missing microphone", ErrorCode::MicrophoneUnavailable, "USB Mic", "所选麦克风不可用：USB Mic",
-         "Selected microphone unavailable: USB Mic", "devices"},
+         "Selected microphone unavailable: USB Mic", Card::Devices},
         {"missing output", ErrorCode::VoiceOutputUnavailable, "Speakers", "译语输出不可用：Speakers",
-         "Translated-audio output unavailable: Speakers", "devices"},
+         "Translated-audio output unavailable: Speakers", Card::Devices},
         {"refused", ErrorCode::ProviderRefused, "Model not found", "翻译服务拒绝了请求：Model not found。请检查服务设置后重试",
          "The translation service refused the request: Model not found. Check the service settings and try again.",
-         "service_settings"},
+         Card::ServiceSettings},
         {"key refused", ErrorCode::ProviderKeyRejected, "余额不足", "API Key 被服务拒绝，请检查服务与密钥",
-         "The service refused the API key. Check your service and key.", "service_settings"},
+         "The service refused the API key. Check your service and key.", Card::ServiceSettings},
         {"account", ErrorCode::SessionRevoked, "麦克风", "登录或使用授权已失效，请重新登录后重试",
-         "Sign-in or usage authorisation has expired. Sign in again and try again.", "account"},
+         "Sign-in or usage authorisation has expired. Sign in again and try again.", Card::Account},
         {"balance", ErrorCode::InsufficientBalance, "0", "余额不足，请充值后重试",
-         "Insufficient balance. Recharge and try again.", "account"},
+         "Insufficient balance. Recharge and try again.", Card::Account},
         {"service ended", ErrorCode::TranslationDirectionEnded, "closed", "本方向翻译服务已结束，可停止后重新开始",
-         "The service has ended this translation direction. Stop and start again to retry.", "service"},
+         "The service has ended this translation direction. Stop and start again to retry.", Card::Service},
         {"limit", ErrorCode::RtcSessionLimit, "deadline", "本次翻译已达到时长上限，请重新开始",
-         "This session reached its duration limit. Please start again.", "session_limit"},
+         "This session reached its duration limit. Please start again.", Card::SessionLimit},
         {"unavailable", ErrorCode::NodeDraining, "", "所选翻译节点暂不可用，请稍后重试或选择其他节点",
          "The selected translation node is temporarily unavailable. Try again later or select another node.",
-         "unavailable"},
+         Card::Unavailable},
         {"no answer", ErrorCode::ProviderNoResponse, "密钥", "翻译服务长时间没有回应，请重新开始",
-         "The translation service stopped answering. Start again.", "no_answer"},
+         "The translation service stopped answering. Start again.", Card::NoAnswer},
     };
     for (const auto& c : cases) {
         const auto described = describe_session_failure(c.code, c.detail);
@@ -384,20 +385,21 @@ TEST(SessionFailure, AConnectionIsLostOrNeverReached) {
     using vokari::ErrorCode;
     using vokari::app::FailureContext;
     using A = vokari::app::FailureAdvice;
+    using Card = vokari::app::FailureCard;
     for (const ErrorCode code : {ErrorCode::RtcJoinTimeout, ErrorCode::RtcMediaConnect, ErrorCode::None}) {
         EXPECT_FALSE(vokari::app::describe_session_failure(code, "余额不足")) << int(code);
     }
     struct Case {
         FailureContext context;
-        const char* card;
+        Card card;
     };
     const Case cases[] = {
-        {{true, true, true}, "connection_lost"},
-        {{true, true, false}, "no_connection"},
-        {{true, false, true}, "own_key_connection_lost"},
-        {{true, false, false}, "connection"},
-        {{false, true, true}, "connection"},
-        {{false, false, false}, "connection"},
+        {{true, true, true}, Card::ConnectionLost},
+        {{true, true, false}, Card::NoConnection},
+        {{true, false, true}, Card::OwnKeyConnectionLost},
+        {{true, false, false}, Card::Connection},
+        {{false, true, true}, Card::Connection},
+        {{false, false, false}, Card::Connection},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(vokari::app::failure_card_kind(A::Connection, c.context), c.card)

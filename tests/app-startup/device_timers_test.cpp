@@ -347,8 +347,8 @@ TEST_F(DeviceTimersTest, AMicrophoneLostDuringASessionIsTold) {
         EXPECT_EQ(selection->lost_microphone, "Desk mic");
         EXPECT_EQ(w().state_holder("session_stopped_visible")->property("session_stopped_visible").toBool(), !c.active_after);
         if (!c.active_after) {
-            EXPECT_EQ(w().state_holder("session_stopped_advice")->property("session_stopped_advice").toString(),
-                      QStringLiteral("devices"));
+            EXPECT_EQ(w().state_holder("session_stopped_advice")->property("session_stopped_advice").value<ui::StopCause>(),
+                      ui::StopCause::CauseDevices);
         }
     }
     EXPECT_EQ(runtime_text::translate_runtime_text("所选麦克风不可用：设备未连接 · Desk mic", true),

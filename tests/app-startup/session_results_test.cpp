@@ -213,14 +213,14 @@ TEST_F(SessionResultsTest, AFailureIsShownByTheCodeItCameWith) {
         ErrorCode code;
         const char* detail;
         const char* shown;
-        const char* card;
+        ui::StopCause card;
     };
     const Case cases[] = {
-        {ErrorCode::ProviderKeyRejected, "麦克风 余额不足", "我听：API Key 被服务拒绝，请检查服务与密钥", "service_settings"},
-        {ErrorCode::RtcJoinTimeout, "余额不足", "我听：网络不佳或连接暂时异常，请重试", "no_connection"},
+        {ErrorCode::ProviderKeyRejected, "麦克风 余额不足", "我听：API Key 被服务拒绝，请检查服务与密钥", ui::StopCause::CauseServiceSettings},
+        {ErrorCode::RtcJoinTimeout, "余额不足", "我听：网络不佳或连接暂时异常，请重试", ui::StopCause::CauseNoConnection},
         {ErrorCode::ServiceBillingFailed, "计费服务暂不可用，翻译连接已中断，请稍后重试",
-         "我听：计费服务暂不可用，翻译连接已中断，请稍后重试", "service"},
-        {ErrorCode::None, "上一场翻译仍在结算，请稍后重新开始", "我听：网络不佳或连接暂时异常，请重试", "no_connection"},
+         "我听：计费服务暂不可用，翻译连接已中断，请稍后重试", ui::StopCause::CauseService},
+        {ErrorCode::None, "上一场翻译仍在结算，请稍后重新开始", "我听：网络不佳或连接暂时异常，请重试", ui::StopCause::CauseNoConnection},
     };
     std::uint64_t generation = 10;
     for (const auto& c : cases) {
@@ -235,7 +235,7 @@ TEST_F(SessionResultsTest, AFailureIsShownByTheCodeItCameWith) {
         run_posts();
         EXPECT_EQ(prop("session_error_text").toString(), QString::fromUtf8(c.shown));
         EXPECT_EQ(prop("session_stopped_text").toString(), QString::fromUtf8(c.shown));
-        EXPECT_EQ(prop("session_stopped_advice").toString(), QString::fromUtf8(c.card));
+        EXPECT_EQ(prop("session_stopped_advice").value<ui::StopCause>(), c.card);
     }
 }
 

@@ -49,9 +49,14 @@ TEST(GeminiProtocol, SetupTable) {
         {R"({"setupComplete":null})", gemini::SetupStep::Complete},
         {R"({"setupComplete":null,"error":1})", gemini::SetupStep::Complete},
         {R"({"serverContent":{"setupComplete":{}}})", gemini::SetupStep::Ignore},
-        {"not json but an error", gemini::SetupStep::Error},
-        {R"({"x":"terrors"})", gemini::SetupStep::Error},
+        {R"({"error":{"code":400,"message":"Invalid argument","status":"INVALID_ARGUMENT"}})", gemini::SetupStep::Error},
+        {R"({"error":null})", gemini::SetupStep::Error},
+        // Only the fields decide: words in a caption or a detail are text.
+        {R"({"serverContent":{"inputTranscription":{"text":"an error, and goAway"}}})", gemini::SetupStep::Ignore},
+        {R"({"x":"terrors"})", gemini::SetupStep::Ignore},
         {R"({"x":"Error"})", gemini::SetupStep::Ignore},
+        {"not json but an error", gemini::SetupStep::Ignore},
+        {R"(["error"])", gemini::SetupStep::Ignore},
         {"plain", gemini::SetupStep::Ignore},
     };
     for (const auto& c : cases) EXPECT_EQ(gemini::read_setup_message(c.text), c.step) << c.text;
@@ -63,8 +68,12 @@ TEST(GeminiProtocol, ServerMessagesTable) {
     struct Case { std::string text; Out want; };
     const Case cases[] = {
         {R"({"goAway":{"timeLeft":"5s"},"serverContent":{"inputTranscription":{"text":"x"}}})", {SM::Status{SM::Status::Notice::GoingAway}}},
+        {R"({"goAway":{}})", {SM::Status{SM::Status::Notice::GoingAway}}},
         {"goAway without quotes", {}},
-        {R"(not json "goAway")", {SM::Status{SM::Status::Notice::GoingAway}}},
+        {R"(not json "goAway")", {}},
+        // A caption that says the words is a caption.
+        {R"({"serverContent":{"outputTranscription":{"text":"goAway"}}})", {delta("goAway", true)}},
+        {R"({"serverContent":{"inputTranscription":{"text":"\"goAway\": an error"}}})", {delta("\"goAway\": an error", false)}},
         {R"({"serverContent":{"inputTranscription":{"text":"in"},"outputTranscription":{"text":"out"}}})",
          {delta("in", false), delta("out", true)}},
         {R"({"serverContent":{"inputTranscription":{"text":""},"outputTranscription":{"text":"out"}}})", {delta("out", true)}},

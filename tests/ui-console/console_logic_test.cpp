@@ -113,23 +113,27 @@ TEST(AudioRoutesRow, StatusTextByPlatform) {
 }
 
 TEST(ServiceRow, SetKeyButtonByModeAndKeys) {
+    using Sp = vokari::ui::ServiceProvider;
+    using Ws = vokari::ui::WorkspaceSaveState;
     struct Case {
         bool signed_in, managed, venue, personal_ready, venue_ready;
-        int venue_provider, workspace_state;
+        Sp venue_provider;
+        Ws workspace_state;
         bool shown;
         const char* what;
     };
     const Case cases[] = {
-        {false, false, false, false, false, 0, 0, false, "signed out, whatever the keys"},
-        {true, true, false, false, false, 0, 1, false, "managed service, whatever the keys"},
-        {true, false, false, false, true, 0, 0, true, "personal key missing"},
-        {true, false, false, true, false, 3, 1, false, "personal key ready: the venue's state does not count"},
-        {true, false, true, true, false, 0, 0, true, "venue key missing"},
-        {true, false, true, false, false, 3, 0, true, "venue key missing on Qwen with the workspace saved"},
-        {true, false, true, false, true, 3, 0, false, "venue on Qwen, key and workspace saved"},
-        {true, false, true, false, true, 3, 1, true, "venue on Qwen, workspace refused"},
-        {true, false, true, false, true, 3, 2, true, "venue on Qwen, workspace not written"},
-        {true, false, true, false, true, 0, 2, false, "venue on Doubao: the workspace does not count"},
+        {false, false, false, false, false, Sp::Doubao, Ws::Saved, false, "signed out, whatever the keys"},
+        {true, true, false, false, false, Sp::Doubao, Ws::Invalid, false, "managed service, whatever the keys"},
+        {true, false, false, false, true, Sp::Doubao, Ws::Saved, true, "personal key missing"},
+        {true, false, false, true, false, Sp::Qwen, Ws::Invalid, false, "personal key ready: the venue's state does not count"},
+        {true, false, true, true, false, Sp::Doubao, Ws::Saved, true, "venue key missing"},
+        {true, false, true, false, false, Sp::Qwen, Ws::Saved, true, "venue key missing on Qwen with the workspace saved"},
+        {true, false, true, false, true, Sp::Qwen, Ws::Saved, false, "venue on Qwen, key and workspace saved"},
+        {true, false, true, false, true, Sp::Qwen, Ws::Invalid, true, "venue on Qwen, workspace refused"},
+        {true, false, true, false, true, Sp::Qwen, Ws::WriteFailed, true, "venue on Qwen, workspace not written"},
+        {true, false, true, false, true, Sp::Qwen, Ws::SavePending, true, "venue on Qwen, workspace save running"},
+        {true, false, true, false, true, Sp::Doubao, Ws::WriteFailed, false, "venue on Doubao: the workspace does not count"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(cl::set_key_button_shown(c.signed_in, c.managed, c.venue, c.personal_ready, c.venue_ready,

@@ -274,31 +274,31 @@ Item {
         // leads; only a failed connection reads as one.
         function test_the_notice_says_what_kind_of_failure_it_was_data() {
             return [
-                { tag: "connection", kind: "connection", zh: "无法连接到 {}", en: "Couldn't connect to {}",
+                { tag: "connection", kind: WindowEnums.CauseConnection, zh: "无法连接到 {}", en: "Couldn't connect to {}",
                   button: "Check service and key", page: WindowEnums.ServicePage },
-                { tag: "unknown", kind: "", zh: "无法连接到 {}", en: "Couldn't connect to {}",
+                { tag: "unknown", kind: WindowEnums.CauseUnknown, zh: "无法连接到 {}", en: "Couldn't connect to {}",
                   button: "Check service and key", page: WindowEnums.ServicePage },
-                { tag: "devices", kind: "devices", zh: "音频设备不可用", en: "An audio device isn't available",
+                { tag: "devices", kind: WindowEnums.CauseDevices, zh: "音频设备不可用", en: "An audio device isn't available",
                   button: "Check audio devices", page: WindowEnums.AudioDevicesPage },
-                { tag: "account", kind: "account", zh: "账号暂时无法继续翻译", en: "Your account can't continue translating",
+                { tag: "account", kind: WindowEnums.CauseAccount, zh: "账号暂时无法继续翻译", en: "Your account can't continue translating",
                   button: "View account", page: WindowEnums.AccountPage },
-                { tag: "service", kind: "service", zh: "{} 结束了本场翻译", en: "{} ended this session",
+                { tag: "service", kind: WindowEnums.CauseService, zh: "{} 结束了本场翻译", en: "{} ended this session",
                   button: "Check service and key", page: WindowEnums.ServicePage },
-                { tag: "settings", kind: "service_settings", zh: "{} 未接受当前设置", en: "{} didn't accept your settings",
+                { tag: "settings", kind: WindowEnums.CauseServiceSettings, zh: "{} 未接受当前设置", en: "{} didn't accept your settings",
                   button: "Check service and key", page: WindowEnums.ServicePage },
-                { tag: "limit", kind: "session_limit", zh: "本场翻译已结束", en: "This session has ended", button: "" },
+                { tag: "limit", kind: WindowEnums.CauseSessionLimit, zh: "本场翻译已结束", en: "This session has ended", button: "" },
                 // A node that drains or is full turns the session away for now: no key is wrong.
-                { tag: "unavailable", kind: "unavailable", zh: "{} 暂时无法接受本场翻译",
+                { tag: "unavailable", kind: WindowEnums.CauseUnavailable, zh: "{} 暂时无法接受本场翻译",
                   en: "{} can't take this session right now", button: "" },
                 // The service went silent and the program ended the session: Retry, no key check.
-                { tag: "no answer", kind: "no_answer", zh: "{} 没有回应", en: "{} stopped answering", button: "" },
+                { tag: "no answer", kind: WindowEnums.CauseNoAnswer, zh: "{} 没有回应", en: "{} stopped answering", button: "" },
                 // On the Vokari service no key is the user's: Retry alone, the title says what happened.
-                { tag: "managed, lost", kind: "connection_lost", zh: "与 {} 的连接已中断", en: "The connection to {} was lost",
+                { tag: "managed, lost", kind: WindowEnums.CauseConnectionLost, zh: "与 {} 的连接已中断", en: "The connection to {} was lost",
                   button: "" },
-                { tag: "managed, never reached", kind: "no_connection", zh: "无法连接到 {}", en: "Couldn't connect to {}",
+                { tag: "managed, never reached", kind: WindowEnums.CauseNoConnection, zh: "无法连接到 {}", en: "Couldn't connect to {}",
                   button: "" },
                 // One's own key: a connection that ran was lost, and the key stays worth a look.
-                { tag: "own key, lost", kind: "own_key_connection_lost", zh: "与 {} 的连接已中断",
+                { tag: "own key, lost", kind: WindowEnums.CauseOwnKeyConnectionLost, zh: "与 {} 的连接已中断",
                   en: "The connection to {} was lost", button: "Check service and key", page: WindowEnums.ServicePage },
             ]
         }
@@ -331,11 +331,11 @@ Item {
         // line that stands is shown as it is.
         function test_the_notice_body_fits_the_failure_data() {
             return [
-                { tag: "devices, line cleared", kind: "devices", error: "",
+                { tag: "devices, line cleared", kind: WindowEnums.CauseDevices, error: "",
                   zh: "所需的音频设备不可用", en: "An audio device the session needs wasn't available" },
-                { tag: "connection, line cleared", kind: "connection", error: "",
+                { tag: "connection, line cleared", kind: WindowEnums.CauseConnection, error: "",
                   zh: "网络中断或服务暂时不可用", en: "The network dropped or the service is unavailable" },
-                { tag: "devices, line stands", kind: "devices", error: "扬声器不可用",
+                { tag: "devices, line stands", kind: WindowEnums.CauseDevices, error: "扬声器不可用",
                   zh: "扬声器不可用", en: "扬声器不可用" },
             ]
         }

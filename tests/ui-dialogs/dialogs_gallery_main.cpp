@@ -29,7 +29,7 @@ void set(const vokari::ui::MainWindow& w, const char* name, const QVariant& valu
 void quiet(const vokari::ui::MainWindow& w) {
     QQuickWindow* root = w.window();
     w.set_session_stopped_visible(false);
-    w.set_session_stopped_advice(QString());
+    w.set_session_stopped_advice(vokari::ui::StopCause::CauseUnknown);
     gallery::show_windows_platform(w);
     w.set_update_available(false);
     w.set_postpaid_voice_confirm_visible(false);
@@ -74,13 +74,13 @@ int main(int argc, char** argv) {
             // A refused key and a reached limit ask for what they need, not for the network.
             {QStringLiteral("stopped-key"), [&w] {
                  w.set_session_stopped_text(QStringLiteral("我说：API Key 被服务拒绝，请检查服务与密钥"));
-                 w.set_session_stopped_advice(QStringLiteral("service_settings"));
+                 w.set_session_stopped_advice(vokari::ui::StopCause::CauseServiceSettings);
                  w.set_session_stopped_visible(true);
              }},
             {QStringLiteral("stopped-limit-smallest"), [&w, root] {
                  root->resize(980, 760);
                  w.set_session_stopped_text(QStringLiteral("我听：本次翻译已达到时长上限，请重新开始"));
-                 w.set_session_stopped_advice(QStringLiteral("service"));
+                 w.set_session_stopped_advice(vokari::ui::StopCause::CauseService);
                  w.set_session_stopped_visible(true);
              }},
             {QStringLiteral("delete"), [&w] {

@@ -69,10 +69,10 @@ Item {
         // later start, not for the network or the key.
         function test_stopped_dialog_message_follows_the_failure_kind_data() {
             return [
-                { tag: "connection", kind: "connection", zh: "无法连接到翻译服务。请检查网络、服务与密钥后，手动重新开始。",
+                { tag: "connection", kind: WindowEnums.CauseConnection, zh: "无法连接到翻译服务。请检查网络、服务与密钥后，手动重新开始。",
                   en: "Vokari couldn't connect to the translation service. Check your network, service and key, then start again." },
-                { tag: "devices", kind: "devices", en: "An audio device stopped working. Check your audio devices, then start again." },
-                { tag: "unavailable", kind: "unavailable", zh: "翻译服务暂时无法接受本场翻译。请稍后手动重新开始。",
+                { tag: "devices", kind: WindowEnums.CauseDevices, en: "An audio device stopped working. Check your audio devices, then start again." },
+                { tag: "unavailable", kind: WindowEnums.CauseUnavailable, zh: "翻译服务暂时无法接受本场翻译。请稍后手动重新开始。",
                   en: "The translation service can't take this session right now. Start again in a little while." },
             ]
         }
@@ -84,12 +84,12 @@ Item {
             win.write_for_test("english_ui", false)
             if (data.zh) compare(part("TranslationStoppedDialog", "message").text, data.zh)
             win.write_for_test("session_stopped_visible", false)
-            win.write_for_test("session_stopped_advice", "")
+            win.write_for_test("session_stopped_advice", WindowEnums.CauseUnknown)
         }
 
         // A service that went silent did not end the session itself: the program stopped it.
         function test_stopped_dialog_says_the_service_stopped_answering() {
-            win.write_for_test("session_stopped_advice", "no_answer")
+            win.write_for_test("session_stopped_advice", WindowEnums.CauseNoAnswer)
             win.write_for_test("session_stopped_visible", true)
             compare(part("TranslationStoppedDialog", "message").text,
                     "翻译服务长时间没有回应，Vokari 已停止本场翻译。请手动重新开始。")
@@ -98,7 +98,7 @@ Item {
                     "The translation service stopped answering, so Vokari stopped this session. Start again.")
             win.write_for_test("english_ui", false)
             win.write_for_test("session_stopped_visible", false)
-            win.write_for_test("session_stopped_advice", "")
+            win.write_for_test("session_stopped_advice", WindowEnums.CauseUnknown)
         }
 
         function test_stopped_dialog_card_width_data() {

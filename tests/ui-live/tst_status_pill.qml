@@ -35,14 +35,14 @@ Item {
             { tag: "venue connecting", set: { session_mode: 2, venue_live: true, venue_state: 1 }, tone: "connecting", zh: "正在连接", en: "Connecting", timer: false },
             { tag: "venue failed", set: { session_mode: 2, venue_live: true, venue_state: 5 }, tone: "danger", zh: "连接失败", en: "Connection failed", timer: true },
             // A failure says its kind: only a failed connection reads as one.
-            { tag: "device failure", set: { session_phase: WindowEnums.Failed, session_status_text: "连接失败", session_stopped_advice: "devices" }, tone: "danger", zh: "设备异常", en: "Device error", timer: false },
-            { tag: "session limit", set: { session_phase: WindowEnums.Failed, session_status_text: "连接失败", session_stopped_advice: "session_limit" }, tone: "danger", zh: "已结束", en: "Ended", timer: false },
-            { tag: "refused key", set: { session_phase: WindowEnums.Failed, session_status_text: "连接失败", session_stopped_advice: "service_settings" }, tone: "danger", zh: "已停止", en: "Stopped", timer: false },
-            { tag: "network", set: { session_phase: WindowEnums.Failed, session_status_text: "连接失败", session_stopped_advice: "connection" }, tone: "danger", zh: "连接失败", en: "Connection failed", timer: false },
-            { tag: "managed, lost", set: { session_phase: WindowEnums.Failed, session_status_text: "连接失败", session_stopped_advice: "connection_lost" }, tone: "danger", zh: "连接中断", en: "Connection lost", timer: false },
-            { tag: "own key, lost", set: { session_phase: WindowEnums.Failed, session_status_text: "连接失败", session_stopped_advice: "own_key_connection_lost" }, tone: "danger", zh: "连接中断", en: "Connection lost", timer: false },
-            { tag: "managed, never reached", set: { session_phase: WindowEnums.Failed, session_status_text: "连接失败", session_stopped_advice: "no_connection" }, tone: "danger", zh: "连接失败", en: "Connection failed", timer: false },
-            { tag: "venue at its limit", set: { session_mode: 2, venue_live: true, venue_state: 5, session_stopped_advice: "session_limit" }, tone: "danger", zh: "已结束", en: "Ended", timer: true },
+            { tag: "device failure", set: { session_phase: WindowEnums.Failed, session_status_text: "连接失败", session_stopped_advice: WindowEnums.CauseDevices }, tone: "danger", zh: "设备异常", en: "Device error", timer: false },
+            { tag: "session limit", set: { session_phase: WindowEnums.Failed, session_status_text: "连接失败", session_stopped_advice: WindowEnums.CauseSessionLimit }, tone: "danger", zh: "已结束", en: "Ended", timer: false },
+            { tag: "refused key", set: { session_phase: WindowEnums.Failed, session_status_text: "连接失败", session_stopped_advice: WindowEnums.CauseServiceSettings }, tone: "danger", zh: "已停止", en: "Stopped", timer: false },
+            { tag: "network", set: { session_phase: WindowEnums.Failed, session_status_text: "连接失败", session_stopped_advice: WindowEnums.CauseConnection }, tone: "danger", zh: "连接失败", en: "Connection failed", timer: false },
+            { tag: "managed, lost", set: { session_phase: WindowEnums.Failed, session_status_text: "连接失败", session_stopped_advice: WindowEnums.CauseConnectionLost }, tone: "danger", zh: "连接中断", en: "Connection lost", timer: false },
+            { tag: "own key, lost", set: { session_phase: WindowEnums.Failed, session_status_text: "连接失败", session_stopped_advice: WindowEnums.CauseOwnKeyConnectionLost }, tone: "danger", zh: "连接中断", en: "Connection lost", timer: false },
+            { tag: "managed, never reached", set: { session_phase: WindowEnums.Failed, session_status_text: "连接失败", session_stopped_advice: WindowEnums.CauseNoConnection }, tone: "danger", zh: "连接失败", en: "Connection failed", timer: false },
+            { tag: "venue at its limit", set: { session_mode: 2, venue_live: true, venue_state: 5, session_stopped_advice: WindowEnums.CauseSessionLimit }, tone: "danger", zh: "已结束", en: "Ended", timer: true },
             { tag: "venue personal flags ignored", set: { session_mode: 2, session_active: true, session_phase: WindowEnums.Connecting, session_status_text: "正在连接" }, tone: "idle", zh: "未开始", en: "Idle", timer: false },
         ]
         readonly property var label_colours: ({

@@ -305,6 +305,36 @@ TEST(VoiceCreation, ReopenedFormShowsTheNewestReceipt) {
     EXPECT_EQ(page.result, 0);
 }
 
+// The preview follows the form's language while it is a sample the program chose; one the user
+// wrote stays as written, also when it reads like a sample.
+TEST(VoiceCreation, APreviewTheUserWroteStaysWhateverItSays) {
+    Fixture f;
+    auto c = f.controller();
+    const struct {
+        const char* what;
+        std::string text;
+        bool typed;
+        bool english;
+        std::string shown;
+    } cases[] = {
+        {"the Chinese sample in English", std::string(kChinesePreview), false, true, std::string(kEnglishPreview)},
+        {"the English sample in Chinese", std::string(kEnglishPreview), false, false, std::string(kChinesePreview)},
+        {"the user's words", "Good morning, team.", true, true, "Good morning, team."},
+        {"the user's words that read as the Chinese sample", std::string(kChinesePreview), true, true,
+         std::string(kChinesePreview)},
+        {"the user's empty preview", "", true, false, ""},
+    };
+    for (const auto& k : cases) {
+        VoiceCreationPage page = f.filled_page();
+        page.provider_doubao = true;
+        page.form.preview_text = k.text;
+        page.form.preview_typed = k.typed;
+        page.form.english = k.english;
+        c->preview_new_voice(page);
+        EXPECT_EQ(page.form.preview_text, k.shown) << k.what;
+    }
+}
+
 TEST(VoiceCreation, WorkspaceIsNormalisedLikeEverywhereElse) {
     providers::ProviderKeys keys;
     keys.qwen_workspace_id = "https://team-demo.cn-beijing.maas.aliyuncs.com";

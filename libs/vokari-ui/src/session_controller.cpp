@@ -400,10 +400,10 @@ void SessionController::show_microphone_level(double level) {
     if (bound()) session_->set_mic_level(level);
 }
 
-void SessionController::show_stopped_dialog(const QString& text, const QString& advice) {
+void SessionController::show_stopped_dialog(const QString& text, StopCause cause) {
     if (!bound()) return;
     session_->set_session_stopped_text(text);
-    session_->set_session_stopped_advice(advice);
+    session_->set_session_stopped_advice(cause);
     session_->set_session_stopped_visible(true);
 }
 

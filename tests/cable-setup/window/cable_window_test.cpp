@@ -200,6 +200,54 @@ TEST_F(CableWindow, VerifiedCablesShowTheCheckUntilARouteChanges) {
     EXPECT_EQ(w.get_hifi_cable_detail_text(), QStringLiteral("已安装 · 端点就绪"));
 }
 
+// The finished detection's line stays while later scans find the Hi-Fi Cable as it found it, in
+// either language, and goes once one finds it otherwise: by what was found, not by how the detail
+// reads (a fault of another kind in the same driver words is another finding).
+TEST_F(CableWindow, TheDetectionLineGoesOnceAScanFindsTheHifiCableOtherwise) {
+    const auto& w = win();
+    w.set_english_ui(false);
+    Settings s;
+    const auto found = [&](CableState hifi) {
+        CableDetection d = ready_pair();
+        d.hifi = std::move(hifi);
+        return d;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        bool line_stays;
+    } cases[] = {
+        {"the same finding", [&] { show_driver_status(w, s, ready_pair()); }, true},
+        {"the same finding in English", [&] { w.set_english_ui(true); show_driver_status(w, s, ready_pair()); }, true},
+        {"the Hi-Fi Cable gone", [&] { show_driver_status(w, s, found(CableState::of(Kind::NotInstalled))); }, false},
+        {"its fault of another kind in the same words",
+         [&] {
+             show_driver_status(w, s, found(CableState::attention("Endpoint trouble", CableState::Fault::DuplicateDevices)));
+             show_detection_complete(w);
+             show_driver_status(w, s, found(CableState::attention("Endpoint trouble", CableState::Fault::AmbiguousEndpoints)));
+         },
+         false},
+        {"verified by a line test since",
+         [&] {
+             s.windows_audio = kDetected;
+             s.windows_cables_verified = cables::cable_fingerprint(ready_pair());
+             show_driver_status(w, s, ready_pair());
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        w.set_english_ui(false);
+        s = Settings{};
+        show_driver_status(w, s, ready_pair());
+        show_detection_complete(w);
+        ASSERT_EQ(text(w, "audio_refresh_text"), QStringLiteral("检测完成 · 已安装 · 端点就绪"));
+        c.act();
+        EXPECT_EQ(text(w, "audio_refresh_text").isEmpty(), !c.line_stays) << text(w, "audio_refresh_text").toStdString();
+    }
+    w.set_english_ui(false);
+}
+
 TEST_F(CableWindow, ClickRefusedWhileBusyOnlyClearsTheSessionFlag) {
     const auto& w = win();
     auto d = deps();

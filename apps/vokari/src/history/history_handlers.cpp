@@ -132,6 +132,19 @@ void refresh_archive_list(const ui::MainWindow& w, const archive::ArchiveHistory
     refresh_archive_list(w, history, w.history_controller().search_text().toStdString());
 }
 
+namespace {
+
+// Whether a meeting record's own captions are in English, told by the language codes it keeps:
+// its direction field is the languages' names as they were shown, which any rewording changes.
+// Only a record written before the codes were kept has nothing else to go by: its field held the
+// settings' code or, older still, the pair in English words.
+bool own_captions_in_english(const archive::Session& session) {
+    if (session.source_code.empty()) return session.direction == "en-zh" || session.direction.starts_with("English");
+    return session.mode == api::SessionMode::Meeting && session.source_code == "en";
+}
+
+}  // namespace
+
 void show_archive_session(const ui::MainWindow& w, const archive::ArchiveHistory& history, std::string_view id) {
     const archive::Session* session = history.find(id);
     if (!session) return;
@@ -147,10 +160,8 @@ void show_archive_session(const ui::MainWindow& w, const archive::ArchiveHistory
             break;
         }
     }
-    // The record's direction is the stored file's own field (older files wrote it out in English
-    // words): read here, where it comes in.
     w.history_controller().show_session(qs(id), qs(archive::session_title(*session, english)), qs(time_line),
-                                        session->direction == "en-zh" || session->direction.starts_with("English"));
+                                        own_captions_in_english(*session));
 }
 
 namespace {

@@ -210,24 +210,28 @@ SessionErrorText describe_coded_failure(const CodedFailure& failure, SessionGoes
     return {prefix + std::string(kNetworkText), Advice::Connection};
 }
 
-std::string_view advice_name(FailureAdvice advice) {
+namespace {
+
+FailureCard card_of(FailureAdvice advice) {
     switch (advice) {
-        case Advice::Connection: return "connection";
-        case Advice::Devices: return "devices";
-        case Advice::ServiceSettings: return "service_settings";
-        case Advice::Account: return "account";
-        case Advice::Service: return "service";
-        case Advice::SessionLimit: return "session_limit";
-        case Advice::Unavailable: return "unavailable";
-        case Advice::NoAnswer: return "no_answer";
+        case Advice::Connection: return FailureCard::Connection;
+        case Advice::Devices: return FailureCard::Devices;
+        case Advice::ServiceSettings: return FailureCard::ServiceSettings;
+        case Advice::Account: return FailureCard::Account;
+        case Advice::Service: return FailureCard::Service;
+        case Advice::SessionLimit: return FailureCard::SessionLimit;
+        case Advice::Unavailable: return FailureCard::Unavailable;
+        case Advice::NoAnswer: return FailureCard::NoAnswer;
     }
-    return "connection";
+    return FailureCard::Connection;
 }
 
-std::string_view failure_card_kind(FailureAdvice advice, FailureContext context) {
-    if (advice != Advice::Connection || !context.meeting) return advice_name(advice);
-    if (context.managed_service) return context.started ? "connection_lost" : "no_connection";
-    return context.started ? "own_key_connection_lost" : advice_name(advice);
+}  // namespace
+
+FailureCard failure_card_kind(FailureAdvice advice, FailureContext context) {
+    if (advice != Advice::Connection || !context.meeting) return card_of(advice);
+    if (context.managed_service) return context.started ? FailureCard::ConnectionLost : FailureCard::NoConnection;
+    return context.started ? FailureCard::OwnKeyConnectionLost : FailureCard::Connection;
 }
 
 

@@ -62,21 +62,31 @@ SessionErrorText describe_failure(const Error& failure, SessionGoesOn goes_on = 
 // with no code (written before codes were stored) by what its text says. Redacted here.
 SessionErrorText describe_stored_failure(ErrorCode code, std::string_view detail, std::string_view text);
 
-// "connection", "devices", "service_settings", "account", "service", "session_limit",
-// "unavailable", "no_answer": the window's names.
-std::string_view advice_name(FailureAdvice advice);
-
-// The failure card's kind in the window's names. On the Vokari service no key of the user's is in
-// use: a connection failure is the connection's alone, lost if the session had run
-// ("connection_lost"), never reached if it had not ("no_connection"). On one's own key a
-// connection that had run was lost too ("own_key_connection_lost"), though the key stays worth a
-// look. A venue's failure keeps its advice's name.
+// The failure card's kind: the failure's advice, except that a meeting's connection failure says
+// what became of the connection. On the Vokari service no key of the user's is in use: a
+// connection failure is the connection's alone, lost if the session had run (ConnectionLost),
+// never reached if it had not (NoConnection). On one's own key a connection that had run was lost
+// too (OwnKeyConnectionLost), though the key stays worth a look. A venue's failure keeps its
+// advice.
+enum class FailureCard {
+    Connection,
+    Devices,
+    ServiceSettings,
+    Account,
+    Service,
+    SessionLimit,
+    Unavailable,
+    NoAnswer,
+    ConnectionLost,
+    OwnKeyConnectionLost,
+    NoConnection,
+};
 struct FailureContext {
     bool meeting = true;          // the meeting translation, not a venue
     bool managed_service = false;
     bool started = false;         // the session had run
 };
-std::string_view failure_card_kind(FailureAdvice advice, FailureContext context);
+FailureCard failure_card_kind(FailureAdvice advice, FailureContext context);
 
 // The code in front of a venue's device failure: the microphone or a speaker could not be found
 // or opened. What follows names the device.

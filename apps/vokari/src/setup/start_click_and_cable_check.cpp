@@ -6,6 +6,7 @@
 
 #include "cables/cable_texts.hpp"
 
+#include <QObject>
 #include <QString>
 #include <QQuickWindow>
 #include <QTimer>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <typeinfo>
 
 #include "cables/audio_setup.hpp"
 #include "cables/preflight.hpp"
@@ -114,9 +116,43 @@ ui::SaidText hifi_detail(bool verified, const cables::CableState& state, bool so
     return state_detail(state, sound_server);
 }
 
+// Who wrote what a detection found into the Hi-Fi detail.
+constexpr std::string_view kDetectionFindingOrigin = "detection finding";
+
+// What a detection found of the Hi-Fi Cable, which its detail line is said from.
+struct HifiFinding {
+    bool verified = false;
+    cables::CableState state;
+    bool sound_server = false;
+    bool operator==(const HifiFinding&) const = default;
+};
+
+// What the window's last scan found of the Hi-Fi Cable; it goes with the window.
+class ShownHifiFinding : public QObject {
+public:
+    static std::optional<HifiFinding>& of(const ui::MainWindow& w) {
+        return static_cast<ShownHifiFinding*>(w.attached(typeid(ShownHifiFinding), [] { return new ShownHifiFinding; }))
+            ->finding;
+    }
+    std::optional<HifiFinding> finding;
+};
+
+// Says the Hi-Fi detail of `found`. For a new scan, true when it found the cable otherwise than
+// the scan before, or the line showed another writer's text since, whatever the words of either.
+bool say_hifi_finding(const ui::MainWindow& w, const HifiFinding& found, Detection detection) {
+    std::optional<HifiFinding>& scanned = ShownHifiFinding::of(w);
+    const bool same = scanned == found && ui::said_by(w, ui::SaidLine::HifiCableDetail) == kDetectionFindingOrigin;
+    ui::say(w, ui::SaidLine::HifiCableDetail, hifi_detail(found.verified, found.state, found.sound_server),
+            kDetectionFindingOrigin);
+    if (detection == Detection::ShownAgain) return false;
+    scanned = found;
+    return !same;
+}
+
 }  // namespace
 
-void show_driver_status(const ui::MainWindow& w, const Settings& s, const cables::CableDetection& d) {
+void show_driver_status(const ui::MainWindow& w, const Settings& s, const cables::CableDetection& d,
+                        Detection detection) {
     const bool server = w.platform_facts().cable_installer == ui::PlatformFacts::CableInstaller::SoundServerModules;
     const bool verified = audio_setup::cables_verified(s, d);
     const Kind vb = d.vbcable.kind;
@@ -127,12 +163,10 @@ void show_driver_status(const ui::MainWindow& w, const Settings& s, const cables
     ui::say(w, ui::SaidLine::VirtualDriverDetail, vb_detail ? state_detail(d.vbcable, server) : ui::SaidText("", ""));
     // A failed line test's reason stays while the cable it tested is still there and ready.
     const bool check_failure_shown = hifi == Kind::Ready && ui::said_by(w, ui::SaidLine::HifiCableDetail) == kCableCheckOrigin;
-    const QString detail_before = w.wizard_controller().hifi_cable_detail_text();
-    if (!check_failure_shown) ui::say(w, ui::SaidLine::HifiCableDetail, hifi_detail(verified, d.hifi, server));
+    const bool detail_changed = !check_failure_shown && say_hifi_finding(w, HifiFinding{verified, d.hifi, server}, detection);
     // A detection's line tells what that detection found: once a later scan finds the Hi-Fi
     // Cable otherwise (it came back, or went), the line is untrue and goes.
-    if (w.wizard_controller().hifi_cable_detail_text() != detail_before &&
-        ui::said_by(w, ui::SaidLine::AudioRefresh) == kDetectionLineOrigin)
+    if (detail_changed && ui::said_by(w, ui::SaidLine::AudioRefresh) == kDetectionLineOrigin)
         ui::say(w, ui::SaidLine::AudioRefresh, ui::SaidText("", ""));
     ui::say(w, ui::SaidLine::HifiCableStatus, state_label(d.hifi));
     w.wizard_controller().show_cables_detected({vb == Kind::NotInstalled, vb == Kind::Ready, hifi == Kind::Ready,

@@ -65,9 +65,13 @@ audio_setup::QueuedSettingsSave posted_save(std::shared_ptr<settings::SettingsWr
 // Milliseconds since the process-wide start mark; the first caller sets the mark and reads 0.
 std::int64_t start_mark_ms();
 
+// Whether a detection's result is a new scan's, or the last one's shown again (after a change of
+// the interface language): only a new scan can find the Hi-Fi Cable otherwise.
+enum class Detection { NewScan, ShownAgain };
+
 // Writes the two cables' state into the window. The caller holds the settings' lock.
 void show_driver_status(const ui::MainWindow& window, const Settings& settings,
-                        const cables::CableDetection& detection);
+                        const cables::CableDetection& detection, Detection = Detection::NewScan);
 
 // The refresh line of a finished detection: "检测完成 · " and the Hi-Fi Cable's detail as shown
 // now; said with kDetectionLineOrigin.

@@ -53,7 +53,10 @@ bool has_control(std::string_view name) {
     return false;
 }
 
-bool is_default_preview(std::string_view text) { return text == kChinesePreview || text == kEnglishPreview; }
+// A preview the program chose follows the reference's language; one the user wrote stays.
+void follow_language(VoiceCreationForm& form) {
+    if (!form.preview_typed) form.preview_text = std::string(form.english ? kEnglishPreview : kChinesePreview);
+}
 
 const std::optional<std::string>& key_for(const providers::ProviderKeys& keys, const CreationTarget& target) {
     return std::holds_alternative<CreationTarget::Doubao>(target.value) ? keys.doubao_api_key : keys.dashscope_api_key;
@@ -239,9 +242,7 @@ void VoiceCreationController::open_form(VoiceCreationPage& page) {
             kept.reference_seen = seen;
             form.reference_text = ref.script_text;
             form.english = ref.script_english;
-            if (is_default_preview(form.preview_text)) {
-                form.preview_text = std::string(form.english ? kEnglishPreview : kChinesePreview);
-            }
+            follow_language(form);
         }
     }
     auto live = deps_.settings->lock();
@@ -261,9 +262,7 @@ void VoiceCreationController::open_form(VoiceCreationPage& page) {
 
 void VoiceCreationController::preview_new_voice(VoiceCreationPage& page) {
     if (running() || unsaved_) return;
-    if (is_default_preview(page.form.preview_text)) {
-        page.form.preview_text = std::string(page.form.english ? kEnglishPreview : kChinesePreview);
-    }
+    follow_language(page.form);
     auto live = deps_.settings->lock();
     show_form_state(page, *live, deps_.keys());
 }

@@ -40,6 +40,8 @@ struct VoiceCreationForm {
     std::string name = "VokariVoice01";
     std::string reference_text;
     std::string preview_text = std::string(kChinesePreview);
+    // The user wrote the preview: it is kept when the reference's language changes, whatever it says.
+    bool preview_typed = false;
     bool english = false;
     bool prepaid_slot = true;
     bool retrain_confirmed = false;

@@ -61,22 +61,23 @@ std::string audio_message(std::span<const std::uint8_t> pcm) {
 }
 
 SetupStep read_setup_message(std::string_view text) {
-    if (auto message = detail::parse_json(text); message && message->is_object() && message->contains("setupComplete")) {
-        return SetupStep::Complete;
-    }
-    if (text.find("error") != std::string_view::npos) return SetupStep::Error;
+    // Decided on the message's own fields: a caption or a detail may hold any word.
+    const auto message = detail::parse_json(text);
+    if (!message || !message->is_object()) return SetupStep::Ignore;
+    if (message->contains("setupComplete")) return SetupStep::Complete;
+    if (message->contains("error")) return SetupStep::Error;
     return SetupStep::Ignore;
 }
 
 std::vector<ServerMessage> read_server_message(std::string_view text, CaptionTurn& turn) {
     std::vector<ServerMessage> out;
-    // Looked for in the raw text first: the notice wins over anything else in the message.
-    if (text.find("\"goAway\"") != std::string_view::npos) {
+    auto message = detail::parse_json(text);
+    if (!message || !message->is_object()) return out;
+    // The notice wins over anything else in the message.
+    if (message->contains("goAway")) {
         out.emplace_back(ServerMessage::Status{ServerMessage::Status::Notice::GoingAway});
         return out;
     }
-    auto message = detail::parse_json(text);
-    if (!message) return out;
     // The transcriptions come as small pieces of the turn's running text.
     const std::string* input = detail::find_string(*message, {"serverContent", "inputTranscription", "text"});
     if (input && !input->empty()) {

@@ -35,7 +35,7 @@ Item {
         target: notice.item
         when: notice.item !== null
         property: "kind"
-        value: root.window ? root.window.session.session_stopped_advice : ""
+        value: root.window ? root.window.session.session_stopped_advice : WindowEnums.CauseUnknown
     }
     Binding {
         target: notice.item

@@ -59,37 +59,37 @@ ModalPopup {
                 // network trouble.
                 text: {
                     switch (root.session.session_stopped_advice) {
-                    case "devices":
+                    case WindowEnums.CauseDevices:
                         return UiText.pick("音频设备发生异常。请检查音频设备后，手动重新开始。",
                                            "An audio device stopped working. Check your audio devices, then start again.")
-                    case "service_settings":
+                    case WindowEnums.CauseServiceSettings:
                         return UiText.pick("翻译服务未接受当前的服务设置。请按下方提示检查后，手动重新开始。",
                                            "The translation service did not accept your service settings. Check them as described below, then start again.")
-                    case "account":
+                    case WindowEnums.CauseAccount:
                         return UiText.pick("账号状态不允许继续翻译。请按下方提示处理后，手动重新开始。",
                                            "Your account does not allow the translation to go on. Follow the note below, then start again.")
-                    case "service":
+                    case WindowEnums.CauseService:
                         return UiText.pick("翻译服务结束了本场翻译。请查看下方原因，然后手动重新开始。",
                                            "The translation service ended this session. See the reason below, then start again.")
-                    case "unavailable":
+                    case WindowEnums.CauseUnavailable:
                         return UiText.pick("翻译服务暂时无法接受本场翻译。请稍后手动重新开始。",
                                            "The translation service can't take this session right now. Start again in a little while.")
-                    case "no_answer":
+                    case WindowEnums.CauseNoAnswer:
                         return UiText.pick("翻译服务长时间没有回应，Vokari 已停止本场翻译。请手动重新开始。",
                                            "The translation service stopped answering, so Vokari stopped this session. Start again.")
-                    case "connection_lost":
-                    case "own_key_connection_lost":
+                    case WindowEnums.CauseConnectionLost:
+                    case WindowEnums.CauseOwnKeyConnectionLost:
                         return UiText.pick("与翻译服务的连接已中断，翻译已停止。请检查网络后，手动重新开始。",
                                            "The connection to the translation service was lost, so translation stopped. Check your network, then start again.")
-                    case "no_connection":
+                    case WindowEnums.CauseNoConnection:
                         return UiText.pick("无法连接到翻译服务。请检查网络后，手动重新开始。",
                                            "Vokari couldn't connect to the translation service. Check your network, then start again.")
-                    case "connection":
+                    case WindowEnums.CauseConnection:
                         // On one's own key a session that never connected: the key and the
                         // service settings are as likely as the network, as the card's button says.
                         return UiText.pick("无法连接到翻译服务。请检查网络、服务与密钥后，手动重新开始。",
                                            "Vokari couldn't connect to the translation service. Check your network, service and key, then start again.")
-                    case "session_limit":
+                    case WindowEnums.CauseSessionLimit:
                         // The limit itself is said below in the failure's own words, as the console's
                         // card and status line say it; here only what the card's title says.
                         return UiText.pick("本场翻译已结束。", "This session has ended.")

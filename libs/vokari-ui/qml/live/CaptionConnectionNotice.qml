@@ -9,7 +9,7 @@ ConnectionLostNotice {
     width: Math.max(Math.min(entry_width, 760) - 64, 0)
     message: stream ? stream.failure_message : ""
     service_name: stream ? stream.service_name : ""
-    kind: stream ? stream.failure_kind : ""
+    kind: stream ? stream.failure_kind : WindowEnums.CauseUnknown
     onRetry: if (stream) stream.retry()
     onCheck_service_and_key: if (stream) stream.check_service_and_key(settings_page)
 }

@@ -11,40 +11,39 @@ Rectangle {
 
     property string service_name: ""
     property string message: ""
-    // The failure's kind as the window names it (session_stopped_advice): "devices",
-    // "service_settings", "account", "service", "session_limit", "unavailable", "no_answer",
-    // "connection_lost" and "no_connection" (on the Vokari service, where no key is the user's),
-    // "own_key_connection_lost" (a session on one's own key that ran, then lost its connection);
-    // anything else is a connection that was never made.
-    property string kind: ""
+    // The failure's kind (session_stopped_advice): CauseConnectionLost and CauseNoConnection on the
+    // Vokari service, where no key is the user's; CauseOwnKeyConnectionLost a session on one's own
+    // key that ran, then lost its connection; CauseUnknown and CauseConnection a connection that was
+    // never made.
+    property int kind: WindowEnums.CauseUnknown
 
     signal retry()
     signal check_service_and_key()
 
     readonly property string title_text: {
         switch (kind) {
-        case "devices": return UiText.pick("音频设备不可用", "An audio device isn't available")
-        case "service_settings": return UiText.pick("{} 未接受当前设置", "{} didn't accept your settings").replace("{}", service_name)
-        case "account": return UiText.pick("账号暂时无法继续翻译", "Your account can't continue translating")
-        case "service": return UiText.pick("{} 结束了本场翻译", "{} ended this session").replace("{}", service_name)
-        case "session_limit": return UiText.pick("本场翻译已结束", "This session has ended")
-        case "unavailable": return UiText.pick("{} 暂时无法接受本场翻译", "{} can't take this session right now").replace("{}", service_name)
-        case "no_answer": return UiText.pick("{} 没有回应", "{} stopped answering").replace("{}", service_name)
-        case "connection_lost":
-        case "own_key_connection_lost": return UiText.pick("与 {} 的连接已中断", "The connection to {} was lost").replace("{}", service_name)
+        case WindowEnums.CauseDevices: return UiText.pick("音频设备不可用", "An audio device isn't available")
+        case WindowEnums.CauseServiceSettings: return UiText.pick("{} 未接受当前设置", "{} didn't accept your settings").replace("{}", service_name)
+        case WindowEnums.CauseAccount: return UiText.pick("账号暂时无法继续翻译", "Your account can't continue translating")
+        case WindowEnums.CauseService: return UiText.pick("{} 结束了本场翻译", "{} ended this session").replace("{}", service_name)
+        case WindowEnums.CauseSessionLimit: return UiText.pick("本场翻译已结束", "This session has ended")
+        case WindowEnums.CauseUnavailable: return UiText.pick("{} 暂时无法接受本场翻译", "{} can't take this session right now").replace("{}", service_name)
+        case WindowEnums.CauseNoAnswer: return UiText.pick("{} 没有回应", "{} stopped answering").replace("{}", service_name)
+        case WindowEnums.CauseConnectionLost:
+        case WindowEnums.CauseOwnKeyConnectionLost: return UiText.pick("与 {} 的连接已中断", "The connection to {} was lost").replace("{}", service_name)
         default: return UiText.pick("无法连接到 {}", "Couldn't connect to {}").replace("{}", service_name)
         }
     }
     // Where the second button leads; a reached limit, a service that is busy for now or one that
     // went silent (the program ended the session) needs nothing but a new start, and no key is to blame.
-    readonly property int settings_page: kind === "devices" ? WindowEnums.AudioDevicesPage
-                                         : kind === "account" ? WindowEnums.AccountPage : WindowEnums.ServicePage
-    readonly property bool settings_button_shown: kind !== "session_limit" && kind !== "unavailable" && kind !== "no_answer"
-                                                  && kind !== "connection_lost" && kind !== "no_connection"
+    readonly property int settings_page: kind === WindowEnums.CauseDevices ? WindowEnums.AudioDevicesPage
+                                         : kind === WindowEnums.CauseAccount ? WindowEnums.AccountPage : WindowEnums.ServicePage
+    readonly property bool settings_button_shown: kind !== WindowEnums.CauseSessionLimit && kind !== WindowEnums.CauseUnavailable && kind !== WindowEnums.CauseNoAnswer
+                                                  && kind !== WindowEnums.CauseConnectionLost && kind !== WindowEnums.CauseNoConnection
     // A device failure whose line was cleared (the device came back) keeps saying what stopped it;
     // the network sentence would contradict the title.
     readonly property string body_text: message !== "" ? message
-        : kind === "devices" ? UiText.pick("所需的音频设备不可用，翻译已停止，已出现的字幕会保留。检查音频设备后可重试。",
+        : kind === WindowEnums.CauseDevices ? UiText.pick("所需的音频设备不可用，翻译已停止，已出现的字幕会保留。检查音频设备后可重试。",
                                            "An audio device the session needs wasn't available. Translation stopped; captions so far are kept. Check your audio devices, then retry.")
         : UiText.pick("网络中断或服务暂时不可用，翻译已停止，已出现的字幕会保留。",
                       "The network dropped or the service is unavailable. Translation stopped; captions so far are kept.")
@@ -68,8 +67,8 @@ Rectangle {
     Text {
         id: service_measure
         visible: false
-        text: root.kind === "devices" ? UiText.pick("检查音频设备", "Check audio devices")
-              : root.kind === "account" ? UiText.pick("查看账号", "View account")
+        text: root.kind === WindowEnums.CauseDevices ? UiText.pick("检查音频设备", "Check audio devices")
+              : root.kind === WindowEnums.CauseAccount ? UiText.pick("查看账号", "View account")
               : UiText.pick("检查服务与密钥", "Check service and key")
         font.pixelSize: 13
         font.weight: 500

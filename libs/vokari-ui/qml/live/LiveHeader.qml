@@ -277,11 +277,11 @@ Rectangle {
                     width: preferred_width
                     tone: failed ? "danger" : connecting ? "connecting" : root.running ? "live" : "idle"
                     // A failure says what kind it is: only a failed connection reads as one.
-                    readonly property string failure_kind: root.window !== null ? root.window.session.session_stopped_advice : ""
-                    label: failed ? (failure_kind === "devices" ? UiText.pick("设备异常", "Device error")
-                                     : failure_kind === "session_limit" ? UiText.pick("已结束", "Ended")
-                                     : failure_kind === "connection_lost" || failure_kind === "own_key_connection_lost" ? UiText.pick("连接中断", "Connection lost")
-                                     : failure_kind === "" || failure_kind === "connection" || failure_kind === "no_connection"
+                    readonly property int failure_kind: root.window !== null ? root.window.session.session_stopped_advice : WindowEnums.CauseUnknown
+                    label: failed ? (failure_kind === WindowEnums.CauseDevices ? UiText.pick("设备异常", "Device error")
+                                     : failure_kind === WindowEnums.CauseSessionLimit ? UiText.pick("已结束", "Ended")
+                                     : failure_kind === WindowEnums.CauseConnectionLost || failure_kind === WindowEnums.CauseOwnKeyConnectionLost ? UiText.pick("连接中断", "Connection lost")
+                                     : failure_kind === WindowEnums.CauseUnknown || failure_kind === WindowEnums.CauseConnection || failure_kind === WindowEnums.CauseNoConnection
                                        ? UiText.pick("连接失败", "Connection failed")
                                      : UiText.pick("已停止", "Stopped"))
                          : !root.running ? UiText.pick("未开始", "Idle")

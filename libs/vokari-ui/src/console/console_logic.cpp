@@ -251,10 +251,12 @@ QString route_label(bool managed, const QString& node_label, bool english_ui) {
 }
 
 bool set_key_button_shown(bool signed_in, bool managed, bool venue, bool personal_key_ready, bool venue_key_ready,
-                          int venue_provider, int workspace_state) {
+                          ServiceProvider venue_provider, WorkspaceSaveState workspace_state) {
     if (!signed_in || managed) return false;
     // A venue on Qwen also needs its workspace saved.
-    if (venue) return !venue_key_ready || (venue_provider == 3 && workspace_state != 0);
+    if (venue)
+        return !venue_key_ready ||
+               (venue_provider == ServiceProvider::Qwen && workspace_state != WorkspaceSaveState::Saved);
     return !personal_key_ready;
 }
 

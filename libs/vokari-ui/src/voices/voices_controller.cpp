@@ -57,7 +57,9 @@ void VoicesController::edit_reference_text(const QString& text) {
 }
 
 void VoicesController::edit_preview_text(const QString& text) {
-    if (ready()) voices_->set_voice_form_preview_text(text);
+    if (!ready()) return;
+    voices_->set_voice_form_preview_text(text);
+    preview_typed_ = true;
 }
 
 void VoicesController::edit_slot_text(const QString& text) {
@@ -210,6 +212,7 @@ void VoicesController::show_training(const VoiceTrainingShown& training) {
     v.set_voice_form_voice_name(training.voice_name);
     v.set_voice_form_reference_text(training.reference_text);
     v.set_voice_form_preview_text(training.preview_text);
+    preview_typed_ = training.preview_typed;
     v.set_voice_form_english(training.english);
     v.set_voice_form_retrain_confirmed(training.retrain_confirmed);
 }

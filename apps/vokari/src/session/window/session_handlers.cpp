@@ -117,6 +117,24 @@ void record_device_failure(archive::ArchiveHistory& history, const MissingDevice
     }
 }
 
+ui::StopCause stop_cause(app::FailureCard card) {
+    using Card = app::FailureCard;
+    switch (card) {
+        case Card::Connection: return ui::StopCause::CauseConnection;
+        case Card::Devices: return ui::StopCause::CauseDevices;
+        case Card::ServiceSettings: return ui::StopCause::CauseServiceSettings;
+        case Card::Account: return ui::StopCause::CauseAccount;
+        case Card::Service: return ui::StopCause::CauseService;
+        case Card::SessionLimit: return ui::StopCause::CauseSessionLimit;
+        case Card::Unavailable: return ui::StopCause::CauseUnavailable;
+        case Card::NoAnswer: return ui::StopCause::CauseNoAnswer;
+        case Card::ConnectionLost: return ui::StopCause::CauseConnectionLost;
+        case Card::OwnKeyConnectionLost: return ui::StopCause::CauseOwnKeyConnectionLost;
+        case Card::NoConnection: return ui::StopCause::CauseNoConnection;
+    }
+    return ui::StopCause::CauseConnection;
+}
+
 }  // namespace
 
 std::string archive_provider_label(api::ProviderKind provider, bool personal) {
@@ -301,7 +319,7 @@ void show_session_error(const ui::MainWindow& w, std::string_view key, const app
     const app::SessionErrorText described = app::describe_coded_failure(failure);
     const app::FailureContext context{failed == FailedSession::Meeting, w.account_controller().managed_service(),
                                       w.session_controller().has_started()};
-    w.session_controller().show_stopped_dialog(qs(described.text), qs(app::failure_card_kind(described.advice, context)));
+    w.session_controller().show_stopped_dialog(qs(described.text), stop_cause(app::failure_card_kind(described.advice, context)));
 }
 
 std::string MissingDevice::coded_text() const { return fmt::format("{}: {}", error_code_name(code), label); }

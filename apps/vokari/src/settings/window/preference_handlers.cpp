@@ -108,16 +108,11 @@ void set_ui_language(const ui::MainWindow& w, HandlerContext& ctx, bool english)
     apply_listen_output_label(w, s->windows_audio, english, ctx.audio_workers->capture_endpoints(),
                               ctx.audio->device_names);
     wiring::refresh_voice_picker(w, *s);
+    // The last scan shown again: its detection line, or its absence, stays as it was, and a line
+    // still said follows the switch by itself.
     if (ctx.audio->shown_cables) {
-        // Only a detection line that shows now is written again: one that a later scan or line
-        // test took away stays away.
-        const bool line_shown =
-            ui::said_by(w, ui::SaidLine::AudioRefresh) == wiring::device_window::kDetectionLineOrigin;
-        wiring::device_window::show_driver_status(w, *s, *ctx.audio->shown_cables);
-        // A line still said follows the switch by itself, the same line in the new language.
-        if (line_shown && ui::said_by(w, ui::SaidLine::AudioRefresh) != wiring::device_window::kDetectionLineOrigin) {
-            wiring::device_window::show_detection_complete(w);
-        }
+        wiring::device_window::show_driver_status(w, *s, *ctx.audio->shown_cables,
+                                                  wiring::device_window::Detection::ShownAgain);
     }
     ctx.account->status_changed(w);
     if (!ctx.history) return;

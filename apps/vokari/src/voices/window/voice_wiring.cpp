@@ -112,6 +112,7 @@ void VoiceWiring::take_window_state(const ui::MainWindow& w) {
     form.name = w.voices_controller().typed_voice_name().toStdString();
     form.reference_text = w.voices_controller().typed_reference_text().toStdString();
     form.preview_text = w.voices_controller().typed_preview_text().toStdString();
+    form.preview_typed = w.voices_controller().preview_typed();
     form.english = w.voices_controller().form_english();
     form.prepaid_slot = !w.voices_controller().query_postpaid();
     form.retrain_confirmed = w.voices_controller().retrain_confirmed();
@@ -144,7 +145,7 @@ void VoiceWiring::publish(const ui::MainWindow& w) {
     pages.show_training({c.open, c.busy, static_cast<int>(c.step), qs(c.status),
                          static_cast<ui::VoiceCreationResult>(std::max(0, std::min(c.result, 5))),
                          qs(c.form.display_name), qs(c.form.name), qs(c.form.reference_text),
-                         qs(c.form.preview_text), c.form.english, c.form.retrain_confirmed});
+                         qs(c.form.preview_text), c.form.english, c.form.retrain_confirmed, c.form.preview_typed});
     follow_pages();
 }
 

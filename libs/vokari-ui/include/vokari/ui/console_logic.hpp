@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+#include "vokari/ui/window_types.hpp"
+
 namespace vokari::ui::console_logic {
 
 // One cell of a box layout row: its width limits and its share of spare width.
@@ -86,10 +88,10 @@ QString meeting_mic_title(bool venue, bool windows, bool english_ui, bool englis
 QString meeting_speaker_title(bool venue, bool windows, bool english_ui, bool english);
 QString route_label(bool managed, const QString& node_label, bool english_ui);
 
-// The service card's own-key rows. A workspace state other than 0 (saved) means the last Qwen
+// The service card's own-key rows. A workspace state other than Saved means the last Qwen
 // workspace save failed, was refused or is still running.
 bool set_key_button_shown(bool signed_in, bool managed, bool venue, bool personal_key_ready, bool venue_key_ready,
-                          int venue_provider, int workspace_state);
+                          ServiceProvider venue_provider, WorkspaceSaveState workspace_state);
 // The per-minute price of the pricing strip; "待定" while no price is known.
 QString rate_text(const QString& price, bool english);
 
@@ -194,7 +196,8 @@ public:
         return console_logic::route_label(managed, node_label, english_ui);
     }
     Q_INVOKABLE bool set_key_button_shown(bool signed_in, bool managed, bool venue, bool personal_key_ready,
-                                          bool venue_key_ready, int venue_provider, int workspace_state) const {
+                                          bool venue_key_ready, vokari::ui::ServiceProvider venue_provider,
+                                          vokari::ui::WorkspaceSaveState workspace_state) const {
         return console_logic::set_key_button_shown(signed_in, managed, venue, personal_key_ready, venue_key_ready,
                                                    venue_provider, workspace_state);
     }

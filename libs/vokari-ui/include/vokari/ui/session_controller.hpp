@@ -147,8 +147,8 @@ public:
     void show_elapsed(const QString& text);
     // The microphone's level meter.
     void show_microphone_level(double level);
-    // The translation-stopped dialog with its text and its advice.
-    void show_stopped_dialog(const QString& text, const QString& advice);
+    // The translation-stopped dialog with its text and what it asks the user to check.
+    void show_stopped_dialog(const QString& text, StopCause cause);
     // The live list's rows, lines and title of the last meeting go as a new one starts.
     void clear_captions();
     void show_route(const QString& text);

@@ -75,6 +75,7 @@ struct VoiceTrainingShown {
     QString preview_text;
     bool english = false;
     bool retrain_confirmed = false;
+    bool preview_typed = false;  // the preview is the user's own words, not a sample the program chose
 };
 
 class VoicesController : public QObject {
@@ -183,6 +184,8 @@ public:
     QString typed_display_name() const;
     bool form_english() const;
     QString typed_preview_text() const;
+    // Whether the user wrote the preview (since the program last showed one it chose).
+    bool preview_typed() const { return preview_typed_; }
     QString typed_reference_text() const;
     bool retrain_confirmed() const;
     bool query_postpaid() const;
@@ -219,6 +222,7 @@ private:
     QMetaObject::Connection library_followed_;
     DeferredReactions reactions_;
     bool reacting_ = false;
+    bool preview_typed_ = false;
 
 #include "vokari/ui/voices_controller_derived.inc"
 };
