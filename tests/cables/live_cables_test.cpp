@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <unistd.h>
+
 #include "vokari/audio/playback.hpp"
 #include "vokari/cables/cable_fault.hpp"
 #include "vokari/cables/detection.hpp"
@@ -127,12 +129,18 @@ TEST(LiveCables, IsolationRefusesUnresolvedRoutes) {
 // server as it is now, and the looks do not add connections.
 TEST(LiveCables, EachLookAtTheDeviceTreeListsTheServerAsItIsNow) {
     REQUIRE_TEST_AUDIO();
+    // Only this test's own connections: other tests share the sound server and open trees too.
     const auto tree_clients = [] {
         const std::string listed = pactl("list clients");
+        const std::string own_process = "application.process.id = \"" + std::to_string(::getpid()) + "\"";
         std::size_t n = 0;
-        for (std::size_t at = listed.find("\"vokari-device-tree\""); at != std::string::npos;
-             at = listed.find("\"vokari-device-tree\"", at + 1))
-            ++n;
+        for (std::size_t at = listed.find("Client #"); at != std::string::npos;) {
+            const std::size_t next = listed.find("Client #", at + 1);
+            const std::string client = listed.substr(at, next == std::string::npos ? std::string::npos : next - at);
+            if (client.find("\"vokari-device-tree\"") != std::string::npos && client.find(own_process) != std::string::npos)
+                ++n;
+            at = next;
+        }
         return n;
     };
     const std::string sink_id = platform::endpoint_instance_id("look_again_sink");
@@ -140,6 +148,7 @@ TEST(LiveCables, EachLookAtTheDeviceTreeListsTheServerAsItIsNow) {
     ASSERT_NE(first, nullptr);
     EXPECT_FALSE(first->locate(sink_id).has_value());
     const std::size_t clients = tree_clients();
+    EXPECT_GE(clients, 1u) << "the open tree keeps its connection";
 
     const std::string module = pactl("load-module module-null-sink sink_name=look_again_sink");
     ASSERT_FALSE(module.empty());
