@@ -115,6 +115,8 @@ TEST_F(StartAdmissions, AdmitStartLogsTheAccountPhase) {
     EXPECT_EQ(account::failure_text(stopped.error()), "翻译已停止");
     auto gemini = run(admit_start(client, *identity, false, api::ProviderKind::Gemini, false, nullptr, nullptr, std::chrono::steady_clock::now()));
     EXPECT_EQ(account::failure_text(gemini.error()), "所选模型价格暂不可用");
+    // A refusal carries its code, so the window says the account's words and not network trouble.
+    EXPECT_EQ(gemini.error().code, ErrorCode::StartNotAdmitted);
 }
 
 }  // namespace

@@ -220,6 +220,7 @@ TEST(SessionFailure, EachKindIsToldByItsCode) {
          "Sign-in or usage authorisation has expired. Sign in again and try again.", Card::Account},
         {"balance", ErrorCode::InsufficientBalance, "0", "余额不足，请充值后重试",
          "Insufficient balance. Recharge and try again.", Card::Account},
+        {"start not admitted", ErrorCode::StartNotAdmitted, "余额不足", "余额不足", "Insufficient balance", Card::Account},
         {"service ended", ErrorCode::TranslationDirectionEnded, "closed", "本方向翻译服务已结束，可停止后重新开始",
          "The service has ended this translation direction. Stop and start again to retry.", Card::Service},
         {"limit", ErrorCode::RtcSessionLimit, "deadline", "本次翻译已达到时长上限，请重新开始",

@@ -89,12 +89,12 @@ Task<Status> admit_start(const AccountClient& client, AccountIdentity identity, 
         profile = co_await fetch_profile(client, any_account, false);
     }
     if (!profile) co_return Fail(profile.error());
-    if (auto upgrade = client_upgrade_error(*profile)) co_return Fail(*upgrade);
+    if (auto upgrade = client_upgrade_error(*profile)) co_return Fail(ErrorCode::StartNotAdmitted, *upgrade);
     current = ensure_identity_current(client, identity);
     if (!current) co_return current;
     if (closed && closed->load()) co_return Fail(ErrorCode::SessionStopped, kStopped);
     if (auto refused = admission_text(admission_decision(&*profile, personal, key_present, provider))) {
-        co_return Fail(*refused);
+        co_return Fail(ErrorCode::StartNotAdmitted, *refused);
     }
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_instant);
     std::fputs(fmt::format("VOKARI_START phase=account elapsed_ms={}\n", elapsed.count()).c_str(), stderr);

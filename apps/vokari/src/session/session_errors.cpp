@@ -77,6 +77,8 @@ constexpr FailureRow kFailures[] = {
     {C::NodeNotReady, kNodeUnavailable, Advice::Unavailable},
     // The product's service's own words for what it turned away or closed, as it gave them.
     {C::ServiceAccountRefused, "{}", Advice::Account},
+    // The account's own refusal of a start, in the words the window's own check shows.
+    {C::StartNotAdmitted, "{}", Advice::Account},
     {C::ServiceBillingFailed, "{}", Advice::Service},
     {C::ServiceUpdateRequired, "{}", Advice::Service},
     {C::PreviousSessionSettling, "{}", Advice::Unavailable},

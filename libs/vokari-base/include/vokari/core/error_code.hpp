@@ -98,6 +98,9 @@ enum class ErrorCode : std::uint16_t {
     // a start or session the user or the program stopped: no failure
     StartCancelled,
     SessionStopped,
+    // the account turned a start away (no sign-in, an old client, no price, the balance, no own
+    // key): its words say which
+    StartNotAdmitted,
     // the account's answers: a sign-in the service no longer honours, a client too old for it or
     // whose version cannot be compared, credentials this machine cannot read
     UserDisabled,
@@ -653,6 +656,7 @@ inline constexpr ErrorCodeName kErrorCodeNames[] = {
     {ErrorCode::SessionAlreadyClosed, "PROVIDER_SESSION_CLOSED"},
     {ErrorCode::StartCancelled, "RTC_START_CANCELLED"},
     {ErrorCode::SessionStopped, "SESSION_STOPPED"},
+    {ErrorCode::StartNotAdmitted, "START_NOT_ADMITTED"},
     {ErrorCode::UserDisabled, "USER_DISABLED"},
     {ErrorCode::ClientUpdateRequired, "CLIENT_UPDATE_REQUIRED"},
     {ErrorCode::ClientVersionInvalid, "CLIENT_VERSION_INVALID"},
