@@ -56,13 +56,13 @@ TEST_F(BackgroundSaves, AVolumeBurstSavesTheLastValueLastAndAFailureReachesTheWi
 TEST_F(BackgroundSaves, ADirectionIsAnnouncedOnlyOnceItIsStored) {
     set_save_error("read-only");
     w().set_session_error_text(QStringLiteral("old error"));
-    emit w().devices_controller().direction_swap_requested(1);
+    emit w().devices_controller().direction_swap_requested(ui::LanguagePair::EnglishToChinese);
     EXPECT_TRUE(pump_until([&] { return text(prop("session_error_text")) == "方向设置保存失败：read-only"; }));
     EXPECT_NE(text(prop("session_status_text")), "方向已更改");
     EXPECT_EQ(workers.saves.back().direction, "en-zh");
 
     set_save_error(std::nullopt);
-    emit w().devices_controller().direction_swap_requested(0);
+    emit w().devices_controller().direction_swap_requested(ui::LanguagePair::ChineseToEnglish);
     ctx->settings_writer->flush();
     QCoreApplication::processEvents();
     EXPECT_EQ(text(prop("session_error_text")), "") << "a saved change clears the old error";
@@ -135,7 +135,9 @@ TEST_F(BackgroundSaves, AFailedSaveIsSaidUntilAWriteLands) {
 
 TEST_F(BackgroundSaves, ServiceNodeChoicesSaveTheLastOneLastAndAFailedOnePutsTheOldOneBack) {
     ctx->settings->lock()->translation_node = NodePreference::Auto;
-    for (int node : {1, 2, 0, 1}) emit w().service_keys().service_node_requested(node);
+    using ui::ServiceNode;
+    for (ServiceNode node : {ServiceNode::Shanghai, ServiceNode::Singapore, ServiceNode::Automatic, ServiceNode::Shanghai})
+        emit w().service_keys().service_node_requested(node);
     ctx->settings_writer->flush();
     QCoreApplication::processEvents();
     ASSERT_FALSE(workers.saves.empty());
@@ -144,7 +146,7 @@ TEST_F(BackgroundSaves, ServiceNodeChoicesSaveTheLastOneLastAndAFailedOnePutsThe
 
     set_save_error("disk full");
     w().set_service_node_index(ui::ServiceNode::Singapore);
-    emit w().service_keys().service_node_requested(2);
+    emit w().service_keys().service_node_requested(ui::ServiceNode::Singapore);
     EXPECT_TRUE(pump_until([&] { return text(prop("session_error_text")) == "节点设置保存失败：disk full"; }));
     EXPECT_EQ(ctx->settings->lock()->translation_node, NodePreference::Shanghai);
     EXPECT_EQ(w().get_service_node_index(), ui::ServiceNode::Shanghai);
@@ -254,7 +256,7 @@ TEST_F(BackgroundSaves, AHeldFailingWriteShowsItsTextOnceItEndsAndPutsTheOldValu
     hold_writes();
     // The picker shows the choice before it fires.
     w().set_service_node_index(ui::ServiceNode::Singapore);
-    emit w().service_keys().service_node_requested(2);
+    emit w().service_keys().service_node_requested(ui::ServiceNode::Singapore);
     EXPECT_TRUE(next_event_runs());
     EXPECT_EQ(text(prop("session_error_text")), "") << "nothing is known before the write ends";
     release_writes();

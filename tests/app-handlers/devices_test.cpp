@@ -104,14 +104,17 @@ TEST_F(Devices, VolumeIsClampedAppliedAndSaved) {
 }
 
 TEST_F(Devices, SwapStopsBothDirectionsEvenWhenIdle) {
-    for (const auto& [choice, saved] : {std::pair{1, "en-zh"}, std::pair{0, "zh-en"}, std::pair{2, "zh-en"}}) {
+    // A pair the screens cannot name is refused before it comes here (the pickers' controller test).
+    using ui::LanguagePair;
+    for (const auto& [choice, saved] :
+         {std::pair{LanguagePair::EnglishToChinese, "en-zh"}, std::pair{LanguagePair::ChineseToEnglish, "zh-en"}}) {
         ctx->speak_restart = {true, 1};
         ctx->listen_restart = {true, 1};
         w().set_session_active(true);
         emit w().devices_controller().direction_swap_requested(choice);
         EXPECT_EQ(workers.saves.back().direction, saved);
         EXPECT_EQ(ctx->language_direction->get(),
-                  choice == 1 ? api::LanguageDirection::en_zh() : api::LanguageDirection::zh_en());
+                  choice == LanguagePair::EnglishToChinese ? api::LanguageDirection::en_zh() : api::LanguageDirection::zh_en());
         const auto stops = drain();
         ASSERT_EQ(stops.size(), 2u);
         EXPECT_FALSE(stops[0].start || stops[1].start);
@@ -154,13 +157,13 @@ TEST_F(Devices, ARefusedPickerRowGoesBackToTheCurrentOne) {
 
 TEST_F(Devices, ASwapThatCannotBeSavedSaysSo) {
     workers.save_error = "disk full";
-    emit w().devices_controller().direction_swap_requested(1);
+    emit w().devices_controller().direction_swap_requested(ui::LanguagePair::EnglishToChinese);
     EXPECT_EQ(ctx->language_direction->get(), api::LanguageDirection::en_zh()) << "in effect for this run";
     EXPECT_NE(w().get_session_status_text(), QStringLiteral("方向已更改")) << "nothing was stored";
     EXPECT_EQ(text(prop("session_error_text")), "方向设置保存失败：disk full");
     EXPECT_EQ(w().state_holder("language_pair_index")->property("language_pair_index").toInt(), 1);
     workers.save_error.reset();
-    emit w().devices_controller().direction_swap_requested(0);
+    emit w().devices_controller().direction_swap_requested(ui::LanguagePair::ChineseToEnglish);
     EXPECT_EQ(text(prop("session_error_text")), "");
     EXPECT_EQ(w().get_session_status_text(), QStringLiteral("方向已更改"));
 }

@@ -127,9 +127,9 @@ std::vector<SavingControl> saving_controls(const ui::MainWindow& w) {
     return {
         {"volume", [&w] { emit w.devices_controller().speaker_volume_requested(40); }, "音量保存失败：disk full",
          "Could not save the volume: disk full"},
-        {"direction", [&w] { emit w.devices_controller().direction_swap_requested(1); }, "方向设置保存失败：disk full",
+        {"direction", [&w] { emit w.devices_controller().direction_swap_requested(ui::LanguagePair::EnglishToChinese); }, "方向设置保存失败：disk full",
          "Could not save the translation direction: disk full"},
-        {"node", [&w] { emit w.service_keys().service_node_requested(1); }, "节点设置保存失败：disk full",
+        {"node", [&w] { emit w.service_keys().service_node_requested(ui::ServiceNode::Shanghai); }, "节点设置保存失败：disk full",
          "Could not save the node setting: disk full"},
         {"service mode", [&w] { emit w.service_keys().service_mode_requested(true); }, "保存设置失败：disk full",
          "Could not save settings: disk full"},

@@ -191,7 +191,9 @@ TEST_F(ServiceChoice, TheNodePreferenceIsSavedOrPutBack) {
 
         if (c.node >= 0 && c.node <= 2) w().set_service_node_index(static_cast<ui::ServiceNode>(c.node));
         w().write_for_test("service_node_index", c.node >= 0 && c.node <= 2 ? c.node : 2);
-        emit w().service_keys().service_node_requested(c.node);
+        // As the region picker hands a row on: the controller refuses a row outside the three.
+        w().set_managed_service(true);
+        w().service_keys().choose_service_node(c.node);
 
         EXPECT_EQ(ctx->settings->lock()->translation_node, c.want);
         EXPECT_EQ(workers.saves.size(), c.want_save ? 1u : 0u);

@@ -661,7 +661,7 @@ TEST_F(EndOnChange, ADirectionSwapEndsTheRunningMeetingWithItsRecordAndInputs) {
     ASSERT_TRUE(archive::lock_history(*ctx->history)->open_session());
     ASSERT_TRUE(ctx->speak_restart.pending);
 
-    emit w().devices_controller().direction_swap_requested(1);
+    emit w().devices_controller().direction_swap_requested(ui::LanguagePair::EnglishToChinese);
     EXPECT_FALSE(archive::lock_history(*ctx->history)->open_session());
     EXPECT_FALSE(ctx->speak_restart.pending);
     EXPECT_EQ(workers.microphone.back(), std::nullopt);

@@ -100,8 +100,8 @@ struct Requests {
         QObject::connect(&c, &DevicesController::direction_language_confirmed, [note, &g] {
             note(QString("confirm_language %1").arg(g.devices.confirm_language_row()));
         });
-        QObject::connect(&c, &DevicesController::direction_swap_requested, [note, &g](int pair) {
-            note(QString("swap %1 (state %2)").arg(pair).arg(static_cast<int>(g.devices.language_pair_index())));
+        QObject::connect(&c, &DevicesController::direction_swap_requested, [note, &g](LanguagePair pair) {
+            note(QString("swap %1 (state %2)").arg(static_cast<int>(pair)).arg(static_cast<int>(g.devices.language_pair_index())));
         });
         QObject::connect(venue, &VenueController::venue_language_swap_requested, [note] { note("venue_swap"); });
         QObject::connect(&c, &DevicesController::system_audio_source_requested, [note] { note("system_audio"); });
@@ -1306,6 +1306,7 @@ TEST(DevicesControllerTest, TheSettingsFieldsHandTheirChoicesOn) {
         {"a route slot's language", [](DevicesController& c) { c.choose_route_language(2, 5); }, {"meeting_language 2 5"}},
         {"a catalogue side's row", [](DevicesController& c) { c.choose_direction_language(1, 7); }, {"direction_language 1 7"}},
         {"the plain list's pair", [](DevicesController& c) { c.choose_language_pair(1); }, {"swap 1 (state 0)"}},
+        {"a pair that is none of the two", [](DevicesController& c) { c.choose_language_pair(2); }, {}},
         {"the Hi-Fi Cable", [](DevicesController& c) { c.use_meeting_bus(); }, {"meeting_bus"}},
         {"a device lists' refresh", [](DevicesController& c) { c.refresh_devices(); }, {"refresh"}},
         {"the ear monitor's switch", [](DevicesController& c) { c.switch_monitor(false); }, {"monitor off"}},

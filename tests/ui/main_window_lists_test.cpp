@@ -65,9 +65,9 @@ TEST_F(MainWindowTest, LanguageHighlightWraps) {
 }
 
 TEST_F(MainWindowTest, ChoosingAServiceNodeIsGuarded) {
-    std::vector<int> chosen;
+    std::vector<ServiceNode> chosen;
     QObject::connect(&win().service_keys(), &ServiceKeysController::service_node_requested,
-                     [&](int index) { chosen.push_back(index); });
+                     [&](ServiceNode node) { chosen.push_back(node); });
     screen_sets("region_picker_open", true);
     for (int bad : {3, -1}) win().service_keys().choose_service_node(bad);
     win().set_session_active(true);
@@ -76,7 +76,7 @@ TEST_F(MainWindowTest, ChoosingAServiceNodeIsGuarded) {
     EXPECT_TRUE(prop("region_picker_open").toBool());
     win().set_session_active(false);
     win().service_keys().choose_service_node(1);
-    EXPECT_EQ(chosen, std::vector<int>{1});
+    EXPECT_EQ(chosen, std::vector<ServiceNode>{ServiceNode::Shanghai});
     EXPECT_EQ(win().get_service_node_index(), ServiceNode::Shanghai);
     EXPECT_FALSE(prop("region_picker_open").toBool());
 }

@@ -173,7 +173,7 @@ struct Window {
                              log.push_back("set_service_provider " + std::to_string(static_cast<int>(provider)));
                          });
         QObject::connect(&keys, &ServiceKeysController::service_node_requested, &changes,
-                         [this](int node) { log.push_back("select_service_node " + std::to_string(node)); });
+                         [this](ServiceNode node) { log.push_back("select_service_node " + std::to_string(static_cast<int>(node))); });
         QObject::connect(&venue_screens, &VenueController::venue_setting_requested, &changes, [this](VenueField field, int value) {
             log.push_back("save_venue_settings " + std::to_string(static_cast<int>(field)) + " " + std::to_string(value));
         });

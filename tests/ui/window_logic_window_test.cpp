@@ -529,7 +529,7 @@ TEST_F(WindowKeysTest, PlainTabOutOfTheSettingsVoicePickerFocusesTheSettingsWind
 
 TEST_F(WindowLogicWindowTest, NodePickerIsPlacedUnderItsAnchorAndChoosesANode) {
     int chosen = -1;
-    QObject::connect(&win().service_keys(), &ServiceKeysController::service_node_requested, [&](int row) { chosen = row; });
+    QObject::connect(&win().service_keys(), &ServiceKeysController::service_node_requested, [&](ServiceNode node) { chosen = static_cast<int>(node); });
     show();
     root()->resize(600, 400);
     // The row that opens it, near the window's bottom right corner.

@@ -121,9 +121,27 @@ void change_service_provider(const ui::MainWindow& w, HandlerContext& ctx, ui::S
     ui::show_session_notice(w, QStringLiteral("配置已更改"));
 }
 
-void select_service_node(const ui::MainWindow& w, HandlerContext& ctx, int node) {
-    if (w.session_controller().is_running() || w.venue_controller().is_live() || node < 0 || node > 2) return;
-    const auto chosen = static_cast<NodePreference>(node);
+NodePreference node_preference_of(ui::ServiceNode node) {
+    switch (node) {
+        case ui::ServiceNode::Automatic: return NodePreference::Auto;
+        case ui::ServiceNode::Shanghai: return NodePreference::Shanghai;
+        case ui::ServiceNode::Singapore: return NodePreference::Singapore;
+    }
+    return NodePreference::Auto;
+}
+
+ui::ServiceNode shown_node(NodePreference node) {
+    switch (node) {
+        case NodePreference::Auto: return ui::ServiceNode::Automatic;
+        case NodePreference::Shanghai: return ui::ServiceNode::Shanghai;
+        case NodePreference::Singapore: return ui::ServiceNode::Singapore;
+    }
+    return ui::ServiceNode::Automatic;
+}
+
+void select_service_node(const ui::MainWindow& w, HandlerContext& ctx, ui::ServiceNode node) {
+    if (w.session_controller().is_running() || w.venue_controller().is_live()) return;
+    const NodePreference chosen = node_preference_of(node);
     change_and_save(w, ctx, [settings = ctx.settings, chosen](Settings& s) -> SaveReport {
         const NodePreference before = s.translation_node;
         s.translation_node = chosen;
@@ -135,7 +153,7 @@ void select_service_node(const ui::MainWindow& w, HandlerContext& ctx, int node)
                 if (now->translation_node != chosen) return;
                 now->translation_node = before;
             }
-            win.service_keys().show_service_node_save_failed(static_cast<ui::ServiceNode>(before));
+            win.service_keys().show_service_node_save_failed(shown_node(before));
             hold_save_failure(win, qs("节点设置保存失败：" + saved.error().message));
         };
     });
@@ -196,7 +214,7 @@ void register_service_handlers(const ui::MainWindow& window, ServicePorts ports)
     QObject::connect(service, &ui::ServiceKeysController::service_provider_requested, receiver, [weak, ctx](ui::ServiceProvider provider) {
         if (auto w = weak.upgrade()) change_service_provider(*w, *ctx, provider);
     });
-    QObject::connect(service, &ui::ServiceKeysController::service_node_requested, receiver, [weak, ctx](int node) {
+    QObject::connect(service, &ui::ServiceKeysController::service_node_requested, receiver, [weak, ctx](ui::ServiceNode node) {
         if (auto w = weak.upgrade()) select_service_node(*w, *ctx, node);
     });
     QObject::connect(service, &ui::ServiceKeysController::workspace_save_requested, receiver,

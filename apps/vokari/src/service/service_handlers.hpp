@@ -24,8 +24,13 @@ void change_service_mode(const ui::MainWindow& window, HandlerContext& ctx, bool
 // Provider order (0 Doubao, 1 Gemini, 2 OpenAI, 3 Qwen); only Doubao and Qwen, and only for a
 // signed-in user. A refusal puts the window's choice back.
 void change_service_provider(const ui::MainWindow& window, HandlerContext& ctx, ui::ServiceProvider provider);
-// 0 automatic, 1 Shanghai, 2 Singapore; a failed save puts the old node back.
-void select_service_node(const ui::MainWindow& window, HandlerContext& ctx, int node);
+// A failed save puts the old node back.
+void select_service_node(const ui::MainWindow& window, HandlerContext& ctx, ui::ServiceNode node);
+
+// The saved node preference and the window's node name the same three choices; each is told by
+// name, so that either list may be reordered.
+NodePreference node_preference_of(ui::ServiceNode node);
+ui::ServiceNode shown_node(NodePreference node);
 // A bare workspace id or a Qwen workspace address; blank clears it.
 void save_workspace_id(const ui::MainWindow& window, HandlerContext& ctx, std::shared_ptr<KeyStore> keys,
                        const QString& text);

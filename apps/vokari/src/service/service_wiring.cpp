@@ -69,7 +69,7 @@ ServiceWiring wire_service_choice(const ui::MainWindow& window, const ServiceWir
         window.service_keys().show_service_choice(ui::ServiceChoiceShown{
             .service = service,
             .managed = s->access_mode != AccessMode::PersonalKey,
-            .node = static_cast<ui::ServiceNode>(s->translation_node),
+            .node = actions::shown_node(s->translation_node),
             .workspace_id = QString::fromStdString(s->qwen_workspace_id),
             .key_present = ctx->provider_keys->get()[static_cast<std::size_t>(service)],
         });

@@ -292,8 +292,9 @@ void ServiceKeysController::move_service_highlight(bool forward) {
 
 void ServiceKeysController::choose_service_node(double index) {
     if (!ready() || !whole_number_in(index, 2) || !at_rest() || !account_->managed_service()) return;
-    const int node = static_cast<int>(index);
-    if (account_controller_) account_controller_->service_node_chosen(static_cast<ServiceNode>(node));
+    // The picker's rows are the nodes in their order.
+    const auto node = static_cast<ServiceNode>(static_cast<int>(index));
+    if (account_controller_) account_controller_->service_node_chosen(node);
     emit service_node_requested(node);
 }
 

@@ -311,8 +311,9 @@ void DevicesController::choose_language(int index) {
         if (devices->language_catalogue_mode()) {
             emit direction_language_requested(devices->language_picker_side(), index);
         } else if (value != static_cast<int>(devices->language_pair_index())) {
-            devices->set_language_pair_index(static_cast<LanguagePair>(value));
-            emit direction_swap_requested(value);
+            const auto pair = static_cast<LanguagePair>(value);
+            devices->set_language_pair_index(pair);
+            emit direction_swap_requested(pair);
         }
     }
     show_picker(*devices_, Picker::Language, false);
@@ -339,7 +340,7 @@ void DevicesController::swap_languages() {
     const LanguagePair pair = devices->language_pair_index() == LanguagePair::ChineseToEnglish ? LanguagePair::EnglishToChinese
                                                                                                : LanguagePair::ChineseToEnglish;
     devices->set_language_pair_index(pair);
-    emit direction_swap_requested(static_cast<int>(pair));
+    emit direction_swap_requested(pair);
 }
 
 void DevicesController::open_device_picker(bool input, int role) {
@@ -536,7 +537,10 @@ void DevicesController::choose_route_language(int slot, int index) { emit meetin
 
 void DevicesController::choose_direction_language(int side, int row) { emit direction_language_requested(side, row); }
 
-void DevicesController::choose_language_pair(int pair) { emit direction_swap_requested(pair); }
+void DevicesController::choose_language_pair(int pair) {
+    if (pair == static_cast<int>(LanguagePair::ChineseToEnglish) || pair == static_cast<int>(LanguagePair::EnglishToChinese))
+        emit direction_swap_requested(static_cast<LanguagePair>(pair));
+}
 
 void DevicesController::use_meeting_bus() { emit meeting_bus_source_requested(); }
 

@@ -94,10 +94,10 @@ void keep_speaker_volume(const ui::MainWindow& w, HandlerContext& ctx, int perce
     });
 }
 
-void swap_direction(const ui::MainWindow& w, HandlerContext& ctx, int choice) {
+void swap_direction(const ui::MainWindow& w, HandlerContext& ctx, ui::LanguagePair pair) {
     ctx.speak_restart.pending = false;
     ctx.listen_restart.pending = false;
-    const bool en_zh = choice == static_cast<int>(ui::LanguagePair::EnglishToChinese);
+    const bool en_zh = pair == ui::LanguagePair::EnglishToChinese;
     ctx.language_direction->set(en_zh ? api::LanguageDirection::en_zh() : api::LanguageDirection::zh_en());
     ctx.settings->lock()->direction = en_zh ? "en-zh" : "zh-en";
     end_meeting_session(w, ctx);
@@ -272,7 +272,7 @@ void register_device_handlers(const ui::MainWindow& window, std::shared_ptr<Hand
     QObject::connect(devices, &D::speaker_volume_requested, receiver,
                      with([](const ui::MainWindow& w, HandlerContext& c, int p) { keep_speaker_volume(w, c, p); }));
     QObject::connect(devices, &D::direction_swap_requested, receiver,
-                     with([](const ui::MainWindow& w, HandlerContext& c, int d) { swap_direction(w, c, d); }));
+                     with([](const ui::MainWindow& w, HandlerContext& c, ui::LanguagePair p) { swap_direction(w, c, p); }));
     QObject::connect(devices, &D::listen_source_requested, receiver,
                      with([](const ui::MainWindow& w, HandlerContext& c, int i) { select_listen_source(w, c, i); }));
     QObject::connect(devices, &D::meeting_bus_source_requested, receiver, [weak, ctx] {

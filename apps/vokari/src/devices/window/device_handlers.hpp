@@ -15,7 +15,7 @@ void register_device_handlers(const ui::MainWindow& window, std::shared_ptr<Hand
 void select_speak_input(const ui::MainWindow& window, HandlerContext& ctx, int index);
 void select_voice_output_device(const ui::MainWindow& window, HandlerContext& ctx, int index);
 void keep_speaker_volume(const ui::MainWindow& window, HandlerContext& ctx, int percent);
-void swap_direction(const ui::MainWindow& window, HandlerContext& ctx, int choice);
+void swap_direction(const ui::MainWindow& window, HandlerContext& ctx, ui::LanguagePair pair);
 void select_listen_source(const ui::MainWindow& window, HandlerContext& ctx, int index);
 void use_meeting_bus_source(const ui::MainWindow& window, const std::shared_ptr<HandlerContext>& ctx);
 // Leaves the meeting bus for the first system-audio source, through select_listen_source.

@@ -359,7 +359,7 @@ signals:
     void meeting_language_requested(int slot, int index);
     void direction_language_requested(int side, int row);
     void direction_language_confirmed();
-    void direction_swap_requested(int pair);
+    void direction_swap_requested(vokari::ui::LanguagePair pair);
     void system_audio_source_requested();
     void meeting_bus_source_requested();
     void speak_input_requested(int row);

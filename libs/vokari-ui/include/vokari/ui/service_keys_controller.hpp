@@ -214,7 +214,7 @@ signals:
     // 2 Singapore): the program stores them, or puts the window back where it refuses.
     void service_mode_requested(bool managed);
     void service_provider_requested(vokari::ui::ServiceProvider provider);
-    void service_node_requested(int node);
+    void service_node_requested(vokari::ui::ServiceNode node);
 
 private:
     bool ready();
