@@ -800,9 +800,11 @@ TEST(NavigationController, SetupTipsOpenOnlyAtAQuietMoment) {
             continue;
         }
         EXPECT_EQ(w.setup.setup_tip_index(), 0);
-        ASSERT_FALSE(w.log.empty());
+        ASSERT_GE(w.log.size(), 2u);
         EXPECT_EQ(w.log.front(), "setup.setup_tip_index=0");
-        EXPECT_EQ(w.log.back(), "setup.setup_tips_open=true");
+        // The tips open last, and the tour's card, which follows them, comes up with them.
+        EXPECT_EQ(w.log[w.log.size() - 2], "setup.setup_tips_open=true");
+        EXPECT_EQ(w.log.back(), "setup.guide_tour_shown=true");
     }
 }
 
@@ -927,12 +929,15 @@ TEST(NavigationController, EscapeShutsTheFirstThatApplies) {
          [](Window& w) {
              w.devices.set_language_picker_open(false);
              w.account.set_service_picker_open(false);
+             // The tour's card is up: its states follow a signed-in window at rest while they are arranged.
+             const Derived derived(w);
+             w.account.set_signed_in(true);
              w.setup.set_setup_tips_open(true);
+             EXPECT_TRUE(w.setup.guide_tour_shown());
          },
          {"setup.setup_tips_open=false", "setup_tips_finished"}},
     };
-    // The tour's card counts only where the window says it is on screen.
-    run_cases_on(cases, [](Window& w) { w.navigation.escape(w.setup.setup_tips_open()); });
+    run_cases_on(cases, [](Window& w) { w.navigation.escape(); });
 }
 
 // Whether Escape has something to shut and whether Control+Return may act, as the window's
@@ -948,7 +953,7 @@ TEST(NavigationController, TheKeyRulesFollowTheOverlays) {
         {"at rest", nullptr, false, true},
         {"the service picker leaves the start key", [](Window& w) { w.account.set_service_picker_open(true); }, true, true},
         {"the language picker takes both", [](Window& w) { w.devices.set_language_picker_open(true); }, true, false},
-        {"the tour's card", [](Window& w) { w.navigation.set_tour_shown(true); }, true, true},
+        {"the tour's card", [](Window& w) { w.setup.set_setup_tips_open(true); }, true, true},
         {"a settings page on its way", [](Window& w) { w.settings.set_pending_page_index(2); }, true, true},
         {"the settings window", [](Window& w) { w.settings.set_settings_visible(true); }, true, false},
         {"an update on offer keeps Escape to its own popup",
@@ -1126,7 +1131,7 @@ TEST(NavigationController, TheVoicePagesOpenOverOneAnotherAndCloseInTurn) {
     w.log.clear();
     w.navigation.open_reference_reading();
     w.navigation.open_voice_training();
-    for (int i = 0; i < 3; ++i) w.navigation.escape(false);
+    for (int i = 0; i < 3; ++i) w.navigation.escape();
     EXPECT_EQ(w.log, (Log{"voices.reference_reading_active=true", "voices.voice_training_open=true",
                           "voices.voice_training_open=false", "voices.reference_reading_active=false",
                           "voices.voice_library_open=false"}));
@@ -1174,7 +1179,7 @@ TEST(Controllers, ControllersWithoutTheirStateGroupsLeaveEverythingAlone) {
         others.dialogs = nullptr;
         NavigationController navigation;
         navigation.set_peers(others, {});
-        navigation.escape(true);
+        navigation.escape();
         navigation.open_account_entry();
         navigation.toggle_service_picker();
         SessionController(lacking, {}).request_start();

@@ -622,6 +622,42 @@ TEST(ControllerDerivedStates, TheCableSetUpWaitsOnWindowsForTheCableAndTheBus) {
     }
 }
 
+// The setup tour's card: up for a signed-in user at rest on an empty meeting page, and off as soon
+// as any one thing of the window stands over that page or the page is not that.
+TEST(DerivedRules, TheTourIsShownOnlyOnTheRestingMeetingPage) {
+    struct Tour {
+        bool tips_open = true, signed_in = true;
+        SessionMode mode = SessionMode::Meeting;
+        bool busy = false;
+        QVariant rows = QVariantList{};
+        bool covers[8] = {};
+    };
+    const auto shown = [](const Tour& t) {
+        return derived_rules::guide_tour_shown(t.tips_open, t.signed_in, t.mode, t.busy, t.rows, t.covers[0],
+                                               t.covers[1], t.covers[2], t.covers[3], t.covers[4], t.covers[5],
+                                               t.covers[6], t.covers[7]);
+    };
+    EXPECT_TRUE(shown(Tour{}));
+    const std::pair<const char*, std::function<void(Tour&)>> off[] = {
+        {"tips closed", [](Tour& t) { t.tips_open = false; }},
+        {"signed out", [](Tour& t) { t.signed_in = false; }},
+        {"venue", [](Tour& t) { t.mode = SessionMode::Venue; }},
+        {"busy", [](Tour& t) { t.busy = true; }},
+        {"captions on the page", [](Tour& t) { t.rows = QVariantList{QVariant()}; }},
+    };
+    for (const auto& [name, change] : off) {
+        Tour t;
+        change(t);
+        EXPECT_FALSE(shown(t)) << name;
+    }
+    // The wizard, the settings, the Hi-Fi guide, the install prompt, the device picker, the voice
+    // list, the region picker and the ear-monitor panel, each alone.
+    for (int cover = 0; cover < 8; ++cover) {
+        Tour t;
+        t.covers[cover] = true;
+        EXPECT_FALSE(shown(t)) << cover;
+    }
+}
+
 }  // namespace
 }  // namespace vokari::ui
-

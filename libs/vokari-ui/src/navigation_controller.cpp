@@ -110,13 +110,6 @@ void NavigationController::focus_window_keys() {
 
 void NavigationController::keys_scope_ready(QQuickItem* keys) { main_keys_ = keys; }
 
-void NavigationController::set_tour_shown(bool shown) {
-    if (tour_shown_ == shown) return;
-    tour_shown_ = shown;
-    emit tour_shown_changed();
-    update_key_rules();
-}
-
 void NavigationController::follow_states() {
     const auto follow = [this](auto* group, auto... changed) {
         (connect(group, changed, this, &NavigationController::update_key_rules), ...);
@@ -131,7 +124,8 @@ void NavigationController::follow_states() {
     follow(states_.voices, &VoicesState::voice_library_open_changed, &VoicesState::postpaid_voice_confirm_visible_changed,
            &VoicesState::voice_training_open_changed, &VoicesState::reference_reading_active_changed);
     follow(states_.setup, &SetupState::first_run_wizard_open_changed, &SetupState::hifi_guide_open_changed,
-           &SetupState::setup_popover_open_changed, &SetupState::meeting_app_example_open_changed);
+           &SetupState::setup_popover_open_changed, &SetupState::meeting_app_example_open_changed,
+           &SetupState::guide_tour_shown_changed);
     follow(states_.devices, &DevicesState::monitor_volume_dragging_changed,
            &DevicesState::driver_install_dialog_open_changed, &DevicesState::cable_installing_changed,
            &DevicesState::ear_monitor_panel_open_changed, &DevicesState::language_picker_open_changed,
@@ -198,11 +192,9 @@ void NavigationController::toggle_service_picker() {
     if (bound() && peers_.account) peers_.account->toggle_service_picker(states_.session->session_mode() == SessionMode::Venue);
 }
 
-EscapeTarget NavigationController::escape_target(bool tour_shown) {
+EscapeTarget NavigationController::escape_target() {
     if (!bound()) return EscapeTarget::Nothing;
-    window_logic::EscapeState s = escape_state();
-    s.guide_tour_shown = tour_shown;
-    return window_logic::escape_target(s);
+    return window_logic::escape_target(escape_state());
 }
 
 window_logic::EscapeState NavigationController::escape_state() const {
@@ -232,11 +224,11 @@ window_logic::EscapeState NavigationController::escape_state() const {
     s.service_picker_open = states_.account->service_picker_open();
     s.settings_visible = settings->settings_visible();
     s.hifi_guide_open = states_.setup->hifi_guide_open();
-    s.guide_tour_shown = tour_shown_;
+    s.guide_tour_shown = states_.setup->guide_tour_shown();
     return s;
 }
 
-void NavigationController::escape(bool tour_shown) { close(escape_target(tour_shown)); }
+void NavigationController::escape() { close(escape_target()); }
 
 void NavigationController::close(EscapeTarget target) {
     if (!bound()) return;

@@ -156,15 +156,10 @@ MainWindowInterface {
             sourceComponent: ServiceNodePicker { window: root }
         }
         WindowLayer {
-            id: tour_layer
             slot: 2
-            active: root.setup.setup_tips_open && root.account.signed_in && root.session.session_mode === WindowEnums.Meeting && !root.session.session_busy
-                    && root.session.live_caption_rows.length === 0 && !root.setup.first_run_wizard_open && !root.settings.settings_visible
-                    && !root.setup.hifi_guide_open && !root.devices.driver_install_dialog_open && !root.devices.device_picker_open
-                    && !root.devices.list_overlay_open && !root.account.region_picker_open && !root.devices.ear_monitor_panel_open
+            active: root.setup.guide_tour_shown
             sourceComponent: GuideTour { window: root }
         }
-        Binding { target: derived.keys; property: "guide_tour_shown"; value: tour_layer.active }
         WindowLayer {
             slot: 3
             active: root.account.service_picker_open

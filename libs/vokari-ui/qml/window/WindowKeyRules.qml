@@ -11,8 +11,6 @@ QtObject {
 
     required property MainWindowInterface window
     readonly property MainWindowInterface w: window
-    // The window's tour layer is up: Escape skips the tour when nothing else takes it.
-    property bool guide_tour_shown: false
 
     function is_up(event) { return event.key === Qt.Key_Up }
     function is_down(event) { return event.key === Qt.Key_Down }
@@ -100,12 +98,6 @@ QtObject {
         onActivated: rules.start_or_stop()
     }
 
-    // Escape's rules see the tour's card as the window shows it.
-    property Binding tour_shown_binding: Binding {
-        target: rules.w ? rules.w.navigation : null
-        property: "tour_shown"
-        value: rules.guide_tour_shown
-    }
     readonly property bool escape_enabled: !!w && w.navigation.escape_enabled
 
     // Closes exactly one thing: the first that applies. The order is the window's own, not the
@@ -116,6 +108,6 @@ QtObject {
     // other dialog popups, which hold the window's shortcuts while they are up, hand it here.
     function run_escape() {
         if (w)
-            w.navigation.escape(rules.guide_tour_shown)
+            w.navigation.escape()
     }
 }

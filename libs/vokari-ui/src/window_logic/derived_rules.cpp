@@ -151,4 +151,14 @@ QString workspace_error_text(WorkspaceSaveState state, bool english) {
     return window_logic::workspace_error_text(static_cast<int>(state), english);
 }
 
+bool guide_tour_shown(bool setup_tips_open, bool signed_in, SessionMode mode, bool session_busy,
+                      const QVariant& caption_rows, bool wizard_open, bool settings_visible, bool hifi_guide_open,
+                      bool driver_install_dialog_open, bool device_picker_open, bool list_overlay_open,
+                      bool region_picker_open, bool ear_monitor_panel_open) {
+    const bool covered = wizard_open || settings_visible || hifi_guide_open || driver_install_dialog_open ||
+                         device_picker_open || list_overlay_open || region_picker_open || ear_monitor_panel_open;
+    return setup_tips_open && signed_in && mode == SessionMode::Meeting && !session_busy &&
+           window_logic::list_count(caption_rows) == 0 && !covered;
+}
+
 }  // namespace vokari::ui::derived_rules

@@ -113,4 +113,11 @@ using window_logic::sms_send_label;
 QString service_node_label(ServiceNode node, const QString& auto_label, bool english);
 QString workspace_error_text(WorkspaceSaveState state, bool english);
 
+// The setup tour's card: offered to a signed-in user at rest on an empty meeting page, and kept
+// off while anything else of the window stands over that page.
+bool guide_tour_shown(bool setup_tips_open, bool signed_in, SessionMode mode, bool session_busy,
+                      const QVariant& caption_rows, bool wizard_open, bool settings_visible, bool hifi_guide_open,
+                      bool driver_install_dialog_open, bool device_picker_open, bool list_overlay_open,
+                      bool region_picker_open, bool ear_monitor_panel_open);
+
 }  // namespace vokari::ui::derived_rules

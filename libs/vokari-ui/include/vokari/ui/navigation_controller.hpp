@@ -55,8 +55,6 @@ class NavigationController : public QObject {
     QML_ELEMENT
     // The window's C++ makes it and hands it the window's state objects; QML only reaches it.
     QML_UNCREATABLE("made by the window with its state objects")
-    // The tour's card is on screen (its layer's condition, which the window's items know).
-    Q_PROPERTY(bool tour_shown READ tour_shown WRITE set_tour_shown NOTIFY tour_shown_changed)
     // Escape has something of the window's to shut now (the update dialog, the Hi-Fi guide and an
     // open route menu keep it).
     Q_PROPERTY(bool escape_enabled READ escape_enabled NOTIFY escape_enabled_changed)
@@ -88,8 +86,6 @@ public:
 
     // The account's requests of the settings and the sign-in reach the program through `account`.
     void hand_account_requests_to(AccountController& account);
-    bool tour_shown() const { return tour_shown_; }
-    void set_tour_shown(bool shown);
     bool escape_enabled() const { return escape_enabled_; }
     bool start_key_enabled() const { return start_key_enabled_; }
     DevicesController* devices_controller() const { return peers_.devices; }
@@ -117,10 +113,10 @@ public:
     // which only its buttons close, stays.
     Q_INVOKABLE void close(vokari::ui::EscapeTarget target);
     // Escape: shuts exactly one thing, the first that applies in the window's order (not the
-    // layers' stacking). `tour_shown`: the tour's card is on screen.
-    Q_INVOKABLE void escape(bool tour_shown);
+    // layers' stacking).
+    Q_INVOKABLE void escape();
     // What Escape shuts now.
-    EscapeTarget escape_target(bool tour_shown);
+    EscapeTarget escape_target();
 
     // The settings navigation's entries: the page shown; the account pages also show the window
     // (as the application's own opening does) and sync the account while signed in.
@@ -184,7 +180,6 @@ public:
     bool on_linux() const;
 
 signals:
-    void tour_shown_changed();
     void escape_enabled_changed();
     void start_key_enabled_changed();
     void sign_in_cancelled();
@@ -214,7 +209,6 @@ private:
     DialogsState* dialogs_;
     WindowActionStates states_;
     PeerControllers peers_;
-    bool tour_shown_ = false;
     bool escape_enabled_ = false;
     bool start_key_enabled_ = false;
     DeferredReactions reactions_;
