@@ -9,7 +9,6 @@
 #include <QObject>
 #include <QString>
 #include <QQuickWindow>
-#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
