@@ -2,7 +2,7 @@
 // once, each kind where it shows; a text that something else wrote since is left alone.
 #include "handler_fixture.hpp"
 
-#include "setup/start_click_and_cable_check.hpp"
+#include "setup/cable_check_window.hpp"
 #include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/said_text.hpp"
 #include "vokari/ui/wizard_controller.hpp"

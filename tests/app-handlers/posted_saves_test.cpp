@@ -1,7 +1,7 @@
 // The voice choices, the voice library, the ear monitor, the setup tips, the meeting languages and
 // the venue hand their saves to the background writer: the choice stands in memory at once, the UI thread goes on while the
 // write is held, and a write that fails puts the old value back and says so.
-#include "setup/start_click_and_cable_check.hpp"
+#include "setup/cable_check_window.hpp"
 #include "session/window/audio_controls.hpp"
 #include "settings/window/meeting_language_control.hpp"
 #include "settings/window/settings_controls.hpp"

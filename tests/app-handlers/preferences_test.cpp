@@ -4,7 +4,7 @@
 #include "vokari/runtime_text/runtime_text.hpp"
 
 #include "cables/audio_setup.hpp"
-#include "setup/start_click_and_cable_check.hpp"
+#include "setup/cable_check_window.hpp"
 #include "vokari/ui/said_text.hpp"
 #include "vokari/ui/service_page_logic.hpp"
 

@@ -204,12 +204,24 @@ Item {
             fuzzyCompare(findChild(track, "slider_fill").width, track.width * data.volume / 100, 0.5)
         }
 
-        function test_volume_rounds_halves_away_from_zero() {
-            compare(SettingsLogic.volume_from_slider(37.5), 38)
-            compare(SettingsLogic.volume_from_slider(37.4), 37)
-            compare(SettingsLogic.volume_from_slider(-0.5), -1)
-            compare(SettingsLogic.volume_from_slider(NaN), 0)
-            compare(SettingsLogic.volume_from_slider(1e12), 2147483647)
+        function test_volume_rounds_halves_away_from_zero_data() {
+            return [
+                { tag: "half", slider: 37.5, percent: 38 },
+                { tag: "below half", slider: 37.4, percent: 37 },
+                { tag: "negative half", slider: -0.5, percent: -1 },
+                { tag: "not a number", slider: NaN, percent: 0 },
+                { tag: "past the int range", slider: 1e12, percent: 2147483647 }
+            ]
+        }
+        // The slider's value as the application and the page get it: whole percent.
+        function test_volume_rounds_halves_away_from_zero(data) {
+            win.write_for_test("windows_platform", true)
+            win.write_for_test("speaker_volume", 50)
+            const saved = createTemporaryObject(spy_component, scene, { target: win.devices_controller, signalName: "speaker_volume_requested" })
+            win.devices_controller.set_speaker_volume(data.slider)
+            compare(saved.count, 1)
+            compare(saved.signalArguments[0][0], data.percent)
+            compare(win.devices.speaker_volume, data.percent)
         }
 
         // Every change of a drag reaches the application at once, not only its end.

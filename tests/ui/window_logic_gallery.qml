@@ -73,7 +73,7 @@ Rectangle {
             border.color: Theme.border
             Text {
                 anchors.centerIn: parent
-                text: WindowLogic.service_node_label(host.account.service_node_index, host.account.auto_node_label, host.shell.english_ui)
+                text: host.account.service_node_label
                 font.pixelSize: 13
                 color: Theme.text
             }

@@ -597,31 +597,6 @@ TEST(ControllerDerivedStates, TheRulesTheWindowBoundInQml) {
     }
 }
 
-// The Windows cable set-up's rule, which no screen reads yet: taken on its own, with the window's
-// first values for the inputs a case leaves out (no cable, no meeting bus, the meeting).
-TEST(ControllerDerivedStates, TheCableSetUpWaitsOnWindowsForTheCableAndTheBus) {
-    struct Case {
-        const char* what;
-        bool windows_platform;
-        SessionMode mode;
-        bool hifi_cable_ready;
-        bool meeting_bus_selected;
-        bool pending;
-    };
-    const Case cases[] = {
-        {"the cable setup waits on Windows for the cable", true, SessionMode::Meeting, false, true, true},
-        {"and for the meeting bus", true, SessionMode::Meeting, true, false, true},
-        {"not once both are there", true, SessionMode::Meeting, true, true, false},
-        {"never in venue mode", true, SessionMode::Venue, false, false, false},
-        {"never off Windows", false, SessionMode::Meeting, false, false, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(derived_rules::cable_setup_pending(c.windows_platform, c.mode, c.hifi_cable_ready, c.meeting_bus_selected),
-                  c.pending);
-    }
-}
-
 // The setup tour's card: up for a signed-in user at rest on an empty meeting page, and off as soon
 // as any one thing of the window stands over that page or the page is not that.
 TEST(DerivedRules, TheTourIsShownOnlyOnTheRestingMeetingPage) {

@@ -21,7 +21,8 @@
 #include <vector>
 
 #include "cables/audio_setup.hpp"
-#include "setup/start_click_and_cable_check.hpp"
+#include "setup/cable_check_window.hpp"
+#include "setup/start_click.hpp"
 #include "detections.hpp"
 #include "settings/settings_writer.hpp"
 #include "vokari/ui/main_window.hpp"

@@ -8,7 +8,7 @@
 
 #include "devices/window/audio_catalog.hpp"
 #include "devices/window/device_timers.hpp"
-#include "setup/start_click_and_cable_check.hpp"
+#include "setup/cable_check_window.hpp"
 #include "account/account_handlers.hpp"
 #include "shell/handler_context.hpp"
 #include "devices/window/listen_source_control.hpp"

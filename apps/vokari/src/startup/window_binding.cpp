@@ -15,7 +15,7 @@
 
 #include "vokari/account/bootstrap.hpp"
 #include "account/account_status.hpp"
-#include "setup/start_click_and_cable_check.hpp"
+#include "setup/cable_check_window.hpp"
 #include "devices/window/handler_workers.hpp"
 #include "session/window/handlers.hpp"
 #include "devices/window/device_handlers.hpp"

@@ -59,10 +59,6 @@ bool live_routes_ready(SessionMode mode, bool venue_speak_input_ready, bool venu
                                                   voice_output_ready});
 }
 
-bool cable_setup_pending(bool windows_platform, SessionMode mode, bool hifi_cable_ready, bool meeting_bus_selected) {
-    return windows_platform && !window_logic::venue_mode(mode) && (!hifi_cable_ready || !meeting_bus_selected);
-}
-
 bool meeting_app_setup_available(bool windows_platform, SessionMode mode) {
     return windows_platform && !window_logic::venue_mode(mode);
 }

@@ -11,7 +11,7 @@
 #include <fmt/format.h>
 
 #include "cables/audio_setup.hpp"
-#include "setup/start_click_and_cable_check.hpp"
+#include "setup/cable_check_window.hpp"
 #include "session/window/audio_controls.hpp"
 #include "session/window/handlers.hpp"
 #include "shell/line_notice_keys.hpp"

@@ -9,7 +9,7 @@
 #include "shell/service_choice.hpp"
 #include "settings/window/settings_controls.hpp"
 #include "session/window/audio_controls.hpp"
-#include "setup/start_click_and_cable_check.hpp"
+#include "setup/cable_check_window.hpp"
 #include "devices/listen_output.hpp"
 #include "session/window/handlers.hpp"
 #include "settings/window/preference_handlers.hpp"

@@ -62,7 +62,6 @@ using window_logic::hifi_cable_offer_visible;
 using window_logic::service_ready;
 bool live_routes_ready(SessionMode mode, bool venue_speak_input_ready, bool venue_voice_output_ready, bool routes_ready,
                        bool windows_platform, bool meeting_bus_selected, bool hifi_cable_absent, bool voice_output_ready);
-bool cable_setup_pending(bool windows_platform, SessionMode mode, bool hifi_cable_ready, bool meeting_bus_selected);
 bool meeting_app_setup_available(bool windows_platform, SessionMode mode);
 bool region_picker_enabled(SessionMode mode);
 bool contact_page_visible(bool settings_visible, SettingsPage page);

@@ -55,7 +55,6 @@ public:
     Q_INVOKABLE double info_row_height(double d, bool has_description, bool divider) const {
         return settings_logic::info_row_height(d, has_description, divider);
     }
-    Q_INVOKABLE int volume_from_slider(double v) const { return settings_logic::volume_from_slider(v); }
     Q_INVOKABLE QString volume_label(double v, bool english) const { return settings_logic::volume_label(v, english); }
     Q_INVOKABLE QString list_entry(const QVariant& list, int index) const {
         return settings_logic::list_entry(list, index);

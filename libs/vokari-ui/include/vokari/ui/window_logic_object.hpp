@@ -3,7 +3,6 @@
 // calls one of these lists every property the rule reads as an argument, so it re-evaluates on
 // each change of them; lists pass through as they are (string lists or models).
 #include "vokari/ui/window_math.hpp"
-#include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/window_logic.hpp"
 
 #include <QObject>
@@ -26,10 +25,6 @@ public:
     Q_INVOKABLE int list_count(const QVariant& list) const { return window_logic::list_count(list); }
     Q_INVOKABLE QString row_text(const QVariant& list, int index) const { return window_logic::row_text(list, index); }
 
-    Q_INVOKABLE bool session_busy(int mode, bool venue_live, bool session_active, bool audio_preparing) const {
-        return window_logic::session_busy(static_cast<SessionMode>(mode), venue_live, session_active, audio_preparing);
-    }
-
     Q_INVOKABLE double device_picker_x(int role, const QRectF& anchor) const {
         return window_logic::device_picker_x(role, anchor);
     }
@@ -37,9 +32,6 @@ public:
         return window_logic::device_picker_y(role, anchor, default_y);
     }
 
-    Q_INVOKABLE QString service_node_label(int index, const QString& auto_label, bool en) const {
-        return window_logic::service_node_label(index, auto_label, en);
-    }
     Q_INVOKABLE double node_picker_x(double anchor_x, double window_width) const {
         return window_logic::node_picker_x(anchor_x, window_width);
     }

@@ -1,9 +1,9 @@
 #pragma once
-// The window's side of the two virtual cables: their status, the start click with its audio
-// preflight, the cable check and the Hi-Fi Cable setup result. Handlers and result closures run
-// on the UI thread; workers touch no window property and report through a posted closure.
+// The window's side of the two virtual cables: their status lines, the cable check and the Hi-Fi
+// Cable recommendation, and the device window's handlers with what they are given (the start click
+// they hear is start_click's). Handlers and result closures run on the UI thread; workers touch no
+// window property and report through a posted closure.
 #include <chrono>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -62,9 +62,6 @@ struct DeviceWindowDeps {
 // thread (and dropped once the event loop has ended).
 audio_setup::QueuedSettingsSave posted_save(std::shared_ptr<settings::SettingsWriter> writer);
 
-// Milliseconds since the process-wide start mark; the first caller sets the mark and reads 0.
-std::int64_t start_mark_ms();
-
 // Whether a detection's result is a new scan's, or the last one's shown again (after a change of
 // the interface language): only a new scan can find the Hi-Fi Cable otherwise.
 enum class Detection { NewScan, ShownAgain };
@@ -83,19 +80,6 @@ inline constexpr std::string_view kDetectionLineOrigin = "detection line";
 
 void dismiss_hifi_recommendation(const ui::MainWindowWeak& window, const SharedSettings& settings,
                                  const audio_setup::QueuedSettingsSave& save = {});
-
-void start_clicked(const ui::MainWindowWeak& window, const std::shared_ptr<const DeviceWindowDeps>& deps);
-
-struct AudioPreflightJob {
-    WindowsAudioRoutes routes;  // as at the click
-    ui::MainWindowWeak window;
-    SharedSettings settings;
-    std::int32_t sequence = 0;  // the preparation's number
-    audio_setup::QueuedSettingsSave save;
-    std::shared_ptr<StartAttempt> attempt;  // what the start was based on at the click
-    RefreshDevices refresh_devices;
-};
-void finish_audio_preflight(const AudioPreflightJob& job, const DetectionResult& result);
 
 void run_cable_check(const ui::MainWindowWeak& window, const std::shared_ptr<const DeviceWindowDeps>& deps);
 // The worker's result: a passed check is stored, saved and published before the window hears.
