@@ -221,7 +221,7 @@ TEST_F(PostedLanguageSaves, AFailedRouteLanguageWriteShowsItsTextUntilALaterWrit
     const auto outputs = languages::qwen_output_languages();
     const auto other = std::find_if(outputs.begin(), outputs.end(), [&](auto code) { return code != before.speak_output; });
     ASSERT_NE(other, outputs.end());
-    m->select_qwen_language(1, static_cast<int>(other - outputs.begin()));
+    m->select_qwen_language(ui::LanguageSlot::SpeakOutput, static_cast<int>(other - outputs.begin()));
     EXPECT_TRUE(next_event_runs());
     ASSERT_TRUE(live().qwen_meeting_languages);
     EXPECT_NE(*live().qwen_meeting_languages, before);

@@ -165,9 +165,9 @@ TEST_F(MeetingLanguagesOnWindow, QwenRoutesStayUnsavedUntilASlotIsChosen) {
     EXPECT_EQ(applied[0].kind, ProviderKind::Qwen);
     EXPECT_EQ(applied[0].direction.to_text(), "en->ja|ja->en");
 
-    m->select_qwen_language(1, 29);  // past the 29 output languages
+    m->select_qwen_language(ui::LanguageSlot::SpeakOutput, 29);  // past the 29 output languages
     EXPECT_TRUE(writer.saved.empty());
-    m->select_qwen_language(0, 59);
+    m->select_qwen_language(ui::LanguageSlot::SpeakInput, 59);
     ASSERT_EQ(writer.saved.size(), 1u);
     ASSERT_TRUE(settings->lock()->qwen_meeting_languages);
     EXPECT_EQ(settings->lock()->qwen_meeting_languages->speak_input, "uk");
@@ -175,7 +175,7 @@ TEST_F(MeetingLanguagesOnWindow, QwenRoutesStayUnsavedUntilASlotIsChosen) {
     EXPECT_EQ(applied.size(), 2u);
 
     w().set_session_active(true);
-    m->select_qwen_language(0, 1);
+    m->select_qwen_language(ui::LanguageSlot::SpeakInput, 1);
     EXPECT_EQ(writer.saved.size(), 1u);
 }
 

@@ -92,7 +92,7 @@ struct Requests {
         c.set_voices_controller(&g.voice_pages);
         const VenueController* venue = &g.venue_controller;
         QObject::connect(&c, &DevicesController::meeting_language_requested,
-                         [note](int slot, int i) { note(QString("meeting_language %1 %2").arg(slot).arg(i)); });
+                         [note](LanguageSlot slot, int i) { note(QString("meeting_language %1 %2").arg(static_cast<int>(slot)).arg(i)); });
         QObject::connect(venue, &VenueController::venue_setting_requested,
                          [note](VenueField field, int v) { note(QString("venue_setting %1 %2").arg(static_cast<int>(field)).arg(v)); });
         QObject::connect(&c, &DevicesController::direction_language_requested,
@@ -1304,6 +1304,7 @@ TEST(DevicesControllerTest, TheSettingsFieldsHandTheirChoicesOn) {
     };
     const std::vector<Case> cases = {
         {"a route slot's language", [](DevicesController& c) { c.choose_route_language(2, 5); }, {"meeting_language 2 5"}},
+        {"a slot that is none of the four", [](DevicesController& c) { c.choose_route_language(4, 5); }, {}},
         {"a catalogue side's row", [](DevicesController& c) { c.choose_direction_language(1, 7); }, {"direction_language 1 7"}},
         {"the plain list's pair", [](DevicesController& c) { c.choose_language_pair(1); }, {"swap 1 (state 0)"}},
         {"a pair that is none of the two", [](DevicesController& c) { c.choose_language_pair(2); }, {}},

@@ -295,7 +295,7 @@ void DevicesController::choose_language(int index) {
     if (devices->language_picker_slot_mode()) {
         if (!devices->slot_languages_active() || groups_.session->session_active()) return;
         if (index < 0 || index >= devices->slot_language_rows().size()) return;
-        emit meeting_language_requested(static_cast<int>(devices->language_picker_slot()), index);
+        emit meeting_language_requested(devices->language_picker_slot(), index);
     } else if (devices->language_picker_venue()) {
         const VenueField side = side0 ? VenueField::VenueSourceLanguageField : VenueField::VenueTargetLanguageField;
         if (!venue_controller_ || !venue_controller_->choose_setting(side, index)) return;
@@ -533,7 +533,11 @@ void DevicesController::open_voice_library(bool qwen) {
     emit voice_library_requested(qwen);
 }
 
-void DevicesController::choose_route_language(int slot, int index) { emit meeting_language_requested(slot, index); }
+void DevicesController::choose_route_language(int slot, int index) {
+    // The route panel's four slots, in their order.
+    if (slot >= static_cast<int>(LanguageSlot::SpeakInput) && slot <= static_cast<int>(LanguageSlot::ListenOutput))
+        emit meeting_language_requested(static_cast<LanguageSlot>(slot), index);
+}
 
 void DevicesController::choose_direction_language(int side, int row) { emit direction_language_requested(side, row); }
 

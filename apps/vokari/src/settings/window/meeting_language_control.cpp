@@ -123,18 +123,22 @@ void MeetingLanguages::select_language(int side, int row) {
     refresh(false);
 }
 
-void MeetingLanguages::select_qwen_language(int slot, int index) {
+void MeetingLanguages::select_qwen_language(ui::LanguageSlot slot, int index) {
+    using Slot = ui::LanguageSlot;
     auto w = d_.window.upgrade();
     if (!w) return;
-    if (w->session_controller().is_running() || slot < 0 || slot >= 4) return;
+    if (w->session_controller().is_running()) return;
     {
         auto s = d_.settings->lock();
-        const bool output = slot % 2 == 1;
+        const bool output = slot == Slot::SpeakOutput || slot == Slot::ListenOutput;
         const auto list = output ? languages::qwen_output_languages() : languages::qwen_input_languages();
         if (s->provider != ProviderKind::Qwen || index < 0 || static_cast<std::size_t>(index) >= list.size()) return;
         auto q = ml::resolved_qwen_languages(*s);
-        std::array<std::string*, 4> route{&q.speak_input, &q.speak_output, &q.listen_input, &q.listen_output};
-        *route[static_cast<std::size_t>(slot)] = std::string(list[static_cast<std::size_t>(index)]);
+        std::string* const route = slot == Slot::SpeakInput    ? &q.speak_input
+                                   : slot == Slot::SpeakOutput ? &q.speak_output
+                                   : slot == Slot::ListenInput ? &q.listen_input
+                                                               : &q.listen_output;
+        *route = std::string(list[static_cast<std::size_t>(index)]);
         Settings copy = *s;
         copy.qwen_meeting_languages = q;
         if (!commit(*w, std::move(s), std::move(copy))) return;
@@ -199,7 +203,7 @@ std::shared_ptr<void> wire_meeting_languages(const ui::MainWindow& window, std::
                              languages->select_language(0, w->devices_controller().confirm_language_row());
                      });
     QObject::connect(devices, &ui::DevicesController::meeting_language_requested, receiver,
-                     [languages](int slot, int index) { languages->select_qwen_language(slot, index); });
+                     [languages](ui::LanguageSlot slot, int index) { languages->select_qwen_language(slot, index); });
     struct Follow {
         std::shared_ptr<void> settings;
         // The pickers' language and whether a meeting runs.

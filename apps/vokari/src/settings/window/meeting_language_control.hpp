@@ -45,7 +45,7 @@ public:
     // side 0 = the user's language, 1 = the other party's; row indexes language_picker_rows.
     void select_language(int side, int row);
     // slot 0 speak input, 1 speak output, 2 listen input, 3 listen output.
-    void select_qwen_language(int slot, int index);
+    void select_qwen_language(ui::LanguageSlot slot, int index);
 
     const std::shared_ptr<ChangeNews>& settings_changes() const { return d_.settings_changes; }
 

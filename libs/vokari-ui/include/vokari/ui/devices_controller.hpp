@@ -356,7 +356,7 @@ public:
 signals:
     // What the program is asked for, each after the states it follows are written: it hears them
     // through MainWindow::devices_controller().
-    void meeting_language_requested(int slot, int index);
+    void meeting_language_requested(vokari::ui::LanguageSlot slot, int index);
     void direction_language_requested(int side, int row);
     void direction_language_confirmed();
     void direction_swap_requested(vokari::ui::LanguagePair pair);
