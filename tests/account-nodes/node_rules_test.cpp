@@ -17,7 +17,10 @@ TEST(PickNode, LatencyFirstThenThePreferredNode) {
     EXPECT_EQ(pick_node(close, std::string("sg-1"), kNodeAuto)->node_id, "cn-shanghai-1");
     const std::vector<NodeLatency> manual{{"sg-1", "b", 1ms}, {"cn-shanghai-1", "a", 9s}};
     EXPECT_EQ(pick_node(manual, std::nullopt, kNodeShanghai)->node_id, "cn-shanghai-1");
-    EXPECT_EQ(account::failure_text(pick_node({{"cn-shanghai-1", "a", 1ms}}, std::nullopt, kNodeSingapore).error()), "所选翻译节点未在当前配置中提供");
+    const auto not_offered = pick_node({{"cn-shanghai-1", "a", 1ms}}, std::nullopt, kNodeSingapore);
+    EXPECT_EQ(account::failure_text(not_offered.error()), "所选翻译节点未在当前配置中提供");
+    // Told by its code, so that the window does not take it for network trouble.
+    EXPECT_EQ(not_offered.error().code, ErrorCode::NodeNotOffered);
     EXPECT_EQ(account::failure_text(pick_node({}, std::nullopt, kNodeAuto).error()), "尚无节点延迟测量结果");
 }
 

@@ -119,7 +119,7 @@ Result<ServiceNode> pick_node(std::vector<NodeLatency> list, const std::optional
                                   std::uint8_t preference) {
     if (auto region = preference_region(preference)) {
         auto it = std::find_if(list.begin(), list.end(), [&](const NodeLatency& n) { return n.node_id == *region; });
-        if (it == list.end()) return Fail("所选翻译节点未在当前配置中提供");
+        if (it == list.end()) return Fail(ErrorCode::NodeNotOffered, "所选翻译节点未在当前配置中提供");
         return ServiceNode{it->node_id, it->origin};
     }
     if (list.empty()) return Fail("尚无节点延迟测量结果");

@@ -101,6 +101,8 @@ enum class ErrorCode : std::uint16_t {
     // the account turned a start away (no sign-in, an old client, no price, the balance, no own
     // key): its words say which
     StartNotAdmitted,
+    // the region the user chose is not among the nodes the service offers now
+    NodeNotOffered,
     // the account's answers: a sign-in the service no longer honours, a client too old for it or
     // whose version cannot be compared, credentials this machine cannot read
     UserDisabled,
@@ -657,6 +659,7 @@ inline constexpr ErrorCodeName kErrorCodeNames[] = {
     {ErrorCode::StartCancelled, "RTC_START_CANCELLED"},
     {ErrorCode::SessionStopped, "SESSION_STOPPED"},
     {ErrorCode::StartNotAdmitted, "START_NOT_ADMITTED"},
+    {ErrorCode::NodeNotOffered, "NODE_NOT_OFFERED"},
     {ErrorCode::UserDisabled, "USER_DISABLED"},
     {ErrorCode::ClientUpdateRequired, "CLIENT_UPDATE_REQUIRED"},
     {ErrorCode::ClientVersionInvalid, "CLIENT_VERSION_INVALID"},
