@@ -178,11 +178,18 @@ def write_state_header(table: Table, group: Group, path: Path) -> None:
         cpp, param, _ = state_type(p.type)
         out += doc_comment(p.doc, "    ")
         out.append(f"    {cpp} {p.name}() const {{ return {p.name}_; }}")
-        if p.rule is None:
-            out.append(f"    void set_{p.name}({param} value);")
     if any(p.start_tr is not None for p in following(props)):
         out += ["    // The starts in both languages follow the interface language until their state is written.",
                 "    void follow_english(bool english);"]
+    written = [p for p in props if p.rule is None]
+    if written:
+        # The group's controller alone writes it: the compiler holds everyone else to reading. The
+        # tests' builds may write a state directly to arrange a case.
+        out += ["", "#ifndef VOKARI_TEST_SEAMS", "private:",
+                f"    friend class {CONTROLLERS[group.controller][0]};", "#endif"]
+        for p in written:
+            _, param, _ = state_type(p.type)
+            out.append(f"    void set_{p.name}({param} value);")
     out += ["", "Q_SIGNALS:"]
     for p in props:
         out.append(f"    void {p.name}_changed();")

@@ -87,7 +87,7 @@ class Group:
     origin: str
     # The group's states still sit on the window's root, until its screens take the typed object.
     on_root: bool = False
-    # The controller (its member name in CONTROLLERS) that computes the group's derived states;
+    # The controller (its member name in CONTROLLERS) that alone writes the group and computes its derived states;
     # a group that names none is the window's own, its navigation's.
     controller: str = "navigation"
 

@@ -605,13 +605,12 @@ void DevicesController::show_meeting_language_pair(LanguagePair pair) {
 // The meeting's devices as the program finds and follows them. Each writes the devices group's
 // states in the order the program always wrote them: a reaction to one may read the ones before.
 
-namespace {
-void show_each_route_ready(DevicesState& devices, bool speak_input, bool listen_source, bool voice_output) {
+void DevicesController::show_each_route_ready(DevicesState& devices, bool speak_input, bool listen_source,
+                                              bool voice_output) {
     devices.set_speak_input_ready(speak_input);
     devices.set_listen_source_ready(listen_source);
     devices.set_voice_output_ready(voice_output);
 }
-}  // namespace
 
 void DevicesController::show_device_lists(const DeviceListsShown& lists) {
     DevicesState* devices = devices_;

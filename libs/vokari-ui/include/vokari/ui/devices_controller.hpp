@@ -383,6 +383,7 @@ signals:
 private:
     // The one place a picker's open state changes.
     static void show_picker(DevicesState& devices, Picker picker, bool open);
+    static void show_each_route_ready(DevicesState& devices, bool speak_input, bool listen_source, bool voice_output);
     // The keyboard to the key scope of a picker that opens.
     void focus_picker_keys(Picker picker);
     bool bound() const;
