@@ -91,7 +91,7 @@ TEST_F(BackgroundSaves, LanguageAndAppearanceReachTheWriterInOrder) {
     emit w().account_controller().ui_language_requested(false);
     ctx->settings_writer->flush();
     ASSERT_FALSE(workers.saves.empty());
-    EXPECT_EQ(workers.saves.back().ui_language, "zh");
+    EXPECT_EQ(workers.saves.back().ui_language, UiLanguage::Chinese);
     EXPECT_TRUE(workers.saves.back().dark_mode);
 }
 
@@ -110,7 +110,7 @@ TEST_F(BackgroundSaves, AFailedSaveOfASettingThatStaysForTheRunIsSaid) {
         // The landing, where a language is changed before sign-in, shows no session line.
         EXPECT_EQ(text(prop("settings_save_notice")), said);
     }
-    EXPECT_EQ(ctx->settings->lock()->ui_language, "en") << "the change stays in effect for the run";
+    EXPECT_EQ(ctx->settings->lock()->ui_language, UiLanguage::English) << "the change stays in effect for the run";
 }
 
 // Space is back: the first write that lands takes the landing's word and the line's away, whether

@@ -151,12 +151,12 @@ TEST_F(Preferences, LanguageAndAppearanceAreSavedInPlace) {
     EXPECT_TRUE(qwen_voices().contains("Clone input voice in real time")) << "the voice names follow";
     w().settings_controller().save_appearance(true);
     ASSERT_EQ(workers.saves.size(), 2u);
-    EXPECT_EQ(workers.saves[0].ui_language, "en");
+    EXPECT_EQ(workers.saves[0].ui_language, UiLanguage::English);
     EXPECT_TRUE(workers.saves[1].dark_mode);
-    EXPECT_EQ(workers.saves[1].ui_language, "en");
+    EXPECT_EQ(workers.saves[1].ui_language, UiLanguage::English);
     w().set_english_ui(false);
     emit w().account_controller().ui_language_requested(false);
-    EXPECT_EQ(workers.saves.back().ui_language, "zh");
+    EXPECT_EQ(workers.saves.back().ui_language, UiLanguage::Chinese);
     EXPECT_EQ(text(prop("listen_source_label")), "你的耳机 · 在 Vokari 中采集会议应用");
     EXPECT_TRUE(qwen_voices().contains("实时克隆输入声音"));
 }

@@ -58,7 +58,10 @@ TEST(SessionVoice, QwenModesAndRegion) {
              {"intl", providers::QwenRegion::Intl}, {"INTL", providers::QwenRegion::Beijing},
              {"beijing", providers::QwenRegion::Beijing}}) {
         auto s = qwen(false, "");
-        s.qwen_region = region;
+        // The region as the settings file's word reads.
+        auto stored = settings::from_text("qwen_region = \"" + region + "\"\n");
+        ASSERT_TRUE(stored);
+        s.qwen_region = stored->qwen_region;
         auto resolved = session_voice::resolve_session_voice(ProviderKind::Qwen, s, std::nullopt);
         ASSERT_TRUE(resolved);
         EXPECT_EQ(resolved->qwen_region, expected) << region;

@@ -155,7 +155,7 @@ TEST_F(SettingsFile, SaveCreatesTheFolderAndReusesALeftoverTemporary) {
     EXPECT_EQ(settings::load_settings(), s);
 
     spit(dir / temp_name(), std::string(10000, '#'));
-    s.ui_language = "zh";
+    s.ui_language = UiLanguage::Chinese;
     ASSERT_TRUE(settings::save_settings(s));
     EXPECT_EQ(settings::load_settings(), s);
     EXPECT_FALSE(fs::exists(dir / temp_name()));
@@ -296,6 +296,40 @@ TEST(SettingsMicrophone, EachStoredNameReadsAsItsChoiceAndIsWrittenBackAsItWas) 
         EXPECT_EQ(read_and_written_back("mic_source", c.stored).mic_source, c.choice);
     }
     EXPECT_EQ(Settings{}.mic_source, MicChoice::system_default());
+}
+
+// The interface language and the Qwen region read as their choices: any word but "en" has always
+// meant Chinese, and any but "intl" the Beijing region. The next save writes the choice's own word.
+TEST(SettingsChoices, TheLanguageAndTheQwenRegionReadAsTheWordsAlwaysMeant) {
+    struct Case {
+        const char* key;
+        const char* stored;
+        const char* written;
+        UiLanguage language;
+        QwenRegion region;
+    };
+    const Case cases[] = {
+        {"ui_language", "en", "en", UiLanguage::English, QwenRegion::Beijing},
+        {"ui_language", "zh", "zh", UiLanguage::Chinese, QwenRegion::Beijing},
+        {"ui_language", "EN", "zh", UiLanguage::Chinese, QwenRegion::Beijing},
+        {"ui_language", "", "zh", UiLanguage::Chinese, QwenRegion::Beijing},
+        {"qwen_region", "intl", "intl", UiLanguage::English, QwenRegion::Intl},
+        {"qwen_region", "beijing", "beijing", UiLanguage::English, QwenRegion::Beijing},
+        {"qwen_region", "INTL", "beijing", UiLanguage::English, QwenRegion::Beijing},
+        {"qwen_region", "singapore", "beijing", UiLanguage::English, QwenRegion::Beijing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.stored);
+        auto read = settings::from_text(std::string(c.key) + " = \"" + c.stored + "\"\n");
+        ASSERT_TRUE(read) << read.error().to_string();
+        EXPECT_EQ(read->ui_language, c.language);
+        EXPECT_EQ(read->qwen_region, c.region);
+        auto written = settings::to_text(*read);
+        ASSERT_TRUE(written);
+        EXPECT_NE(written->find(std::string(c.key) + " = \"" + c.written + "\"\n"), std::string::npos) << *written;
+    }
+    EXPECT_EQ(Settings{}.ui_language, UiLanguage::English);
+    EXPECT_EQ(Settings{}.qwen_region, QwenRegion::Beijing);
 }
 
 // A file may name a service that cannot be chosen (Gemini and OpenAI are not offered yet, or a

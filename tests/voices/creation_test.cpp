@@ -345,7 +345,7 @@ TEST(VoiceCreation, WorkspaceIsNormalisedLikeEverywhereElse) {
     EXPECT_EQ(from_address.workspace_id, "team-demo");
     keys.qwen_workspace_id = "Odd Value";
     EXPECT_EQ(current_qwen_scope(s, keys).workspace_id, "Odd Value") << "kept when it cannot be read";
-    s.qwen_region = "intl";
+    s.qwen_region = QwenRegion::Intl;
     EXPECT_EQ(current_qwen_scope(s, keys).region, QwenRegion::Intl);
 }
 

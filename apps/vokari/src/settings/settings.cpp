@@ -109,6 +109,8 @@ std::string_view access_mode_text(AccessMode mode) {
     return "managed";
 }
 
+std::string_view ui_language_text(UiLanguage language) { return language == UiLanguage::English ? "en" : "zh"; }
+
 std::string_view provider_text(api::ProviderKind kind) {
     for (const auto& [name, value] : kProviders)
         if (value == kind) return name;
@@ -175,14 +177,24 @@ ReadStatus read_provider(const RecordReader& r, std::string_view key, Settings& 
     s.provider = api::ProviderKind::Doubao;
     return {};
 }
-std::optional<Value> write_access_mode(const Settings& s) { return Value(std::string(access_mode_text(s.access_mode))); }
-// Any text but "personal_key" has always meant the managed service: such a file still loads.
-ReadStatus read_access_mode(const RecordReader& r, std::string_view key, Settings& s) {
-    std::string text(access_mode_text(s.access_mode));
-    VOKARI_TRY_STATUS(r.text(key, text));
-    s.access_mode = text == access_mode_text(AccessMode::PersonalKey) ? AccessMode::PersonalKey : AccessMode::Managed;
-    return {};
-}
+// A choice of two stored as a word: one word names `Named`, and any other has always meant the
+// other value, so a file with an odd word still loads.
+template <auto Member, auto Text, auto Named, auto Otherwise>
+struct TwoWayChoice {
+    static std::optional<Value> write(const Settings& s) { return Value(std::string(Text(s.*Member))); }
+    static ReadStatus read(const RecordReader& r, std::string_view key, Settings& s) {
+        std::string text(Text(s.*Member));
+        VOKARI_TRY_STATUS(r.text(key, text));
+        s.*Member = text == Text(Named) ? Named : Otherwise;
+        return {};
+    }
+    static constexpr toml_io::NestedField<Settings> field() { return {write, read}; }
+};
+using AccessModeChoice =
+    TwoWayChoice<&Settings::access_mode, access_mode_text, AccessMode::PersonalKey, AccessMode::Managed>;
+using UiLanguageChoice =
+    TwoWayChoice<&Settings::ui_language, ui_language_text, UiLanguage::English, UiLanguage::Chinese>;
+using QwenRegionChoice = TwoWayChoice<&Settings::qwen_region, qwen_region_text, QwenRegion::Intl, QwenRegion::Beijing>;
 template <auto Member>
 std::optional<Value> write_list(const Settings& s) {
     return list_value(s.*Member);
@@ -204,10 +216,10 @@ constexpr F kSettingsFields[] = {
     {"direction", &Settings::direction},
     {"qwen_meeting_languages", Nested{write_qwen_languages, read_qwen_languages}},
     {"provider", Nested{write_provider, read_provider}},
-    {"access_mode", Nested{write_access_mode, read_access_mode}},
+    {"access_mode", AccessModeChoice::field()},
     {"translation_node", Nested{write_node, read_node}},
     {"access_mode_user_selected", &Settings::access_mode_user_selected},
-    {"qwen_region", &Settings::qwen_region},
+    {"qwen_region", QwenRegionChoice::field()},
     {"qwen_workspace_id", &Settings::qwen_workspace_id},
     {"qwen_voice", &Settings::qwen_voice},
     {"qwen_realtime_clone", &Settings::qwen_realtime_clone},
@@ -228,7 +240,7 @@ constexpr F kSettingsFields[] = {
     {"windows_cables_verified", &Settings::windows_cables_verified},
     {"speak_monitor_enabled", &Settings::speak_monitor_enabled},
     {"speak_monitor_volume", &Settings::speak_monitor_volume},
-    {"ui_language", &Settings::ui_language},
+    {"ui_language", UiLanguageChoice::field()},
     {"dark_mode", &Settings::dark_mode},
     {"onboarding_complete", &Settings::onboarding_complete},
     {"configuration_coach_complete", &Settings::configuration_coach_complete},

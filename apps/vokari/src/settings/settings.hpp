@@ -27,6 +27,10 @@ std::string_view node_preference_text(NodePreference node);
 using api::AccessMode;
 std::string_view access_mode_text(AccessMode mode);
 
+// The interface language, stored as "en" and "zh".
+enum class UiLanguage : std::uint8_t { English, Chinese };
+std::string_view ui_language_text(UiLanguage language);
+
 // Where the other side's audio is taken from, as the settings keep it: stored as "system",
 // "meeting-bus", "off" and "app:<name>"; any other stored word is kept as it was read and
 // chooses nothing.
@@ -72,7 +76,7 @@ struct Settings {
     AccessMode access_mode = AccessMode::Managed;
     NodePreference translation_node = NodePreference::Auto;
     bool access_mode_user_selected = false;
-    std::string qwen_region = "beijing";
+    QwenRegion qwen_region = QwenRegion::Beijing;
     std::string qwen_workspace_id;
     std::string qwen_voice = "Tina";
     bool qwen_realtime_clone = true;
@@ -93,7 +97,7 @@ struct Settings {
     std::string windows_cables_verified;
     bool speak_monitor_enabled = true;
     std::uint8_t speak_monitor_volume = 15;
-    std::string ui_language = "en";
+    UiLanguage ui_language = UiLanguage::English;
     bool dark_mode = false;
     bool onboarding_complete = false;
     bool configuration_coach_complete = false;

@@ -153,7 +153,7 @@ void show_first_device_state(const ui::MainWindow& w, const Settings& settings, 
     if (auto listed = devices::list_capture_endpoints()) {
         for (const auto& e : *listed) endpoints.emplace_back(e.id, e.name);
     }
-    actions::apply_listen_output_label(w, settings.windows_audio, settings.ui_language == "en", endpoints,
+    actions::apply_listen_output_label(w, settings.windows_audio, settings.ui_language == UiLanguage::English, endpoints,
                                         sel.device_names);
     actions::refresh_device_pickers(w, sel);
     w.devices_controller().show_devices_started({sel.virtual_mic_ready, sel.routes_ready()});

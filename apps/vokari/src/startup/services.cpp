@@ -102,7 +102,7 @@ std::unique_ptr<Services> build_services(bool rtc_sdk_audio) {
     s->virtual_mic = wiring::device_startup::start_virtual_mic(s->virtual_mic_queue);
 
     // The listen output follows the saved choice before the window opens.
-    devices::set_output_lines_english(s->settings.ui_language == "en");
+    devices::set_output_lines_english(s->settings.ui_language == UiLanguage::English);
     if (auto started = devices::ListenOutputControl::start(s->settings.listen_output, s->listen_queue,
                                                            s->session->monitor)) {
         s->listen_output = std::move(started).value();

@@ -150,7 +150,7 @@ std::array<bool, 4> key_presence(const providers::ProviderKeys& keys) {
 void show_first_states(const ui::MainWindow& window, const Services& services) {
     const Settings& settings = services.settings;
     window.global_theme().set_dark_mode(settings.dark_mode);
-    window.navigation().show_first_states({settings.ui_language == "en", !settings.onboarding_complete});
+    window.navigation().show_first_states({settings.ui_language == UiLanguage::English, !settings.onboarding_complete});
 }
 
 std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services& services) {

@@ -6,7 +6,7 @@ namespace vokari::voices {
 
 QwenVoiceScope current_qwen_scope(const Settings& s, const std::optional<std::string>& workspace_id) {
     QwenVoiceScope scope;
-    scope.region = s.qwen_region == "intl" ? QwenRegion::Intl : QwenRegion::Beijing;
+    scope.region = s.qwen_region;
     if (workspace_id) scope.workspace_id = providers::qwen::normalize_workspace_id(*workspace_id).value_or(*workspace_id);
     return scope;
 }

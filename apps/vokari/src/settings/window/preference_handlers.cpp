@@ -100,7 +100,7 @@ void save_api_key_from_dialog(const ui::MainWindow& w, HandlerContext& ctx, KeyS
 
 void set_ui_language(const ui::MainWindow& w, HandlerContext& ctx, bool english) {
     auto s = ctx.settings->lock();
-    s->ui_language = english ? "en" : "zh";
+    s->ui_language = english ? UiLanguage::English : UiLanguage::Chinese;
     devices::set_output_lines_english(english);
     save_settings_then(ctx, *s, w.as_weak(), report_save_failure("language"));
     // The texts the application built hold names in the old language.
