@@ -59,14 +59,14 @@ TEST_F(BackgroundSaves, ADirectionIsAnnouncedOnlyOnceItIsStored) {
     emit w().devices_controller().direction_swap_requested(ui::LanguagePair::EnglishToChinese);
     EXPECT_TRUE(pump_until([&] { return text(prop("session_error_text")) == "方向设置保存失败：read-only"; }));
     EXPECT_NE(text(prop("session_status_text")), "方向已更改");
-    EXPECT_EQ(workers.saves.back().direction, "en-zh");
+    EXPECT_EQ(workers.saves.back().direction.to_text(), "en-zh");
 
     set_save_error(std::nullopt);
     emit w().devices_controller().direction_swap_requested(ui::LanguagePair::ChineseToEnglish);
     ctx->settings_writer->flush();
     QCoreApplication::processEvents();
     EXPECT_EQ(text(prop("session_error_text")), "") << "a saved change clears the old error";
-    EXPECT_EQ(workers.saves.back().direction, "zh-en");
+    EXPECT_EQ(workers.saves.back().direction.to_text(), "zh-en");
     EXPECT_TRUE(pump_until([&] { return text(prop("session_status_text")) == "方向已更改"; }));
 }
 

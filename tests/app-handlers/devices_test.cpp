@@ -112,7 +112,7 @@ TEST_F(Devices, SwapStopsBothDirectionsEvenWhenIdle) {
         ctx->listen_restart = {true, 1};
         w().set_session_active(true);
         emit w().devices_controller().direction_swap_requested(choice);
-        EXPECT_EQ(workers.saves.back().direction, saved);
+        EXPECT_EQ(workers.saves.back().direction.to_text(), saved);
         EXPECT_EQ(ctx->language_direction->get(),
                   choice == LanguagePair::EnglishToChinese ? api::LanguageDirection::en_zh() : api::LanguageDirection::zh_en());
         const auto stops = drain();

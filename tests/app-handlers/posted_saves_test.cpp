@@ -196,17 +196,17 @@ protected:
 };
 
 TEST_F(PostedLanguageSaves, AStartReadsTheCorrectedLanguagesWhileTheirWriteIsHeld) {
-    ctx->settings->lock()->direction = "en->ja";
+    ctx->settings->lock()->direction = api::LanguageDirection::parse("en->ja").value();
     auto m = languages();
     EXPECT_TRUE(m->refresh(true)) << "the start path goes on with the languages in memory";
     EXPECT_TRUE(gate.held());
-    EXPECT_EQ(live().direction, "en-zh");
+    EXPECT_EQ(live().direction.to_text(), "en-zh");
     EXPECT_EQ(direction->get(), api::LanguageDirection::en_zh());
     gate.release();
     writer->flush();
     EXPECT_TRUE(next_event_runs());
     ASSERT_FALSE(workers.saves.empty());
-    EXPECT_EQ(workers.saves.back().direction, "en-zh");
+    EXPECT_EQ(workers.saves.back().direction.to_text(), "en-zh");
     EXPECT_EQ(prop("session_error_text"), "");
 }
 

@@ -79,12 +79,12 @@ protected:
 
 TEST_F(MeetingLanguagesOnWindow, RefreshSavesTheCorrectionAndRebuildsOnlyWhenInputsChange) {
     Settings s;
-    s.direction = "en->ja";
+    s.direction = LanguageDirection::parse("en->ja").value();
     auto m = make(s);
     ASSERT_TRUE(m->refresh(false));
     ASSERT_EQ(writer.saved.size(), 1u);
-    EXPECT_EQ(writer.saved[0].direction, "en-zh");
-    EXPECT_EQ(settings->lock()->direction, "en-zh");
+    EXPECT_EQ(writer.saved[0].direction.to_text(), "en-zh");
+    EXPECT_EQ(settings->lock()->direction.to_text(), "en-zh");
     EXPECT_EQ(active->get(), LanguageDirection::en_zh());
     EXPECT_EQ(direction_changes, 1);
     ASSERT_EQ(applied.size(), 1u);
@@ -105,14 +105,15 @@ TEST_F(MeetingLanguagesOnWindow, RefreshSavesTheCorrectionAndRebuildsOnlyWhenInp
 
 TEST_F(MeetingLanguagesOnWindow, TheyFollowAnyWriterOfTheSettingsAndTheInterfaceLanguage) {
     Settings s;
-    s.direction = "zh-en";
+    s.direction = LanguageDirection::parse("zh-en").value();
     auto m = make(s);
     const auto follow = wiring::wire_meeting_languages(w(), m);
     ASSERT_EQ(applied.size(), 1u);
     // A burst of writes on another thread, none through the pickers: one rebuild, on the
     // posted events alone.
     std::thread writer_thread([this] {
-        for (const char* direction : {"en-zh", "zh-en", "en-zh"}) settings->lock()->direction = direction;
+        for (const auto& direction : {LanguageDirection::en_zh(), LanguageDirection::zh_en(), LanguageDirection::en_zh()})
+            settings->lock()->direction = direction;
     });
     writer_thread.join();
     EXPECT_EQ(applied.size(), 1u) << "nothing inside the writes";
@@ -131,25 +132,25 @@ TEST_F(MeetingLanguagesOnWindow, TheyFollowAnyWriterOfTheSettingsAndTheInterface
 
 TEST_F(MeetingLanguagesOnWindow, ARunningSessionShowsItsOwnDirection) {
     Settings s;
-    s.direction = "zh-en";
+    s.direction = LanguageDirection::parse("zh-en").value();
     auto m = make(s);
     active->set(LanguageDirection::en_zh());
     w().set_session_active(true);
     ASSERT_TRUE(m->refresh(false));
     ASSERT_EQ(applied.size(), 1u);
     EXPECT_EQ(applied[0].direction, LanguageDirection::en_zh());
-    EXPECT_EQ(settings->lock()->direction, "en-zh");
+    EXPECT_EQ(settings->lock()->direction.to_text(), "en-zh");
     EXPECT_EQ(direction_changes, 0);
 }
 
 TEST_F(MeetingLanguagesOnWindow, AFailedSaveChangesNothingAndSaysSo) {
     Settings s;
-    s.direction = "en->ja";
+    s.direction = LanguageDirection::parse("en->ja").value();
     auto m = make(s);
     writer.fail = true;
     EXPECT_FALSE(m->refresh(false));
     EXPECT_EQ(text("session_error_text"), QStringLiteral("语言设置保存失败，请重试"));
-    EXPECT_EQ(settings->lock()->direction, "en->ja");
+    EXPECT_EQ(settings->lock()->direction.to_text(), "en->ja");
     EXPECT_EQ(direction_changes, 0);
     EXPECT_TRUE(applied.empty());
 }
@@ -157,7 +158,7 @@ TEST_F(MeetingLanguagesOnWindow, AFailedSaveChangesNothingAndSaysSo) {
 TEST_F(MeetingLanguagesOnWindow, QwenRoutesStayUnsavedUntilASlotIsChosen) {
     Settings s;
     s.provider = api::ProviderKind::Qwen;
-    s.direction = "en->ja";
+    s.direction = LanguageDirection::parse("en->ja").value();
     auto m = make(s);
     ASSERT_TRUE(m->refresh(false));
     EXPECT_TRUE(writer.saved.empty());
@@ -226,7 +227,7 @@ TEST_F(SettingsControls, ThePickersShowTheRowsEachSideMayTake) {
 // settings and on the chip.
 TEST_F(MeetingLanguagesOnWindow, TheHeadersSwapExchangesACataloguePair) {
     Settings s;
-    s.direction = "zh-en";
+    s.direction = LanguageDirection::parse("zh-en").value();
     settings = make_shared_settings(s);
     auto m = std::make_shared<wiring::MeetingLanguages>(wiring::MeetingLanguages::Deps{
         w().as_weak(), settings, active, writer.saver(), [this] { ++direction_changes; },
@@ -254,7 +255,7 @@ TEST_F(MeetingLanguagesOnWindow, TheHeadersSwapExchangesACataloguePair) {
     for (const Step step : {Step{"en-zh", 1, "English"}, Step{"zh-en", 0, "中文"}}) {
         ASSERT_TRUE(QMetaObject::invokeMethod(chip, "swap_languages"));
         QCoreApplication::sendPostedEvents();
-        EXPECT_EQ(settings->lock()->direction, step.direction);
+        EXPECT_EQ(settings->lock()->direction.to_text(), step.direction);
         EXPECT_EQ(prop("language_pair_index").toInt(), step.pair_index);
         EXPECT_EQ(chip->property("self_name").toString(), QString::fromUtf8(step.self_name));
     }
@@ -264,7 +265,7 @@ TEST_F(MeetingLanguagesOnWindow, TheHeadersSwapExchangesACataloguePair) {
     // Nothing changes while a session runs.
     w().set_session_active(true);
     ASSERT_TRUE(QMetaObject::invokeMethod(chip, "swap_languages"));
-    EXPECT_EQ(settings->lock()->direction, "zh-en");
+    EXPECT_EQ(settings->lock()->direction.to_text(), "zh-en");
     EXPECT_EQ(writer.saved.size(), 2u);
     w().window()->hide();
 }

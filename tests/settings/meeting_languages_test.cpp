@@ -15,7 +15,10 @@ namespace {
 Settings with(ProviderKind provider, std::string direction) {
     Settings s;
     s.provider = provider;
-    s.direction = std::move(direction);
+    // The direction as the settings file's text reads: one that does not parse is zh-en.
+    auto stored = settings::from_text("direction = \"" + direction + "\"\n");
+    EXPECT_TRUE(stored) << direction;
+    if (stored) s.direction = stored->direction;
     return s;
 }
 
@@ -69,7 +72,7 @@ TEST(MeetingLanguages, ChoosingTheOtherSidesLanguageSwapsThePair) {
              Case{"en-zh", 1, "en", "zh-en"},
              Case{"zh-en", 1, "ja", std::nullopt},
          }) {
-        const auto next = ml::pair_choice(ProviderKind::Doubao, false, c.direction, c.side, c.code);
+        const auto next = ml::pair_choice(ProviderKind::Doubao, false, api::LanguageDirection::parse(c.direction).value(), c.side, c.code);
         EXPECT_EQ(next ? std::optional(next->to_text()) : std::nullopt, c.expected)
             << c.direction << " side " << c.side << " " << c.code;
     }

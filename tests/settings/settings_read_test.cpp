@@ -102,7 +102,7 @@ TEST(SettingsRead, AcceptedFiles) {
          [](Settings& s) { s.windows_audio.listen_capture_id = "{x}"; }},
         {"qwen languages fill from their own defaults", "direction = \"en-zh\"\n[qwen_meeting_languages]\nlisten_output = \"ja\"",
          [](Settings& s) {
-             s.direction = "en-zh";
+             s.direction = api::LanguageDirection::en_zh();
              s.qwen_meeting_languages = QwenMeetingLanguages{"zh", "en", "en", "ja"};
          }},
         {"saved qwen voice without created_at", kQwenVoice,

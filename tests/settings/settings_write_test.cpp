@@ -71,7 +71,7 @@ Settings full_settings() {
     s.venue.provider = api::ProviderKind::Qwen;
     s.venue.multi_output = true;
     s.venue.additional_outputs = {{"uid:{0.0.0.00000000}.{abc}", "ja"}, {"default", ""}};
-    s.direction = "ja->ko|en->zh";
+    s.direction = api::LanguageDirection::parse("ja->ko|en->zh").value();
     s.qwen_meeting_languages = QwenMeetingLanguages{"ja", "ko", "en", "zh"};
     s.translation_node = NodePreference::Singapore;
     s.access_mode = AccessMode::PersonalKey;

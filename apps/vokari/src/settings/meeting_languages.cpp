@@ -19,10 +19,6 @@ bool fixed_voice(const Settings& s) {
 
 namespace {
 
-LanguageDirection parsed_or_default(std::string_view text) {
-    return LanguageDirection::parse(text).value_or(LanguageDirection::zh_en());
-}
-
 bool listed(languages::Codes list, std::string_view code) { return languages::index_of(list, code) >= 0; }
 
 }  // namespace
@@ -30,7 +26,7 @@ bool listed(languages::Codes list, std::string_view code) { return languages::in
 QwenMeetingLanguages resolved_qwen_languages(const Settings& s) {
     QwenMeetingLanguages q = s.qwen_meeting_languages
                                  ? *s.qwen_meeting_languages
-                                 : QwenMeetingLanguages::from_direction(parsed_or_default(s.direction));
+                                 : QwenMeetingLanguages::from_direction(s.direction);
     std::array<std::string*, 4> route{&q.speak_input, &q.speak_output, &q.listen_input, &q.listen_output};
     for (std::size_t i = 0; i < route.size(); ++i) {
         const auto list = i % 2 == 0 ? languages::qwen_input_languages() : languages::qwen_output_languages();
@@ -39,8 +35,7 @@ QwenMeetingLanguages resolved_qwen_languages(const Settings& s) {
     return q;
 }
 
-LanguageDirection normalised_pair_direction(ProviderKind kind, bool fixed, std::string_view direction_text) {
-    const auto d = parsed_or_default(direction_text);
+LanguageDirection normalised_pair_direction(ProviderKind kind, bool fixed, const LanguageDirection& d) {
     std::string source(d.speak().source);
     std::string target(d.speak().target);
     const auto passes = [&](std::string_view a, std::string_view b) {
@@ -67,9 +62,9 @@ LanguageDirection normalised_pair_direction(ProviderKind kind, bool fixed, std::
     return LanguageDirection::from_pair(source, target).value_or(LanguageDirection::zh_en());
 }
 
-std::optional<LanguageDirection> pair_choice(ProviderKind kind, bool fixed, std::string_view direction_text, int side,
+std::optional<LanguageDirection> pair_choice(ProviderKind kind, bool fixed, const LanguageDirection& direction, int side,
                                              std::string_view code) {
-    const auto current = normalised_pair_direction(kind, fixed, direction_text);
+    const auto current = normalised_pair_direction(kind, fixed, direction);
     const auto source = current.speak().source;
     const auto target = current.speak().target;
     std::optional<LanguageDirection> next;
@@ -87,7 +82,7 @@ std::string picker_key(const Settings& s, bool english_ui) {
     if (const auto& q = s.qwen_meeting_languages) {
         qwen = fmt::format("{},{},{},{}", q->speak_input, q->speak_output, q->listen_input, q->listen_output);
     }
-    return fmt::format("{}:{}:{}:{}:{}", static_cast<int>(picker_kind(s.provider)), fixed_voice(s), s.direction, qwen,
+    return fmt::format("{}:{}:{}:{}:{}", static_cast<int>(picker_kind(s.provider)), fixed_voice(s), s.direction.to_text(), qwen,
                        english_ui);
 }
 

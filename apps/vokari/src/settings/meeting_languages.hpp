@@ -22,15 +22,16 @@ bool fixed_voice(const Settings& s);
 // Qwen does not offer it there.
 QwenMeetingLanguages resolved_qwen_languages(const Settings& s);
 
-// The pair a direction text stands for, corrected until the service accepts it both ways.
+// The pair a direction stands for, corrected until the service accepts it both ways.
 api::LanguageDirection normalised_pair_direction(api::ProviderKind kind, bool fixed_voice,
-                                                 std::string_view direction_text);
+                                                 const api::LanguageDirection& direction);
 
 // The direction after choosing `code` on a side of the pair picker (0 the user's language, 1 the
 // other party's); choosing the other side's language swaps the pair. Nothing when the service
 // does not accept the result both ways.
 std::optional<api::LanguageDirection> pair_choice(api::ProviderKind kind, bool fixed_voice,
-                                                  std::string_view direction_text, int side, std::string_view code);
+                                                  const api::LanguageDirection& direction, int side,
+                                                  std::string_view code);
 
 // What the pickers were built from; an equal key means nothing to rebuild.
 std::string picker_key(const Settings& s, bool english_ui);

@@ -177,6 +177,13 @@ ReadStatus read_provider(const RecordReader& r, std::string_view key, Settings& 
     s.provider = api::ProviderKind::Doubao;
     return {};
 }
+std::optional<Value> write_direction(const Settings& s) { return Value(s.direction.to_text()); }
+ReadStatus read_direction(const RecordReader& r, std::string_view key, Settings& s) {
+    std::string text = s.direction.to_text();
+    VOKARI_TRY_STATUS(r.text(key, text));
+    s.direction = api::LanguageDirection::parse(text).value_or(api::LanguageDirection::zh_en());
+    return {};
+}
 // A choice of two stored as a word: one word names `Named`, and any other has always meant the
 // other value, so a file with an odd word still loads.
 template <auto Member, auto Text, auto Named, auto Otherwise>
@@ -213,7 +220,7 @@ using Nested = toml_io::NestedField<Settings>;
 
 constexpr F kSettingsFields[] = {
     {"venue", record_field<&Settings::venue>()},
-    {"direction", &Settings::direction},
+    {"direction", Nested{write_direction, read_direction}},
     {"qwen_meeting_languages", Nested{write_qwen_languages, read_qwen_languages}},
     {"provider", Nested{write_provider, read_provider}},
     {"access_mode", AccessModeChoice::field()},

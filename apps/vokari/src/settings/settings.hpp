@@ -13,6 +13,7 @@
 #include "settings/settings_lock.hpp"
 #include "settings/toml_io.hpp"
 #include "settings/venue_settings.hpp"
+#include "vokari/api/language_direction.hpp"
 #include "vokari/api/languages.hpp"
 #include "vokari/api/session_mode.hpp"
 #include "vokari/core/app_paths.hpp"
@@ -68,7 +69,9 @@ struct MicChoice {
 
 struct Settings {
     VenueSettings venue;
-    std::string direction = "zh-en";
+    // Stored as its text ("zh-en", "en-zh", "src->dst" or "a->b|c->d"); a text that does not
+    // read as a direction has always meant zh-en.
+    api::LanguageDirection direction;
     std::optional<QwenMeetingLanguages> qwen_meeting_languages;
     // Only Doubao and Qwen are offered: a file that names another service, or one this version
     // does not know, reads as Doubao, said on standard error.

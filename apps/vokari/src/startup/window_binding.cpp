@@ -205,9 +205,9 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     const audio_setup::QueuedSettingsSave posted_save = wiring::device_window::posted_save(bound->settings_writer);
 
     // Saved choices.
-    const auto direction = api::LanguageDirection::parse(settings.direction).value_or(api::LanguageDirection::zh_en());
+    const api::LanguageDirection direction = settings.direction;
     window.devices_controller().show_saved_choices(
-        settings.direction == "en-zh" ? ui::LanguagePair::EnglishToChinese : ui::LanguagePair::ChineseToEnglish,
+        direction == api::LanguageDirection::en_zh() ? ui::LanguagePair::EnglishToChinese : ui::LanguagePair::ChineseToEnglish,
         static_cast<int>(settings.speaker_volume));
 
     // The device choices, the microphone follower and the listen source's first request.

@@ -99,7 +99,7 @@ void swap_direction(const ui::MainWindow& w, HandlerContext& ctx, ui::LanguagePa
     ctx.listen_restart.pending = false;
     const bool en_zh = pair == ui::LanguagePair::EnglishToChinese;
     ctx.language_direction->set(en_zh ? api::LanguageDirection::en_zh() : api::LanguageDirection::zh_en());
-    ctx.settings->lock()->direction = en_zh ? "en-zh" : "zh-en";
+    ctx.settings->lock()->direction = en_zh ? api::LanguageDirection::en_zh() : api::LanguageDirection::zh_en();
     end_meeting_session(w, ctx);
     w.devices_controller().show_meeting_language_pair(en_zh ? ui::LanguagePair::EnglishToChinese
                                                             : ui::LanguagePair::ChineseToEnglish);

@@ -76,7 +76,7 @@ bool MeetingLanguages::refresh(bool force) {
     if (kind == ProviderKind::Qwen) {
         if (copy.qwen_meeting_languages) copy.qwen_meeting_languages = ml::resolved_qwen_languages(copy);
     } else {
-        copy.direction = direction.to_text();
+        copy.direction = direction;
     }
     if (copy.direction != (*s)->direction || copy.qwen_meeting_languages != (*s)->qwen_meeting_languages) {
         auto live = std::move(*s);
@@ -112,7 +112,7 @@ void MeetingLanguages::select_language(int side, int row) {
         const auto next = ml::pair_choice(kind, fixed, s->direction, side, chosen);
         if (next) {
             Settings copy = *s;
-            copy.direction = next->to_text();
+            copy.direction = *next;
             if (!commit(*w, std::move(s), std::move(copy))) return;
             const auto relocked = d_.settings->lock();
             if (d_.on_direction_changed) d_.on_direction_changed();
