@@ -68,18 +68,18 @@ protected:
 };
 
 TEST_F(StartAdmissions, HeldRecordsAreSharedAndReleasedOnesNeverRevived) {
-    auto first = acquire_start_admission(client, api::ProviderKind::Doubao, api::SessionMode::Meeting, kNodeAuto, false);
-    auto second = acquire_start_admission(client, api::ProviderKind::Doubao, api::SessionMode::Meeting, kNodeShanghai, false);
+    auto first = acquire_start_admission(client, api::ProviderKind::Doubao, api::SessionMode::Meeting, NodePreference::Auto, false);
+    auto second = acquire_start_admission(client, api::ProviderKind::Doubao, api::SessionMode::Meeting, NodePreference::Shanghai, false);
     ASSERT_TRUE(first && second);
     EXPECT_EQ(first->admission(), second->admission());
     EXPECT_EQ(first->admission()->holders, 2u);
-    EXPECT_EQ(second->admission()->node_preference, kNodeAuto);  // the reused record keeps its own
+    EXPECT_EQ(second->admission()->node_preference, NodePreference::Auto);  // the reused record keeps its own
 
     // An RTC request does not take a record made without RTC; the reverse does.
-    auto rtc = acquire_start_admission(client, api::ProviderKind::Doubao, api::SessionMode::Meeting, kNodeAuto, true);
+    auto rtc = acquire_start_admission(client, api::ProviderKind::Doubao, api::SessionMode::Meeting, NodePreference::Auto, true);
     ASSERT_TRUE(rtc);
     EXPECT_NE(rtc->admission(), first->admission());
-    auto plain = acquire_start_admission(client, api::ProviderKind::Doubao, api::SessionMode::Meeting, kNodeAuto, false);
+    auto plain = acquire_start_admission(client, api::ProviderKind::Doubao, api::SessionMode::Meeting, NodePreference::Auto, false);
     EXPECT_EQ(plain->admission(), rtc->admission());
     plain->release();
     plain->release();
@@ -87,7 +87,7 @@ TEST_F(StartAdmissions, HeldRecordsAreSharedAndReleasedOnesNeverRevived) {
 
     auto id = rtc->admission()->id;
     rtc->release();
-    auto after = acquire_start_admission(client, api::ProviderKind::Doubao, api::SessionMode::Meeting, kNodeAuto, true);
+    auto after = acquire_start_admission(client, api::ProviderKind::Doubao, api::SessionMode::Meeting, NodePreference::Auto, true);
     ASSERT_TRUE(after);
     EXPECT_NE(after->admission()->id, id);
     // A record whose count reached zero is not joined again.
@@ -95,9 +95,9 @@ TEST_F(StartAdmissions, HeldRecordsAreSharedAndReleasedOnesNeverRevived) {
     EXPECT_EQ(rtc->admission()->holders, 0u);
 
     after->admission()->failed = true;
-    auto replaced = acquire_start_admission(client, api::ProviderKind::Doubao, api::SessionMode::Meeting, kNodeAuto, true);
+    auto replaced = acquire_start_admission(client, api::ProviderKind::Doubao, api::SessionMode::Meeting, NodePreference::Auto, true);
     EXPECT_NE(replaced->admission(), after->admission());
-    auto other_scope = acquire_start_admission(client, api::ProviderKind::Doubao, api::SessionMode::Venue, kNodeAuto, false);
+    auto other_scope = acquire_start_admission(client, api::ProviderKind::Doubao, api::SessionMode::Venue, NodePreference::Auto, false);
     EXPECT_NE(other_scope->admission(), first->admission());
 }
 

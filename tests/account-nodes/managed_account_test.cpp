@@ -45,13 +45,13 @@ TEST_F(ManagedAccountTest, TheRelayTransportIsBuiltOnTheChosenNodeAndHoldsTheAdm
     sg.set_service_nodes(node_list({{"cn-shanghai-1", official(kRegionCn)}}));
     testing::CapturedLines lines;
     Result<engine::NodeChoice> node = Err(Error());
-    lines = testing::capture([&] { node = run(account.select_node(engine::ProviderKind::Doubao, api::SessionMode::Meeting, "auto")); });
+    lines = testing::capture([&] { node = run(account.select_node(engine::ProviderKind::Doubao, api::SessionMode::Meeting, NodePreference::Auto)); });
     ASSERT_TRUE(node) << node.error().to_string();
     EXPECT_EQ(node->node_id, "cn-shanghai-1");
     EXPECT_EQ(node->origin, official(kRegionCn));
     EXPECT_FALSE(node->rtc);
 
-    auto held = acquire_start_admission(client, api::ProviderKind::Doubao, api::SessionMode::Meeting, kNodeAuto, false);
+    auto held = acquire_start_admission(client, api::ProviderKind::Doubao, api::SessionMode::Meeting, NodePreference::Auto, false);
     ASSERT_TRUE(held);
     EXPECT_EQ(held->admission()->holders, 2u);  // the choice's share and this one
     EXPECT_EQ(held->admission()->pinned_node, (ServiceNode{"cn-shanghai-1", official(kRegionCn)}));
@@ -185,15 +185,15 @@ TEST_F(ManagedAccountTest, TheEnginesVocabularyReachesTheServiceByItsNames) {
 TEST_F(ManagedAccountTest, AVenueRunOnTheRelayGoesThroughTheRelayOfTheChosenNode) {
     struct Case {
         const char* name;
-        std::uint8_t preference;
+        NodePreference preference;
         std::string nodes;
         std::string_view region;  // the node whose relay the run takes
     };
     const std::vector<Case> cases = {
-        {"one node, automatic choice", kNodeAuto, node_list({{"cn-shanghai-1", official(kRegionCn)}}), kRegionCn},
-        {"the user picked Singapore", kNodeSingapore,
+        {"one node, automatic choice", NodePreference::Auto, node_list({{"cn-shanghai-1", official(kRegionCn)}}), kRegionCn},
+        {"the user picked Singapore", NodePreference::Singapore,
          node_list({{"cn-shanghai-1", official(kRegionCn)}, {"sg-1", official(kRegionSg)}}), kRegionSg},
-        {"the user picked Shanghai", kNodeShanghai,
+        {"the user picked Shanghai", NodePreference::Shanghai,
          node_list({{"cn-shanghai-1", official(kRegionCn)}, {"sg-1", official(kRegionSg)}}), kRegionCn},
     };
     for (const auto& k : cases) {

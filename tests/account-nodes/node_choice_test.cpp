@@ -16,7 +16,7 @@ class NodeChoice : public testing::TwoRegions {
 protected:
     AccountClient client = signed_in_client();
 
-    std::shared_ptr<NodeSelectionRequest> request(std::uint8_t preference = kNodeAuto, bool rtc = false) {
+    std::shared_ptr<NodeSelectionRequest> request(NodePreference preference = NodePreference::Auto, bool rtc = false) {
         auto identity = signed_in_identity(client);
         EXPECT_TRUE(identity);
         return NodeSelectionRequest::make(*identity, api::SessionMode::Meeting, rtc, preference, api::ProviderKind::Doubao);
@@ -116,7 +116,7 @@ TEST_F(NodeChoice, BothDirectionsShareOneSelection) {
 
 TEST_F(NodeChoice, AManualPreferenceFallsBackToTheOfficialNodeOfItsRegion) {
     sg.set_service_nodes(node_list({{"cn-shanghai-1", official(kRegionCn)}}));
-    auto chosen = run(probe_service_nodes(client, request(kNodeSingapore)));
+    auto chosen = run(probe_service_nodes(client, request(NodePreference::Singapore)));
     ASSERT_TRUE(chosen) << chosen.error();
     EXPECT_EQ(*chosen, (ServiceNode{"sg-1", official(kRegionSg)}));
     EXPECT_EQ(probes(), 0u);
@@ -124,7 +124,7 @@ TEST_F(NodeChoice, AManualPreferenceFallsBackToTheOfficialNodeOfItsRegion) {
 
 TEST_F(NodeChoice, RtcSelectionsProbeTheRtcPathUnlessTheListSaysWss) {
     sg.set_service_nodes(node_list({{"sg-1", official(kRegionSg)}}));
-    auto req = request(kNodeAuto, true);
+    auto req = request(NodePreference::Auto, true);
     ASSERT_TRUE(run(probe_service_nodes(client, req)));
     EXPECT_TRUE(req->use_rtc);
     EXPECT_FALSE(sg.requests_to("/v1/rtc/node-probe").empty());
@@ -133,7 +133,7 @@ TEST_F(NodeChoice, RtcSelectionsProbeTheRtcPathUnlessTheListSaysWss) {
     body["transport"] = "wss";
     sg.set_service_nodes(body.dump());
     clock.advance(31s);
-    auto wss = request(kNodeAuto, true);
+    auto wss = request(NodePreference::Auto, true);
     ASSERT_TRUE(run(probe_service_nodes(client, wss)));
     EXPECT_FALSE(wss->use_rtc);
 }
@@ -144,7 +144,7 @@ TEST_F(NodeChoice, ALegacyServiceOffersItsOwnNodeInEitherRegion) {
     auto mainland = signed_in_client(kRegionCn);
     auto identity = signed_in_identity(mainland);
     ASSERT_TRUE(identity);
-    auto req = NodeSelectionRequest::make(*identity, api::SessionMode::Meeting, false, kNodeAuto, api::ProviderKind::Qwen);
+    auto req = NodeSelectionRequest::make(*identity, api::SessionMode::Meeting, false, NodePreference::Auto, api::ProviderKind::Qwen);
     auto chosen = run(probe_service_nodes(mainland, req));
     ASSERT_TRUE(chosen) << chosen.error();
     EXPECT_EQ(*chosen, (ServiceNode{"cn-shanghai-1", official(kRegionCn)}));

@@ -11,17 +11,17 @@ using testing::official;
 
 TEST(PickNode, LatencyFirstThenThePreferredNode) {
     const std::vector<NodeLatency> tie{{"cn-shanghai-1", "a", 5ms}, {"sg-1", "b", 5ms}};
-    EXPECT_EQ(pick_node(tie, std::string("sg-1"), kNodeAuto)->node_id, "sg-1");
-    EXPECT_EQ(pick_node(tie, std::nullopt, kNodeAuto)->node_id, "cn-shanghai-1");
+    EXPECT_EQ(pick_node(tie, std::string("sg-1"), NodePreference::Auto)->node_id, "sg-1");
+    EXPECT_EQ(pick_node(tie, std::nullopt, NodePreference::Auto)->node_id, "cn-shanghai-1");
     const std::vector<NodeLatency> close{{"sg-1", "b", 1s}, {"cn-shanghai-1", "a", 999'999'999ns}};
-    EXPECT_EQ(pick_node(close, std::string("sg-1"), kNodeAuto)->node_id, "cn-shanghai-1");
+    EXPECT_EQ(pick_node(close, std::string("sg-1"), NodePreference::Auto)->node_id, "cn-shanghai-1");
     const std::vector<NodeLatency> manual{{"sg-1", "b", 1ms}, {"cn-shanghai-1", "a", 9s}};
-    EXPECT_EQ(pick_node(manual, std::nullopt, kNodeShanghai)->node_id, "cn-shanghai-1");
-    const auto not_offered = pick_node({{"cn-shanghai-1", "a", 1ms}}, std::nullopt, kNodeSingapore);
+    EXPECT_EQ(pick_node(manual, std::nullopt, NodePreference::Shanghai)->node_id, "cn-shanghai-1");
+    const auto not_offered = pick_node({{"cn-shanghai-1", "a", 1ms}}, std::nullopt, NodePreference::Singapore);
     EXPECT_EQ(account::failure_text(not_offered.error()), "所选翻译节点未在当前配置中提供");
     // Told by its code, so that the window does not take it for network trouble.
     EXPECT_EQ(not_offered.error().code, ErrorCode::NodeNotOffered);
-    EXPECT_EQ(account::failure_text(pick_node({}, std::nullopt, kNodeAuto).error()), "尚无节点延迟测量结果");
+    EXPECT_EQ(account::failure_text(pick_node({}, std::nullopt, NodePreference::Auto).error()), "尚无节点延迟测量结果");
 }
 
 TEST(AllowList, OnlyOfficialOriginsOfTheNodesOwnRegion) {
@@ -63,9 +63,9 @@ TEST(AllowList, OnlyOfficialOriginsOfTheNodesOwnRegion) {
 
 TEST(AllowList, FallbackNodeOfTheBaseOrThePreference) {
     const Url cn = *parse_url(official(kRegionCn) + "/");
-    EXPECT_EQ(official_fallback_node(cn, kNodeAuto), (ServiceNode{"cn-shanghai-1", official(kRegionCn)}));
-    EXPECT_EQ(official_fallback_node(cn, kNodeSingapore), (ServiceNode{"sg-1", official(kRegionSg)}));
-    EXPECT_EQ(official_fallback_node(*parse_url("https://127.0.0.1:9443"), kNodeShanghai), std::nullopt);
+    EXPECT_EQ(official_fallback_node(cn, NodePreference::Auto), (ServiceNode{"cn-shanghai-1", official(kRegionCn)}));
+    EXPECT_EQ(official_fallback_node(cn, NodePreference::Singapore), (ServiceNode{"sg-1", official(kRegionSg)}));
+    EXPECT_EQ(official_fallback_node(*parse_url("https://127.0.0.1:9443"), NodePreference::Shanghai), std::nullopt);
 }
 
 TEST(RelayAddress, HttpsBecomesWss) {

@@ -113,7 +113,7 @@ TEST(ManagedMeetingTransport, WithoutTheCommandsAdmissionTheAcquiredOneIsRelease
     public:
         std::shared_ptr<StartAdmission> last;
         Result<std::shared_ptr<StartAdmission>> acquire_start_admission(ProviderKind k, api::SessionMode s,
-                                                                       std::string_view n) override {
+                                                                       api::NodePreference n) override {
             auto a = LocalAccount::acquire_start_admission(k, s, n);
             if (a) last = *a;
             return a;
@@ -134,7 +134,7 @@ TEST(ManagedMeetingTransport, AFailedCreationStartsWithItsCode) {
     class RefusingAccount final : public LocalAccount {
     public:
         Result<std::shared_ptr<StartAdmission>> acquire_start_admission(ProviderKind, api::SessionMode,
-                                                                       std::string_view) override {
+                                                                       api::NodePreference) override {
             return Err(ErrorCode::InsufficientBalance, "INSUFFICIENT_BALANCE: 余额不足");
         }
     };

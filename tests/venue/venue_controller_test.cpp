@@ -476,7 +476,7 @@ TEST(VenueStart, ARunTheRouteRefusesFailsByTheCodeItWasRefusedWith) {
         auto account = std::make_shared<test::ReportingAccount>("https://127.0.0.1:9");
         deps.account = account;
         deps.service_route = [refusal = k.refusal](engine::ProviderKind, const providers::ProviderSessionConfig&,
-                                                   std::uint8_t, std::optional<account::ClientEvents>)
+                                                   api::NodePreference, std::optional<account::ClientEvents>)
             -> Result<VenueServiceRoute, Error> { return Err(refusal); };
         auto c = controller_for(parts, deps);
         ASSERT_FALSE(c->start(false)) << k.name << ": the run starts and its route refuses it";

@@ -90,9 +90,9 @@ protected:
         installation->app_id = rtc_test::kAppId;
         installation->node = *account::parse_url(node_.origin());
         return [this, installation](engine::ProviderKind kind, const providers::ProviderSessionConfig& voices,
-                                    std::uint8_t, std::optional<account::ClientEvents> attempt)
+                                    api::NodePreference, std::optional<account::ClientEvents> attempt)
                    -> Result<VenueServiceRoute, Error> {
-            auto hold = account::acquire_start_admission(client_, kind, api::SessionMode::Venue, 0, true);
+            auto hold = account::acquire_start_admission(client_, kind, api::SessionMode::Venue, api::NodePreference::Auto, true);
             if (!hold) return Err(hold.error());
             ++choices_;
             VenueServiceRoute route;
@@ -228,7 +228,7 @@ TEST_F(VenueOverRtc, AMeetingHoldingTheDevicesFailsTheRun) {
 TEST_F(VenueOverRtc, AnOutputsMeetingIsRefusedByItsCode) {
     auto installation = std::make_shared<account::rtc::RtcInstallationAccess>();
     installation->owner = [owner = *owner_]() -> Result<rtc_desktop::RtcOwner, Error> { return owner; };
-    auto acquired = account::acquire_start_admission(client_, engine::ProviderKind::Doubao, api::SessionMode::Venue, 0, true);
+    auto acquired = account::acquire_start_admission(client_, engine::ProviderKind::Doubao, api::SessionMode::Venue, api::NodePreference::Auto, true);
     ASSERT_TRUE(acquired) << acquired.error();
     auto given_up = std::make_shared<account::AdmissionHold>(std::move(*acquired));
     given_up->release();

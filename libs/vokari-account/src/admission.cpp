@@ -58,7 +58,7 @@ bool join_admission(NodeSelectionRequest& admission) {
 }
 
 Result<AdmissionHold> acquire_start_admission(const AccountClient& client, api::ProviderKind provider,
-                                                  api::SessionMode scope, std::uint8_t node_preference,
+                                                  api::SessionMode scope, api::NodePreference node_preference,
                                                   bool rtc_capable) {
     auto identity = signed_in_identity(client);
     if (!identity) return Fail(identity.error());

@@ -150,7 +150,7 @@ Task<std::optional<Url>> probe_account_regions(HttpClientOptions options) {
         if ((*result)->preferred_node == kRegionCn) cn_preferred = true;
         measurements.push_back(std::move((*result)->latency));
     }
-    auto picked = pick_node(std::move(measurements), std::string(cn_preferred ? kRegionCn : kRegionSg), kNodeAuto);
+    auto picked = pick_node(std::move(measurements), std::string(cn_preferred ? kRegionCn : kRegionSg), NodePreference::Auto);
     if (!picked) co_return std::nullopt;
     co_return parse_url(picked->origin);
 }

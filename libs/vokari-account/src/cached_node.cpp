@@ -13,7 +13,7 @@ std::optional<CachedNode> cached_node(const AccountClient& client, api::Provider
     if (auto shared = s.nodes.start_admission.lock()) {
         const bool fits = shared->identity.generation == s.generation && shared->identity.user_id == user &&
                           shared->provider == provider && shared->scope == mode && !shared->failed.load() &&
-                          shared->node_preference == kNodeAuto;
+                          shared->node_preference == NodePreference::Auto;
         // A selection still running holds its lock: its node is not settled yet.
         if (fits) {
             if (auto held = shared->pinned_lock->try_lock(); held && shared->pinned_node) {

@@ -73,9 +73,9 @@ std::string_view provider_name(api::ProviderKind provider) {
     return {};
 }
 
-std::optional<std::string_view> preference_region(std::uint8_t preference) {
-    if (preference == kNodeShanghai) return kRegionCn;
-    if (preference == kNodeSingapore) return kRegionSg;
+std::optional<std::string_view> preference_region(NodePreference preference) {
+    if (preference == NodePreference::Shanghai) return kRegionCn;
+    if (preference == NodePreference::Singapore) return kRegionSg;
     return std::nullopt;
 }
 
@@ -116,7 +116,7 @@ std::optional<NodeProbe> NodeProbe::deserialize(std::string_view body) {
 }
 
 Result<ServiceNode> pick_node(std::vector<NodeLatency> list, const std::optional<std::string>& preferred,
-                                  std::uint8_t preference) {
+                                  NodePreference preference) {
     if (auto region = preference_region(preference)) {
         auto it = std::find_if(list.begin(), list.end(), [&](const NodeLatency& n) { return n.node_id == *region; });
         if (it == list.end()) return Fail(ErrorCode::NodeNotOffered, "所选翻译节点未在当前配置中提供");
@@ -190,7 +190,7 @@ std::optional<std::string_view> official_region_of(const Url& base) {
     return std::nullopt;
 }
 
-std::optional<ServiceNode> official_fallback_node(const Url& base, std::uint8_t preference) {
+std::optional<ServiceNode> official_fallback_node(const Url& base, NodePreference preference) {
     auto region = official_region_of(base);
     if (!region) return std::nullopt;
     if (auto chosen = preference_region(preference)) region = chosen;

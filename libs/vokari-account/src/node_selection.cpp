@@ -170,7 +170,7 @@ Task<Result<ServiceNode>> select_automatic(const AccountClient& client, NodeSele
     if (!listed) co_return Fail(listed.error());
     ServiceNodes& list = *listed;
     if (list.nodes.empty()) {
-        if (auto fallback = official_fallback_node(client.base(), kNodeAuto)) {
+        if (auto fallback = official_fallback_node(client.base(), NodePreference::Auto)) {
             auto allowed = ensure_allowed_node(*fallback, development_nodes_allowed(), client.base());
             if (!allowed) co_return Fail(allowed.error());
             list.nodes.push_back(std::move(*fallback));
@@ -199,7 +199,7 @@ Task<Result<ServiceNode>> select_automatic(const AccountClient& client, NodeSele
             });
             if (offered) still_offered.push_back(std::move(m));
         }
-        auto picked = pick_node(std::move(still_offered), list.preferred_node, kNodeAuto);
+        auto picked = pick_node(std::move(still_offered), list.preferred_node, NodePreference::Auto);
         if (picked) {
             auto current = ensure_identity_current(client, request.identity);
             if (!current) co_return Fail(current.error());
@@ -212,8 +212,8 @@ Task<Result<ServiceNode>> select_automatic(const AccountClient& client, NodeSele
     if (!measured) co_return Fail(measured.error());
     auto current = ensure_identity_current(client, request.identity);
     if (!current) co_return Fail(current.error());
-    auto picked = pick_node(*measured, list.preferred_node, kNodeAuto);
-    if (!picked) picked = pick_node(unmeasured(list.nodes), list.preferred_node, kNodeAuto);
+    auto picked = pick_node(*measured, list.preferred_node, NodePreference::Auto);
+    if (!picked) picked = pick_node(unmeasured(list.nodes), list.preferred_node, NodePreference::Auto);
     if (!picked) co_return Fail(picked.error());
     {
         auto guard = lock_state(client);
@@ -240,7 +240,7 @@ Task<Result<ServiceNode>> select_automatic(const AccountClient& client, NodeSele
 }  // namespace
 
 std::shared_ptr<NodeSelectionRequest> NodeSelectionRequest::make(AccountIdentity identity, api::SessionMode scope,
-                                                                 bool rtc_capable, std::uint8_t node_preference,
+                                                                 bool rtc_capable, NodePreference node_preference,
                                                                  api::ProviderKind provider) {
     auto r = std::make_shared<NodeSelectionRequest>();
     r->identity = std::move(identity);
@@ -349,7 +349,7 @@ Task<Status> refresh_node_probe(const AccountClient& client, api::ProviderKind p
     auto identity = signed_in_identity(client);
     if (!identity) co_return Fail(identity.error());
     const bool rtc = rtc_installed && (provider == api::ProviderKind::Doubao || provider == api::ProviderKind::Qwen);
-    auto request = NodeSelectionRequest::make(*identity, scope, rtc, kNodeAuto, provider);
+    auto request = NodeSelectionRequest::make(*identity, scope, rtc, NodePreference::Auto, provider);
     auto chosen = co_await probe_service_nodes(client, request);
     auto current = ensure_identity_current(client, *identity);
     if (!current) co_return Fail(current.error());

@@ -109,7 +109,7 @@ void EngineLoop::start_direction(const DirectionCommand& command) {
         parts.kind = kind;
         parts.keys = keys;
         parts.config = config;
-        parts.node_preference = in_.settings ? in_.settings->translation_node() : "auto";
+        parts.node_preference = in_.settings ? in_.settings->translation_node() : api::NodePreference::Auto;
         parts.direction = d;
         parts.command_admission = command.admission;
         parts.monitor = in_.monitor;

@@ -111,7 +111,7 @@ Result<std::shared_ptr<StartAdmission>> LocalAccount::new_start_admission(api::S
 }
 
 Result<std::shared_ptr<StartAdmission>> LocalAccount::acquire_start_admission(ProviderKind, api::SessionMode,
-                                                                              std::string_view) {
+                                                                              api::NodePreference) {
     return new_start_admission(api::SessionMode::Meeting, api::AccessMode::Managed);
 }
 
@@ -123,7 +123,7 @@ Task<Status> LocalAccount::admit_start(AccountIdentity identity, bool, ProviderK
     co_return Status{};
 }
 
-Task<Result<NodeChoice>> LocalAccount::select_node(ProviderKind, api::SessionMode, std::string) {
+Task<Result<NodeChoice>> LocalAccount::select_node(ProviderKind, api::SessionMode, api::NodePreference) {
     std::lock_guard lock(mutex_);
     co_return NodeChoice{"local", relay_origin_, false};
 }

@@ -148,7 +148,7 @@ Result<std::shared_ptr<engine::StartAdmission>> AccountLink::new_start_admission
 }
 
 Result<std::shared_ptr<engine::StartAdmission>> AccountLink::acquire_start_admission(
-    engine::ProviderKind kind, api::SessionMode scope, std::string_view node_preference) {
+    engine::ProviderKind kind, api::SessionMode scope, api::NodePreference node_preference) {
     if (auto m = managed()) return m->acquire_start_admission(kind, scope, node_preference);
     return Err(no_sign_in());
 }
@@ -160,8 +160,8 @@ engine::Task<Status> AccountLink::admit_start(engine::AccountIdentity identity, 
 }
 
 engine::Task<Result<engine::NodeChoice>> AccountLink::select_node(engine::ProviderKind kind, api::SessionMode scope,
-                                                                  std::string node_preference) {
-    if (auto m = managed()) return m->select_node(kind, scope, std::move(node_preference));
+                                                                  api::NodePreference node_preference) {
+    if (auto m = managed()) return m->select_node(kind, scope, node_preference);
     return refuse_node(no_sign_in());
 }
 

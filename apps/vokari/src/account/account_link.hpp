@@ -47,11 +47,11 @@ public:
                                                                        api::AccessMode mode) override;
     Result<std::shared_ptr<engine::StartAdmission>> acquire_start_admission(engine::ProviderKind kind,
                                                                            api::SessionMode scope,
-                                                                           std::string_view node_preference) override;
+                                                                           api::NodePreference node_preference) override;
     engine::Task<Status> admit_start(engine::AccountIdentity identity, bool personal, engine::ProviderKind kind,
                                      bool key_present) override;
     engine::Task<Result<engine::NodeChoice>> select_node(engine::ProviderKind kind, api::SessionMode scope,
-                                                         std::string node_preference) override;
+                                                         api::NodePreference node_preference) override;
     engine::Task<Result<std::unique_ptr<engine::MeetingTransport>>> create_managed_transport(
         ManagedRequest request) override;
     void spawn_meeting_account_check(const engine::Executor& executor, bool personal, audio::GenerationCell counter,

@@ -45,7 +45,7 @@ struct MeetingStart {
     AccountClient account;
     api::ProviderKind provider = api::ProviderKind::Doubao;
     providers::ProviderSessionConfig voices;
-    std::uint8_t node_preference = 0;  // for an admission requested here
+    api::NodePreference node_preference = api::NodePreference::Auto;  // for an admission requested here
     api::Direction requested = api::Direction::Speak;
     std::vector<MeetingDirectionRequest> wanted_directions;
     std::shared_ptr<RtcStartState> start_state;

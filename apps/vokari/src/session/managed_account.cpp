@@ -154,12 +154,6 @@ std::string new_admission_id() {
     return out;
 }
 
-std::uint8_t node_preference_code(std::string_view word) {
-    if (word == "shanghai") return kNodeShanghai;
-    if (word == "singapore") return kNodeSingapore;
-    return kNodeAuto;
-}
-
 void EngineClientEvents::record(engine::ClientEventKind kind, engine::ClientEventPhase phase,
                                 std::optional<engine::ClientEventReason> reason, ErrorCode code,
                                 std::optional<engine::Direction> direction) {
@@ -222,9 +216,9 @@ Result<std::shared_ptr<engine::StartAdmission>> ManagedAccount::new_start_admiss
 }
 
 Result<std::shared_ptr<engine::StartAdmission>> ManagedAccount::acquire_start_admission(
-    engine::ProviderKind kind, api::SessionMode scope, std::string_view node_preference) {
+    engine::ProviderKind kind, api::SessionMode scope, api::NodePreference node_preference) {
     auto hold = account::acquire_start_admission(client_, kind, scope,
-                                                 node_preference_code(node_preference), true);
+                                                 node_preference, true);
     if (!hold) return Err(coded_failure(hold.error()));
     // The engine's record carries the hold: the last reference to it gives the share back.
     struct Held {
@@ -252,10 +246,10 @@ engine::Task<Status> ManagedAccount::admit_start(engine::AccountIdentity identit
 }
 
 engine::Task<Result<engine::NodeChoice>> ManagedAccount::select_node(engine::ProviderKind kind, api::SessionMode scope,
-                                                                     std::string node_preference) {
+                                                                     api::NodePreference node_preference) {
     const bool rtc_capable = rtc_ != nullptr && rtc_capable_start(kind, true);
     auto hold = account::acquire_start_admission(client_, kind, scope,
-                                                 node_preference_code(node_preference), rtc_capable);
+                                                 node_preference, rtc_capable);
     if (!hold) co_return Err(coded_failure(hold.error()));
     auto shared = std::make_shared<AdmissionHold>(std::move(*hold));
     auto admission = shared->admission();
@@ -290,7 +284,7 @@ engine::Task<Result<std::unique_ptr<engine::MeetingTransport>>> ManagedAccount::
     rtc::MeetingStart start{.account = client_,
                             .provider = request.kind,
                             .voices = request.config,
-                            .node_preference = node_preference_code(request.node_preference),
+                            .node_preference = request.node_preference,
                             .requested = request.direction == engine::kListen ? api::Direction::Listen : api::Direction::Speak,
                             .start_state = rtc_start_state(request.admission),
                             .monitor = request.monitor,

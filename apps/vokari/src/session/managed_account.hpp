@@ -50,11 +50,11 @@ public:
                                                                        api::AccessMode mode) override;
     Result<std::shared_ptr<engine::StartAdmission>> acquire_start_admission(engine::ProviderKind kind,
                                                                            api::SessionMode scope,
-                                                                           std::string_view node_preference) override;
+                                                                           api::NodePreference node_preference) override;
     engine::Task<Status> admit_start(engine::AccountIdentity identity, bool personal, engine::ProviderKind kind,
                                      bool key_present) override;
     engine::Task<Result<engine::NodeChoice>> select_node(engine::ProviderKind kind, api::SessionMode scope,
-                                                         std::string node_preference) override;
+                                                         api::NodePreference node_preference) override;
     engine::Task<Result<std::unique_ptr<engine::MeetingTransport>>> create_managed_transport(
         ManagedRequest request) override;
     void spawn_meeting_account_check(const engine::Executor& executor, bool personal, audio::GenerationCell counter,
@@ -82,8 +82,5 @@ private:
 
 // 32 random bytes in URL-safe Base64 without padding: 43 characters.
 std::string new_admission_id();
-
-// "auto", "shanghai", "singapore" as the node rules read them (anything else: auto).
-std::uint8_t node_preference_code(std::string_view word);
 
 }  // namespace vokari::account

@@ -21,7 +21,7 @@
 
 namespace vokari {
 
-enum class NodePreference { Auto = 0, Shanghai = 1, Singapore = 2 };
+using api::NodePreference;
 std::string_view node_preference_text(NodePreference node);
 
 // Stored as "managed" and "personal_key".

@@ -370,8 +370,7 @@ std::optional<StartRefusal> VenueController::start(bool english) {
                                             : nullptr;
             if (events) attempt = events->events();
         }
-        const std::uint8_t node = account::node_preference_code(
-            node_preference_text(deps_.settings->lock()->translation_node));
+        const api::NodePreference node = deps_.settings->lock()->translation_node;
         planned->choose_route = [choice = deps_.service_route, kind = planned->kind, voices = planned->config, node,
                                  attempt] { return choice(kind, voices, node, attempt); };
     }

@@ -103,7 +103,7 @@ Error refused_by_account(const Error& failure) {
 VenueRouteChoice service_route_choice(std::function<std::optional<account::AccountClient>()> account,
                                       std::shared_ptr<const rtc::RtcInstallationAccess> installation) {
     return [account = std::move(account), installation = std::move(installation)](
-               engine::ProviderKind kind, const providers::ProviderSessionConfig& voices, std::uint8_t node_preference,
+               engine::ProviderKind kind, const providers::ProviderSessionConfig& voices, api::NodePreference node_preference,
                std::optional<account::ClientEvents> start_attempt) -> Result<VenueServiceRoute, Error> {
         auto client = account ? account() : std::nullopt;
         if (!client) return VenueServiceRoute{};

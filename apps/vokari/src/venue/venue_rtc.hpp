@@ -77,7 +77,7 @@ struct VenueServiceRoute {
 // the run's start attempt. A refusal carries the code it was refused with: the account's (its
 // words the detail) or the RTC owner's.
 using VenueRouteChoice = std::function<Result<VenueServiceRoute, Error>(
-    engine::ProviderKind kind, const providers::ProviderSessionConfig& voices, std::uint8_t node_preference,
+    engine::ProviderKind kind, const providers::ProviderSessionConfig& voices, api::NodePreference node_preference,
     std::optional<account::ClientEvents> start_attempt)>;
 
 // The node choice of a managed venue run: the RTC route when the provider can run over RTC, the

@@ -62,8 +62,8 @@ Result<providers::ProviderSessionConfig> AppEngineSettings::resolve_session_voic
     return session_voice::resolve_session_voice(kind, s, keys.qwen_workspace_id);
 }
 
-std::string AppEngineSettings::translation_node() {
-    return std::string(node_preference_text(settings_->lock()->translation_node));
+api::NodePreference AppEngineSettings::translation_node() {
+    return settings_->lock()->translation_node;
 }
 
 }  // namespace vokari::session_voice

@@ -25,7 +25,7 @@ public:
     // The engine takes the refusal as the text it shows.
     Result<providers::ProviderSessionConfig> resolve_session_voice(
         engine::ProviderKind kind, const providers::ProviderKeys& keys) override;
-    std::string translation_node() override;
+    api::NodePreference translation_node() override;
 
 private:
     SharedSettings settings_;

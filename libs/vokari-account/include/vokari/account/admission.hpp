@@ -54,7 +54,7 @@ private:
 // The record still held by somebody for this account, provider and scope (and RTC need), or a
 // new one; the caller holds it.
 Result<AdmissionHold> acquire_start_admission(const AccountClient& client, api::ProviderKind provider,
-                                                  api::SessionMode scope, std::uint8_t node_preference,
+                                                  api::SessionMode scope, api::NodePreference node_preference,
                                                   bool rtc_capable);
 // Raises the holders of a record that somebody still holds; a released record stays released.
 bool join_admission(NodeSelectionRequest& admission);

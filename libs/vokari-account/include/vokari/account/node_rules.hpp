@@ -18,13 +18,12 @@ namespace vokari::account {
 inline constexpr std::string_view kRegionCn = "cn-shanghai-1";
 inline constexpr std::string_view kRegionSg = "sg-1";
 
-// The user's node preference as the node rules read it.
-enum NodePreference : std::uint8_t { kNodeAuto = 0, kNodeShanghai = 1, kNodeSingapore = 2 };
+using api::NodePreference;
 
 // "doubao", "gemini", "openai", "qwen" by provider code; empty for any other code.
 std::string_view provider_name(api::ProviderKind provider);
 // The region a manual preference names; none for auto.
-std::optional<std::string_view> preference_region(std::uint8_t preference);
+std::optional<std::string_view> preference_region(NodePreference preference);
 
 enum class NodeTransport : std::uint8_t { Rtc, Wss };
 
@@ -52,7 +51,7 @@ struct NodeProbe {
 // Lowest latency first; the preferred node breaks exact ties; a manual preference takes the
 // first node of its region.
 Result<ServiceNode> pick_node(std::vector<NodeLatency> list, const std::optional<std::string>& preferred,
-                                  std::uint8_t preference);
+                                  NodePreference preference);
 
 inline constexpr std::string_view kNodeNotOfficial = "翻译节点不在官方允许列表中";
 
@@ -60,7 +59,7 @@ inline constexpr std::string_view kNodeNotOfficial = "翻译节点不在官方�
 // origin); with the development switch, loopback http and the development servers count too.
 Result<Url> ensure_allowed_node(const ServiceNode& node, bool development, const Url& base);
 // The official node of the base's region (or of the preference's); none for an unofficial base.
-std::optional<ServiceNode> official_fallback_node(const Url& base, std::uint8_t preference);
+std::optional<ServiceNode> official_fallback_node(const Url& base, NodePreference preference);
 // The region whose official origin the base is; none for any other base.
 std::optional<std::string_view> official_region_of(const Url& base);
 

@@ -25,14 +25,14 @@ struct NodeSelectionRequest {
     std::shared_ptr<AsyncMutex> pinned_lock = AsyncMutex::make();
     std::optional<ServiceNode> pinned_node;  // under pinned_lock
     bool rtc_capable = false;
-    std::uint8_t node_preference = kNodeAuto;
+    NodePreference node_preference = NodePreference::Auto;
     api::ProviderKind provider = api::ProviderKind::Doubao;
     std::atomic<bool> failed{false};
     std::atomic<bool> legacy_discovery{false};
     std::atomic<bool> use_rtc{false};
 
     static std::shared_ptr<NodeSelectionRequest> make(AccountIdentity identity, api::SessionMode scope, bool rtc_capable,
-                                                      std::uint8_t node_preference, api::ProviderKind provider);
+                                                      NodePreference node_preference, api::ProviderKind provider);
 };
 
 // GET "/v1/service-nodes": the checked node list, or the user text. A service without

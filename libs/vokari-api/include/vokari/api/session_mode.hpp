@@ -19,4 +19,8 @@ constexpr bool is_known(SessionMode mode) { return mode == SessionMode::Meeting 
 enum class AccessMode : std::uint8_t { Managed, PersonalKey };
 constexpr bool is_known(AccessMode mode) { return mode == AccessMode::Managed || mode == AccessMode::PersonalKey; }
 
+// Where the user wants the managed service's translation node: the fastest one, or one region's.
+// Its words ("auto", "shanghai", "singapore") exist only in the settings file.
+enum class NodePreference : std::uint8_t { Auto, Shanghai, Singapore };
+
 }  // namespace vokari::api

@@ -76,7 +76,7 @@ public:
         ProviderKind kind = ProviderKind::Doubao;
         providers::ProviderKeys keys;
         providers::ProviderSessionConfig config;
-        std::string node_preference = "auto";
+        api::NodePreference node_preference = api::NodePreference::Auto;
         Direction direction = kSpeak;
         std::optional<ManagedPlan> plan;  // the RTC audio path only
         std::shared_ptr<StartAdmission> account_admission;

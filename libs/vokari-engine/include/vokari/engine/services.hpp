@@ -138,10 +138,11 @@ public:
     virtual Result<std::shared_ptr<StartAdmission>> new_start_admission(api::SessionMode scope,
                                                                        api::AccessMode mode) = 0;
     virtual Result<std::shared_ptr<StartAdmission>> acquire_start_admission(ProviderKind kind, api::SessionMode scope,
-                                                                           std::string_view node_preference) = 0;
+                                                                           api::NodePreference node_preference) = 0;
     // The profile and admission decision of a bound start.
     virtual Task<Status> admit_start(AccountIdentity identity, bool personal, ProviderKind kind, bool key_present) = 0;
-    virtual Task<Result<NodeChoice>> select_node(ProviderKind kind, api::SessionMode scope, std::string node_preference) = 0;
+    virtual Task<Result<NodeChoice>> select_node(ProviderKind kind, api::SessionMode scope,
+                                                 api::NodePreference node_preference) = 0;
     // The managed relay transport (or the RTC meeting) for the chosen node.
     struct ManagedRequest {
         NodeChoice node;
@@ -149,7 +150,7 @@ public:
         providers::ProviderKeys keys;
         providers::ProviderSessionConfig config;
         Direction direction = kSpeak;
-        std::string node_preference;
+        api::NodePreference node_preference = api::NodePreference::Auto;
         // The RTC audio path: the meeting's plan, the start's admission (shared by the starts of
         // its directions) and the ear monitor.
         std::optional<ManagedPlan> plan;
@@ -176,9 +177,10 @@ public:
     Result<std::string> provider_proxy_url(ProviderKind kind) override;
     Result<std::shared_ptr<StartAdmission>> new_start_admission(api::SessionMode scope, api::AccessMode mode) override;
     Result<std::shared_ptr<StartAdmission>> acquire_start_admission(ProviderKind kind, api::SessionMode scope,
-                                                                   std::string_view node_preference) override;
+                                                                   api::NodePreference node_preference) override;
     Task<Status> admit_start(AccountIdentity identity, bool personal, ProviderKind kind, bool key_present) override;
-    Task<Result<NodeChoice>> select_node(ProviderKind kind, api::SessionMode scope, std::string node_preference) override;
+    Task<Result<NodeChoice>> select_node(ProviderKind kind, api::SessionMode scope,
+                                         api::NodePreference node_preference) override;
     Task<Result<std::unique_ptr<MeetingTransport>>> create_managed_transport(ManagedRequest request) override;
     void spawn_meeting_account_check(const Executor& executor, bool personal, audio::GenerationCell counter,
                                      std::uint64_t generation, StopSignal stop,
@@ -278,8 +280,7 @@ public:
     // the text to show).
     virtual Result<providers::ProviderSessionConfig> resolve_session_voice(
         ProviderKind kind, const providers::ProviderKeys& keys) = 0;
-    // "auto", "shanghai" or "singapore".
-    virtual std::string translation_node() = 0;
+    virtual api::NodePreference translation_node() = 0;
 };
 
 // Fixed settings: default voices, automatic node, and optional endpoint overrides per provider.
@@ -287,10 +288,10 @@ class FixedSettings final : public EngineSettings {
 public:
     Result<providers::ProviderSessionConfig> resolve_session_voice(
         ProviderKind kind, const providers::ProviderKeys& keys) override;
-    std::string translation_node() override { return node; }
+    api::NodePreference translation_node() override { return node; }
 
     std::array<std::optional<std::string>, 4> endpoint_overrides;
-    std::string node = "auto";
+    api::NodePreference node = api::NodePreference::Auto;
 };
 
 // A value shared with the UI handlers, each read and write under its own lock.
