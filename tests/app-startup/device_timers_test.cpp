@@ -1,5 +1,5 @@
 // The device timers on a real window: a failed or fresh catalog, a start that waited for the
-// devices, a listen source failing during a session, the SMS cooldown, and no timer at rest.
+// devices, a listen source failing during a session, and no timer at rest.
 #include "devices/window/device_timers.hpp"
 #include "session/window/audio_controls.hpp"
 #include "session/window/handlers.hpp"
@@ -1026,14 +1026,13 @@ TEST_F(DeviceTimersTest, AFailedInstallsLineGoesOnceTheCableIsThere) {
 }
 
 // At rest no timer runs: a catalog reaches the window when it lands. The queue lines are read
-// while a session plays, the cooldown counts while it runs, the install watch asks for catalogs
-// while a cable is missing under automatic set-up and nothing is being installed.
+// while a session plays, the install watch asks for catalogs while a cable is missing under
+// automatic set-up and nothing is being installed.
 TEST_F(DeviceTimersTest, AtRestNoTimerRunsAndEachRunsOnlyWhileItsStateLasts) {
     catalog = *wiring::AudioCatalog::spawn(fake_devices(false));
     selection->virtual_mic_ready = true;
     w().set_virtual_cable_missing(false);
     w().set_cable_installing(false);
-    w().set_sms_cooldown(0);
     wiring::DeviceTimers timers(deps());
     const auto settled = [] { QCoreApplication::processEvents(); };
     using Running = std::vector<std::string>;
@@ -1050,12 +1049,6 @@ TEST_F(DeviceTimersTest, AtRestNoTimerRunsAndEachRunsOnlyWhileItsStateLasts) {
         return !w().get_audio_refreshing();
     }));
     EXPECT_FALSE(rows("speak_input_devices").isEmpty());
-    EXPECT_EQ(running_after_turn(), Running{});
-
-    w().set_sms_cooldown(2);
-    EXPECT_EQ(running_after_turn(), Running{"sms cooldown"});
-    timers.tick_sms_cooldown();
-    timers.tick_sms_cooldown();
     EXPECT_EQ(running_after_turn(), Running{});
 
     w().set_session_active(true);
@@ -1098,14 +1091,6 @@ TEST_F(DeviceTimersTest, TheQueueLinesAreWrittenAgainInTheNewLanguage) {
         EXPECT_EQ(lines(), (Lines{"我说待播：切换中", "我听待播：未连接"}));
     }
     w().set_session_active(false);
-}
-
-TEST_F(DeviceTimersTest, TheSmsCooldownStopsAtZero) {
-    wiring::DeviceTimers timers(deps());
-    w().set_sms_cooldown(1);
-    timers.tick_sms_cooldown();
-    timers.tick_sms_cooldown();
-    EXPECT_EQ(w().get_sms_cooldown(), 0);
 }
 
 }  // namespace

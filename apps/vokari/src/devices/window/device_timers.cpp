@@ -126,7 +126,6 @@ DeviceTimers::DeviceTimers(Deps deps) : d_(std::move(deps)) {
     queue_timer_->setSingleShot(true);
     queue_timer_->setTimerType(Qt::PreciseTimer);
     cable_timer_ = timer(2000, &DeviceTimers::poll_cable_install);
-    sms_timer_ = timer(1000, &DeviceTimers::tick_sms_cooldown);
 
     followed_.push_back(catalog_news_->follow([this] { poll_audio_catalog(); }));
     followed_.push_back(follower_news_->follow([this] {
@@ -172,13 +171,7 @@ void DeviceTimers::follow_window(const ui::MainWindow& w) {
                                         State::settings_visible, State::settings_page},
         Delivery::NextTurn,
         [this] { run_while(*cable_timer_, cable_install_watched()); }));
-    watches_.push_back(std::make_unique<ui::StateWatch>(
-        w, std::initializer_list<State>{State::sms_cooldown}, Delivery::NextTurn, [this] {
-            auto win = d_.window.upgrade();
-            run_while(*sms_timer_, win && win->account_controller().sms_cooldown_seconds() > 0);
-        }));
     run_while(*cable_timer_, cable_install_watched());
-    run_while(*sms_timer_, w.account_controller().sms_cooldown_seconds() > 0);
 }
 
 void DeviceTimers::run_while(QTimer& timer, bool wanted) {
@@ -193,15 +186,7 @@ std::vector<std::string> DeviceTimers::running_timers() const {
     std::vector<std::string> running;
     if (queue_timer_->isActive()) running.emplace_back("queue status");
     if (cable_timer_->isActive()) running.emplace_back("cable install");
-    if (sms_timer_->isActive()) running.emplace_back("sms cooldown");
     return running;
-}
-
-void DeviceTimers::tick_sms_cooldown() {
-    auto w = d_.window.upgrade();
-    if (!w) return;
-    w->account_controller().sms_cooldown_second_passed();
-    run_while(*sms_timer_, w->account_controller().sms_cooldown_seconds() > 0);
 }
 
 bool DeviceTimers::cable_install_watched() const {

@@ -1,9 +1,8 @@
 #pragma once
 // What the device threads found, moved into the window on the UI thread: the audio catalog and
 // the followers' statuses as each lands (each then runs the start's next step), the queued-audio
-// lines every 100 ms while a session plays, the external cable install watch every 2 s while a
-// cable is missing and set-up is automatic, and the SMS cooldown every second while it runs. At
-// rest no timer runs.
+// lines every 100 ms while a session plays, and the external cable install watch every 2 s while a
+// cable is missing and set-up is automatic. At rest no timer runs.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -77,8 +76,7 @@ public:
     void poll_cable_install();
     void poll_queue_status();
     void poll_audio_followers();
-    void tick_sms_cooldown();
-    // The timers running now, by name ("queue status", "cable install", "sms cooldown").
+    // The timers running now, by name ("queue status", "cable install").
     std::vector<std::string> running_timers() const;
 
 private:
@@ -103,7 +101,6 @@ private:
     bool queues_buffered_ = false;
     std::unique_ptr<QTimer> queue_timer_;
     std::unique_ptr<QTimer> cable_timer_;
-    std::unique_ptr<QTimer> sms_timer_;
     std::shared_ptr<ChangeNews> catalog_news_ = std::make_shared<ChangeNews>();
     std::shared_ptr<ChangeNews> follower_news_ = std::make_shared<ChangeNews>();
     std::vector<std::shared_ptr<void>> followed_;
