@@ -59,7 +59,7 @@ public:
         // What the click's audio preparation was based on (empty: the deferred start is given up).
         std::shared_ptr<StartAttempt> attempt;
         // The start's next step, run each time the routes' readiness has been taken in: a start
-        // that waits for its devices goes out at once, with no poll between (empty: none).
+        // that waits for its devices goes out at once, with no wait between (empty: none).
         std::function<void()> routes_taken_in;
         // The meeting's stop for a device that failed under it: the session's own stop step
         // (empty: none).
@@ -71,11 +71,15 @@ public:
     DeviceTimers(const DeviceTimers&) = delete;
     DeviceTimers& operator=(const DeviceTimers&) = delete;
 
-    // One round of each, as their news or timers run them.
-    void poll_audio_catalog();
-    void poll_cable_install();
-    void poll_queue_status();
-    void poll_audio_followers();
+    // The catalog's news round: the newest scan's result into the lists, routes and pickers.
+    void take_in_catalog();
+    // The install watch's tick: asks for a scan while a missing cable is watched for.
+    void look_for_installed_cable();
+    // The queue lines, on the session's beat and after the followers' news; the beat goes on
+    // while a session plays or audio is left queued.
+    void write_queue_lines();
+    // The followers' news round: each follower's new status into the lines and the readiness.
+    void take_in_follower_news();
     // The timers running now, by name ("queue status", "cable install").
     std::vector<std::string> running_timers() const;
 
