@@ -8,7 +8,7 @@
 #include "handler_fixture.hpp"
 #include "settings/languages.hpp"
 #include "settings/meeting_languages.hpp"
-#include "venue/venue_controller.hpp"
+#include "venue/venue_runner.hpp"
 #include "voices/voice_library.hpp"
 
 #include <algorithm>
@@ -252,19 +252,19 @@ TEST_F(PostedSaves, AVenueEditStandsWhileItsWriteIsHeldAndAFailedWritePutsTheOld
     deps.settings = ctx->settings;
     deps.save = save;
     deps.scan = [] { return Result<venue::VenueDevices, Error>(venue::VenueDevices{}); };
-    auto created = venue::VenueController::create(std::move(deps));
+    auto created = venue::VenueRunner::create(std::move(deps));
     ASSERT_TRUE(created) << created.error().to_string();
-    auto controller = std::move(created).value();
+    auto runner = std::move(created).value();
     const vokari::api::ProviderKind provider_before = live().venue.provider;
     const int other = provider_before == vokari::api::ProviderKind::Qwen ? 0 : 3;
     workers.save_error = "disk full";
-    ASSERT_TRUE(controller->save_setting(static_cast<int>(venue::VenueField::Service), other, false));
+    ASSERT_TRUE(runner->save_setting(static_cast<int>(venue::VenueField::Service), other, false));
     EXPECT_TRUE(next_event_runs());
     EXPECT_NE(live().venue.provider, provider_before) << "a start reads the edit at once";
-    EXPECT_EQ(controller->snapshot().status_message(false), "");
+    EXPECT_EQ(runner->snapshot().status_message(false), "");
 
     gate.release();
-    EXPECT_TRUE(pump_until([&] { return controller->snapshot().status_message(false) == "会场配置保存失败：disk full"; }));
+    EXPECT_TRUE(pump_until([&] { return runner->snapshot().status_message(false) == "会场配置保存失败：disk full"; }));
     EXPECT_EQ(live().venue.provider, provider_before);
 }
 

@@ -385,6 +385,33 @@ TEST_F(AccountChanges, ABurstIsToldOnceAndAFollowerGoneHearsNothing) {
     EXPECT_EQ(second, 1);
 }
 
+// The SMS cooldown's timer runs only while a cooldown is left, and a tick past zero leaves it there.
+TEST_F(AccountTimersTest, TheSmsCooldownRunsOnlyWhileItLastsAndStopsAtZero) {
+    w().set_sms_cooldown(0);
+    auto t = timers();
+    const auto running_after_turn = [&] {
+        QCoreApplication::processEvents();
+        return t->sms_cooldown_running();
+    };
+    EXPECT_FALSE(running_after_turn()) << "at rest";
+
+    w().set_sms_cooldown(2);
+    EXPECT_TRUE(running_after_turn());
+    // Ticked by hand with no turn between, so the timer's own second cannot add one.
+    t->tick_sms_cooldown();
+    EXPECT_EQ(w().get_sms_cooldown(), 1);
+    EXPECT_TRUE(t->sms_cooldown_running());
+    t->tick_sms_cooldown();
+    EXPECT_FALSE(t->sms_cooldown_running());
+    EXPECT_FALSE(running_after_turn());
+
+    w().set_sms_cooldown(1);
+    t->tick_sms_cooldown();
+    t->tick_sms_cooldown();
+    EXPECT_EQ(w().get_sms_cooldown(), 0);
+    EXPECT_FALSE(running_after_turn());
+}
+
 TEST_F(AccountTimersTest, ProfileRefreshesEvery30sOutsideSessionsAnd5sAfterARecharge) {
     auto t = timers();
     t->poll_account_binding();

@@ -1,5 +1,5 @@
 // The device timers on a real window: a failed or fresh catalog, a start that waited for the
-// devices, a listen source failing during a session, the SMS cooldown, and no timer at rest.
+// devices, a listen source failing during a session, and no timer at rest.
 #include "devices/window/device_timers.hpp"
 #include "session/window/audio_controls.hpp"
 #include "session/window/handlers.hpp"
@@ -41,12 +41,12 @@ protected:
 
     static QStringList rows(const char* name) { return w().state_holder(name)->property(name).toStringList(); }
 
-    // Runs the catalog timer until the window shows what `done` waits for.
+    // Takes in the catalog's results until the window shows what `done` waits for.
     template <class F>
-    bool poll_until(wiring::DeviceTimers& t, F done) {
+    bool take_in_catalog_until(wiring::DeviceTimers& t, F done) {
         const auto deadline = std::chrono::steady_clock::now() + 20s;
         while (std::chrono::steady_clock::now() < deadline) {
-            t.poll_audio_catalog();
+            t.take_in_catalog();
             if (done()) return true;
             std::this_thread::sleep_for(5ms);
         }
@@ -133,7 +133,7 @@ TEST_F(DeviceTimersTest, AFailedCatalogKeepsTheListsAndSaysWhy) {
         wiring::DeviceTimers timers(deps());
         catalog->request();
         testing::internal::CaptureStderr();
-        ASSERT_TRUE(poll_until(timers, [] { return !text("session_error_text").isEmpty(); }));
+        ASSERT_TRUE(take_in_catalog_until(timers, [] { return !text("session_error_text").isEmpty(); }));
         const auto err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(text("session_error_text"),
                   QStringLiteral("刷新音频来源失败，保留原选择：无法读取正在播放声音的应用（audio host exited with status 3）"));
@@ -177,7 +177,7 @@ TEST_F(DeviceTimersTest, AFailedDetectionsLinesGoWithTheNextScanThatWorks) {
     w().set_audio_refresh_requested(true);
     w().set_audio_refreshing(true);
     catalog->request();
-    ASSERT_TRUE(poll_until(timers, [] { return !text("audio_refresh_text").isEmpty(); }));
+    ASSERT_TRUE(take_in_catalog_until(timers, [] { return !text("audio_refresh_text").isEmpty(); }));
     EXPECT_EQ(text("speak_input_label"), QStringLiteral("设备未连接 · CABLE Output (VB-Audio Virtual Cable)"));
     // The lists stay, but no device on the server is ready: the rows' marks agree with the meeting rows.
     ASSERT_EQ(selection->microphones.size(), 2u);
@@ -208,7 +208,7 @@ TEST_F(DeviceTimersTest, AFailedDetectionsLinesGoWithTheNextScanThatWorks) {
     // The scan that works finds no cable: the routes that named one would be an error of their own.
     audio_setup::lock_settings(shared)->windows_audio = {};
     const auto serial = catalog->request();
-    ASSERT_TRUE(poll_until(timers, [&] { return catalog->serial() == serial && text("audio_refresh_text").isEmpty(); }));
+    ASSERT_TRUE(take_in_catalog_until(timers, [&] { return catalog->serial() == serial && text("audio_refresh_text").isEmpty(); }));
     EXPECT_EQ(text("audio_status_text"), QString());
     EXPECT_EQ(text("session_error_text"), QString());
     EXPECT_EQ(text("hifi_cable_status_text"), QStringLiteral("未安装")) << "what the scan found";
@@ -238,7 +238,7 @@ TEST_F(DeviceTimersTest, AScanThatWorksClearsOnlyTheFailedScansLine) {
         wiring::DeviceTimers timers(deps());
         w().session_controller().show_failure(c.before, c.shown_for);
         const auto serial = catalog->request();
-        ASSERT_TRUE(poll_until(timers, [&] { return catalog->serial() == serial && !w().get_audio_refreshing() &&
+        ASSERT_TRUE(take_in_catalog_until(timers, [&] { return catalog->serial() == serial && !w().get_audio_refreshing() &&
                                                     selection->microphones.size() == 2; }));
         EXPECT_EQ(text("session_error_text"), c.after);
         catalog.reset();
@@ -280,7 +280,7 @@ TEST_F(DeviceTimersTest, AFreshCatalogFillsThePickersListsEachSourceOnceAndMoves
         vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Idle);
         w().set_speak_input_devices({});
         catalog->request();
-        ASSERT_TRUE(poll_until(timers, [] { return !rows("speak_input_devices").isEmpty(); }));
+        ASSERT_TRUE(take_in_catalog_until(timers, [] { return !rows("speak_input_devices").isEmpty(); }));
         EXPECT_EQ(rows("speak_input_devices"), (QStringList{QStringLiteral("关闭"), QStringLiteral("Desk mic")}));
         EXPECT_EQ(rows("listen_sources").size(), 3) << "off, system and the process, each once";
         EXPECT_EQ(selection->listen_sources.size(), 3u);
@@ -335,7 +335,7 @@ TEST_F(DeviceTimersTest, AMicrophoneLostDuringASessionIsTold) {
         vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Live);
         w().set_speak_input_devices({});
         catalog->request();
-        ASSERT_TRUE(poll_until(timers, [] { return !rows("speak_input_devices").isEmpty(); }));
+        ASSERT_TRUE(take_in_catalog_until(timers, [] { return !rows("speak_input_devices").isEmpty(); }));
         EXPECT_EQ(w().get_session_error_text(), QStringLiteral("所选麦克风不可用：设备未连接 · Desk mic"));
         EXPECT_EQ(w().get_session_active(), c.active_after);
         EXPECT_EQ(stops, c.active_after ? 0 : 1);
@@ -377,7 +377,7 @@ TEST_F(DeviceTimersTest, AChosenMicrophoneThatWentAwayIsListedByTheNameItHad) {
         w().set_english_ui(english);
         w().set_speak_input_devices({});
         catalog->request();
-        return poll_until(timers, [] { return !rows("speak_input_devices").isEmpty(); });
+        return take_in_catalog_until(timers, [] { return !rows("speak_input_devices").isEmpty(); });
     };
     ASSERT_TRUE(scan(false));
     EXPECT_EQ(rows("speak_input_devices"), (QStringList{QStringLiteral("关闭"), QStringLiteral("Desk mic")}));
@@ -448,7 +448,7 @@ TEST_F(DeviceTimersTest, AGoneDevicesMarkChangesWithItsLabel) {
         selection->voice_output_ready = true;
         w().set_speak_input_devices({});
         catalog->request();
-        ASSERT_TRUE(poll_until(timers, [] { return !rows("speak_input_devices").isEmpty(); }));
+        ASSERT_TRUE(take_in_catalog_until(timers, [] { return !rows("speak_input_devices").isEmpty(); }));
         EXPECT_EQ(shown("speak_input_devices", "speak_input_index"), QString::fromUtf8(step.microphone));
         EXPECT_EQ(prop("speak_input_ready").toBool(), step.microphone_ready);
         EXPECT_EQ(shown("voice_output_devices", "voice_output_index"), QString::fromUtf8(step.output));
@@ -491,7 +491,7 @@ TEST_F(DeviceTimersTest, TwoScansInARowKeepTheMeetingBusAvailable) {
             SCOPED_TRACE(scan);
             w().set_listen_sources({});
             catalog->request();
-            ASSERT_TRUE(poll_until(timers, [] { return !rows("listen_sources").isEmpty(); }));
+            ASSERT_TRUE(take_in_catalog_until(timers, [] { return !rows("listen_sources").isEmpty(); }));
             EXPECT_EQ(selection->meeting_bus_available, c.available);
             const auto listed = rows("listen_sources");
             EXPECT_EQ(listed.contains(QStringLiteral("会议扬声器 · Hi-Fi Cable（推荐）")), c.available) << listed.join('|').toStdString();
@@ -536,7 +536,7 @@ TEST_F(DeviceTimersTest, DeviceNewsScansAndADetectionsLineGoesOnceTheHifiCableIs
         // "Detect again" on the audio page, with the cable gone.
         w().set_audio_refresh_requested(true);
         catalog->request();
-        ASSERT_TRUE(poll_until(timers, [] { return !w().get_audio_refresh_requested(); }));
+        ASSERT_TRUE(take_in_catalog_until(timers, [] { return !w().get_audio_refresh_requested(); }));
         const QString line = text("audio_refresh_text");
         EXPECT_TRUE(line.startsWith(QStringLiteral("检测完成 · "))) << line.toStdString();
         EXPECT_FALSE(w().get_hifi_cable_ready());
@@ -546,7 +546,7 @@ TEST_F(DeviceTimersTest, DeviceNewsScansAndADetectionsLineGoesOnceTheHifiCableIs
         w().set_audio_refreshing(true);  // cleared by the scan's result
         news();
         EXPECT_EQ(catalog->serial(), serial + 1);
-        ASSERT_TRUE(poll_until(timers, [] { return !w().get_audio_refreshing(); }));
+        ASSERT_TRUE(take_in_catalog_until(timers, [] { return !w().get_audio_refreshing(); }));
         EXPECT_EQ(w().get_hifi_cable_ready(), c.later == Kind::Ready);
         EXPECT_EQ(text("audio_refresh_text"), c.line_stays ? line : QString());
         catalog.reset();
@@ -568,7 +568,7 @@ TEST_F(DeviceTimersTest, TheHandlersPickFromTheListsTheCatalogJustBrought) {
     w().set_session_active(false);
     w().set_speak_input_devices({});
     catalog->request();
-    ASSERT_TRUE(poll_until(timers, [] { return !rows("speak_input_devices").isEmpty(); }));
+    ASSERT_TRUE(take_in_catalog_until(timers, [] { return !rows("speak_input_devices").isEmpty(); }));
     ASSERT_EQ(selection->speak_input_index, 1) << "the default capture device";
 
     actions::select_speak_input(w(), ctx, 0);
@@ -577,9 +577,9 @@ TEST_F(DeviceTimersTest, TheHandlersPickFromTheListsTheCatalogJustBrought) {
     EXPECT_EQ(settings->lock()->mic_source.key(), "off");
     EXPECT_EQ(rows("speak_input_devices").value(selection->speak_input_index),
               QString::fromStdString(devices::device_choice_label(devices::DeviceChoice::off())));
-    timers.poll_audio_followers();
+    timers.take_in_follower_news();
     EXPECT_FALSE(selection->speak_input_ready);
-    EXPECT_EQ(selection->speak_input_index, 0) << "the poll keeps the handler's pick";
+    EXPECT_EQ(selection->speak_input_index, 0) << "the followers' round keeps the handler's pick";
 }
 
 TEST_F(DeviceTimersTest, TheRoutesOfAChangedDetectionArePublishedOnlyOnceTheirWriteEnded) {
@@ -614,7 +614,7 @@ TEST_F(DeviceTimersTest, TheRoutesOfAChangedDetectionArePublishedOnlyOnceTheirWr
         d.settings->lock()->windows_audio = {};
         w().set_speak_input_devices({});
         catalog->request();
-        ASSERT_TRUE(poll_until(timers, [] { return !rows("speak_input_devices").isEmpty(); }));
+        ASSERT_TRUE(take_in_catalog_until(timers, [] { return !rows("speak_input_devices").isEmpty(); }));
         ASSERT_FALSE(handed.empty());
         EXPECT_EQ(handed.back().windows_audio.speak_render_id, "vb-out");
         EXPECT_FALSE(cables::current_routes().has_value()) << "nothing is published before the write ends";
@@ -646,7 +646,7 @@ TEST_F(DeviceTimersTest, AStartThatWaitedForTheDevicesGoesAheadOnlyIfNothingChan
         attempt->waits_for_devices = true;
         w().set_audio_preparing(true);
         const auto serial = catalog->request();
-        ASSERT_TRUE(poll_until(timers, [&] { return !attempt->waits_for_devices; })) << serial;
+        ASSERT_TRUE(take_in_catalog_until(timers, [&] { return !attempt->waits_for_devices; })) << serial;
         EXPECT_EQ(starts, c.starts) << c.route.toStdString();
         EXPECT_EQ(w().get_session_status_text(), c.status);
         EXPECT_FALSE(w().get_audio_preparing());
@@ -660,7 +660,7 @@ TEST_F(DeviceTimersTest, AStartThatWaitedForTheDevicesGoesAheadOnlyIfNothingChan
     attempt->waits_for_devices = true;
     selection->microphones.clear();
     catalog->request();
-    ASSERT_TRUE(poll_until(timers, [&] { return !selection->microphones.empty(); }));
+    ASSERT_TRUE(take_in_catalog_until(timers, [&] { return !selection->microphones.empty(); }));
     EXPECT_EQ(starts, 0);
     EXPECT_FALSE(w().get_session_active());
     EXPECT_EQ(w().get_session_status_text(), QStringLiteral("音频设备已刷新"));
@@ -688,7 +688,7 @@ TEST_F(DeviceTimersTest, AListenSourceErrorEndsASessionUnlessItIsTheMeetingBus) 
         selection->listen_source_index = 1;
         w().set_session_active(true);
         wiring::DeviceTimers timers(deps());
-        timers.poll_audio_followers();
+        timers.take_in_follower_news();
         EXPECT_EQ(stops, c.stops);
         EXPECT_EQ(text("session_error_text"), QStringLiteral("对方音频来源不可用：音频设备出错（device busy）"));
         EXPECT_FALSE(selection->listen_source_ready);
@@ -772,7 +772,7 @@ TEST_F(DeviceTimersTest, AListenSourceFailureIsToldByItsCode) {
         selection->listen_source_index = 1;
         w().set_session_active(true);
         wiring::DeviceTimers timers(deps());
-        timers.poll_audio_followers();
+        timers.take_in_follower_news();
         EXPECT_EQ(text("session_error_text"), c.line) << c.error.kind;
         source.reset();
         w().set_session_active(false);
@@ -787,14 +787,14 @@ TEST_F(DeviceTimersTest, AListenSourceThatRecoversDuringASessionSaysSo) {
     w().set_session_active(true);
     vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Idle);
     wiring::DeviceTimers timers(deps());
-    timers.poll_audio_followers();
+    timers.take_in_follower_news();
     EXPECT_NE(w().get_session_status_text(), QStringLiteral("会议音频已恢复")) << "ready from the start is no recovery";
     ASSERT_TRUE(report(Error(ErrorCode::AudioStream, "stream lost"), false));
-    timers.poll_audio_followers();
+    timers.take_in_follower_news();
     EXPECT_EQ(text("session_error_text"), QStringLiteral("对方音频来源不可用：音频设备出错（stream lost）"));
     EXPECT_EQ(stops, 0) << "the meeting bus keeps the session";
     ASSERT_TRUE(report(std::nullopt, true));
-    timers.poll_audio_followers();
+    timers.take_in_follower_news();
     EXPECT_EQ(w().get_session_status_text(), QStringLiteral("会议音频已恢复"));
     EXPECT_EQ(text("session_error_text"), QString()) << "the lost source's line goes once it is back";
     source.reset();
@@ -812,11 +812,11 @@ TEST_F(DeviceTimersTest, AMissingDeviceIsNamedAndItsReturnIsToldInTheWindowsLang
     w().set_session_active(true);
     w().set_toast_text(QString());
     wiring::DeviceTimers timers(deps());
-    timers.poll_audio_followers();
+    timers.take_in_follower_news();
     const Error missing =
         Error(ErrorCode::DeviceMissing, "configured Output endpoint hifi_cable_input is unavailable").about("hifi_cable_input");
     ASSERT_TRUE(report(missing, false));
-    timers.poll_audio_followers();
+    timers.take_in_follower_news();
     const QString line = text("session_error_text");
     EXPECT_EQ(line, QStringLiteral("对方音频来源不可用：设备未连接 · Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)"));
     EXPECT_FALSE(line.contains(QStringLiteral("hifi_cable_input")));
@@ -825,7 +825,7 @@ TEST_F(DeviceTimersTest, AMissingDeviceIsNamedAndItsReturnIsToldInTheWindowsLang
 
     w().set_english_ui(true);
     ASSERT_TRUE(report(std::nullopt, true));
-    timers.poll_audio_followers();
+    timers.take_in_follower_news();
     EXPECT_EQ(text("toast_text"), QStringLiteral("Meeting audio is back"));
     EXPECT_EQ(text("session_error_text"), QString());
     w().set_english_ui(false);
@@ -846,16 +846,16 @@ TEST_F(DeviceTimersTest, AListenSourceDeviceThatGoesOrComesBackIsScannedFor) {
         selection->listen_source_index = 1;
         w().set_session_active(active);
         wiring::DeviceTimers timers(deps());
-        timers.poll_audio_followers();
+        timers.take_in_follower_news();
         const auto at_start = catalog->serial();
         ASSERT_TRUE(report(Error(ErrorCode::DeviceMissing, "hifi_cable_input is unavailable").about("hifi_cable_input"), false));
-        timers.poll_audio_followers();
+        timers.take_in_follower_news();
         const auto after_loss = catalog->serial();
         EXPECT_GT(after_loss, at_start) << "a scan once it went";
-        timers.poll_audio_followers();
+        timers.take_in_follower_news();
         EXPECT_EQ(catalog->serial(), after_loss) << "none while nothing changed";
         ASSERT_TRUE(report(std::nullopt, true));
-        timers.poll_audio_followers();
+        timers.take_in_follower_news();
         EXPECT_EQ(catalog->serial(), after_loss + 1) << "one more once it is back";
         source.reset();
         catalog.reset();
@@ -869,12 +869,12 @@ TEST_F(DeviceTimersTest, TheVirtualMicrophoneIsFollowedByItsStatusVersion) {
     d.virtual_mic = [&status] { return status; };
     wiring::DeviceTimers timers(d);
     status = {Error(ErrorCode::AudioStream, "device gone"), 0, 1, 0, false};
-    timers.poll_audio_followers();
+    timers.take_in_follower_news();
     EXPECT_EQ(text("session_error_text"), QStringLiteral("虚拟麦克风不可用：音频设备出错（device gone）"));
     EXPECT_TRUE(w().get_virtual_cable_missing());
 
     status = {std::nullopt, 1, 2, 48000, true};  // reconnected
-    timers.poll_audio_followers();
+    timers.take_in_follower_news();
     EXPECT_EQ(w().get_session_status_text(), QStringLiteral("虚拟麦克风已恢复"));
     EXPECT_EQ(text("session_error_text"), QString()) << "the lost microphone's line goes once it is back";
     EXPECT_FALSE(w().get_virtual_cable_missing());
@@ -882,7 +882,7 @@ TEST_F(DeviceTimersTest, TheVirtualMicrophoneIsFollowedByItsStatusVersion) {
 
     // The same version again is not looked at.
     vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Idle);
-    timers.poll_audio_followers();
+    timers.take_in_follower_news();
     EXPECT_EQ(w().get_session_status_text(), QStringLiteral("空闲"));
 }
 
@@ -922,7 +922,7 @@ TEST_F(DeviceTimersTest, AVirtualMicrophoneBackAfterItsLossWasSeenAloneIsARecove
         const auto scans = catalog->serial();
         for (const auto& next : c.statuses) {
             status = next;
-            timers.poll_audio_followers();
+            timers.take_in_follower_news();
         }
         EXPECT_EQ(w().get_session_status_text() == QStringLiteral("虚拟麦克风已恢复"), c.recovered);
         EXPECT_EQ(catalog->serial() > scans, c.recovered) << "a scan once it is back";
@@ -954,11 +954,11 @@ TEST_F(DeviceTimersTest, AVirtualMicrophoneGoneWithItsCableSaysTheCableIsNotInst
         auto d = deps();
         d.virtual_mic = [&status] { return status; };
         wiring::DeviceTimers timers(d);
-        timers.poll_audio_followers();
+        timers.take_in_follower_news();
         if (!c.scan_first) {
             EXPECT_EQ(text("session_error_text"), QStringLiteral("虚拟麦克风不可用：设备未连接 · CABLE Input (VB-Audio Virtual Cable)"));
             selection->shown_cables = cables::CableDetection{};
-            timers.poll_audio_followers();
+            timers.take_in_follower_news();
         }
         const QString line = text("session_error_text");
         EXPECT_EQ(line, QStringLiteral("虚拟麦克风不可用：内置音频组件尚未安装"));
@@ -967,7 +967,7 @@ TEST_F(DeviceTimersTest, AVirtualMicrophoneGoneWithItsCableSaysTheCableIsNotInst
         EXPECT_TRUE(w().get_virtual_cable_missing()) << "the routes row reads the same state";
         // Another device's line is left alone.
         w().session_controller().show_failure(QStringLiteral("译语输出不可用：设备未连接"), ui::FailureCause::VoiceOutput);
-        timers.poll_audio_followers();
+        timers.take_in_follower_news();
         EXPECT_EQ(text("session_error_text"), QStringLiteral("译语输出不可用：设备未连接"));
     }
     selection->shown_cables.reset();
@@ -994,7 +994,7 @@ TEST_F(DeviceTimersTest, AnUnconfiguredSpeakCableIsToldInTheWindowsLanguageAndFo
         auto d = deps();
         d.virtual_mic = [&status] { return status; };
         wiring::DeviceTimers timers(d);
-        timers.poll_audio_followers();
+        timers.take_in_follower_news();
         const QString line = text("session_error_text");
         EXPECT_EQ(line, QString::fromUtf8(c.chinese));
         EXPECT_EQ(runtime_text::translate_runtime_text(line.toStdString(), true), c.english);
@@ -1010,30 +1010,29 @@ TEST_F(DeviceTimersTest, AFailedInstallsLineGoesOnceTheCableIsThere) {
     wiring::DeviceTimers timers(d);
     selection->cable_install_failed = true;
     w().set_session_error_text(QStringLiteral("虚拟声卡安装失败：驱动安装失败（1），请查看系统提示"));
-    timers.poll_audio_followers();
+    timers.take_in_follower_news();
     EXPECT_EQ(text("session_error_text"), QStringLiteral("虚拟麦克风不可用：音频设备出错（no cable）")) << "the follower's own line";
     w().set_session_error_text(QStringLiteral("虚拟声卡安装失败：驱动安装失败（1），请查看系统提示"));
     status = {std::nullopt, 0, 2, 48000, true};
-    timers.poll_audio_followers();
+    timers.take_in_follower_news();
     EXPECT_FALSE(w().get_virtual_cable_missing());
     EXPECT_EQ(text("session_error_text"), QString());
     EXPECT_FALSE(selection->cable_install_failed);
     // Without a failed install the cable's coming leaves the line alone.
     w().set_session_error_text(QStringLiteral("something else"));
     status = {std::nullopt, 0, 3, 48000, true};
-    timers.poll_audio_followers();
+    timers.take_in_follower_news();
     EXPECT_EQ(text("session_error_text"), QStringLiteral("something else"));
 }
 
 // At rest no timer runs: a catalog reaches the window when it lands. The queue lines are read
-// while a session plays, the cooldown counts while it runs, the install watch asks for catalogs
-// while a cable is missing under automatic set-up and nothing is being installed.
+// while a session plays, the install watch asks for catalogs while a cable is missing under
+// automatic set-up and nothing is being installed.
 TEST_F(DeviceTimersTest, AtRestNoTimerRunsAndEachRunsOnlyWhileItsStateLasts) {
     catalog = *wiring::AudioCatalog::spawn(fake_devices(false));
     selection->virtual_mic_ready = true;
     w().set_virtual_cable_missing(false);
     w().set_cable_installing(false);
-    w().set_sms_cooldown(0);
     wiring::DeviceTimers timers(deps());
     const auto settled = [] { QCoreApplication::processEvents(); };
     using Running = std::vector<std::string>;
@@ -1052,12 +1051,6 @@ TEST_F(DeviceTimersTest, AtRestNoTimerRunsAndEachRunsOnlyWhileItsStateLasts) {
     EXPECT_FALSE(rows("speak_input_devices").isEmpty());
     EXPECT_EQ(running_after_turn(), Running{});
 
-    w().set_sms_cooldown(2);
-    EXPECT_EQ(running_after_turn(), Running{"sms cooldown"});
-    timers.tick_sms_cooldown();
-    timers.tick_sms_cooldown();
-    EXPECT_EQ(running_after_turn(), Running{});
-
     w().set_session_active(true);
     EXPECT_EQ(running_after_turn(), Running{"queue status"});
     w().set_session_active(false);
@@ -1066,7 +1059,7 @@ TEST_F(DeviceTimersTest, AtRestNoTimerRunsAndEachRunsOnlyWhileItsStateLasts) {
     const std::uint64_t serial = catalog->serial();
     w().set_virtual_cable_missing(true);
     EXPECT_EQ(running_after_turn(), Running{"cable install"});
-    timers.poll_cable_install();
+    timers.look_for_installed_cable();
     EXPECT_EQ(catalog->serial(), serial + 1);
     w().set_cable_installing(true);
     EXPECT_EQ(running_after_turn(), Running{});
@@ -1098,14 +1091,6 @@ TEST_F(DeviceTimersTest, TheQueueLinesAreWrittenAgainInTheNewLanguage) {
         EXPECT_EQ(lines(), (Lines{"我说待播：切换中", "我听待播：未连接"}));
     }
     w().set_session_active(false);
-}
-
-TEST_F(DeviceTimersTest, TheSmsCooldownStopsAtZero) {
-    wiring::DeviceTimers timers(deps());
-    w().set_sms_cooldown(1);
-    timers.tick_sms_cooldown();
-    timers.tick_sms_cooldown();
-    EXPECT_EQ(w().get_sms_cooldown(), 0);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST_F(SettingsAudioRows, TheChoiceRowsShowTheServersDevicesTheCatalogChose) {
     (*catalog)->request();
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     while (rows("speak_input_devices").isEmpty() && std::chrono::steady_clock::now() < deadline) {
-        timers.poll_audio_catalog();
+        timers.take_in_catalog();
         QCoreApplication::processEvents();
         std::this_thread::sleep_for(5ms);
     }

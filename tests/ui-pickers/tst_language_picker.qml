@@ -489,7 +489,7 @@ Item {
             if (win.session.session_mode === WindowEnums.Archive)
                 win.write_for_test("session_mode", WindowEnums.Meeting)
             verify(win.session.region_picker_enabled)
-            const rules = findChild(win, "derived_bindings").keys
+            const rules = findChild(win, "window_key_rules")
             verify(!rules.start_shortcut_blocked)
             win.write_for_test(data.open, true)
             verify(rules.start_shortcut_blocked)

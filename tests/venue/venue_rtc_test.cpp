@@ -104,18 +104,18 @@ protected:
     }
 
     // A Doubao venue in two languages on the product's service, its runs on the route above.
-    std::shared_ptr<VenueController> managed_controller(VenueParts& parts) {
+    std::shared_ptr<VenueRunner> managed_runner(VenueParts& parts) {
         parts.set_venue(test::two_language_venue("doubao"));
         auto deps = parts.deps();
         deps.personal_mode->set(false);
         deps.account = std::make_shared<engine::LocalAccount>("https://127.0.0.1:9");
         deps.service_route = rtc_choice();
-        return test::ready_controller(std::move(deps));
+        return test::ready_runner(std::move(deps));
     }
 
     // The gateways of the two runs the venue's meetings will be given, then the venue started
     // and live; none when it did not get there.
-    std::shared_ptr<VenueController> live_controller(VenueParts& parts, std::array<Gateway, 2>& gateways) {
+    std::shared_ptr<VenueRunner> live_runner(VenueParts& parts, std::array<Gateway, 2>& gateways) {
         for (int run = 1; run <= 2; ++run) {
             auto joined = rtc_test::run(
                 rtc_desktop::join_free_slot(*owner_, FakeRtcNode::channel(run), "gateway-token", kGatewayUid, kClientUid));
@@ -125,7 +125,7 @@ protected:
             }
             gateways[static_cast<std::size_t>(run - 1)].slot = *joined;
         }
-        auto c = managed_controller(parts);
+        auto c = managed_runner(parts);
         if (!c || c->start(false)) return nullptr;
         if (!test::wait_until([&] { return c->snapshot().state == VenueState::Live; })) {
             ADD_FAILURE() << error_line_text(c->snapshot()) << ::testing::PrintToString(lines("VOKARI_RTC"));
@@ -154,7 +154,7 @@ TEST_F(VenueOverRtc, EachOutputIsAMeetingHeardOnItsOwnSpeaker) {
     auto& speaker_a = speakers.a;
     auto& speaker_b = speakers.b;
     VenueParts parts;
-    auto c = live_controller(parts, gateways);
+    auto c = live_runner(parts, gateways);
     ASSERT_TRUE(c);
     EXPECT_EQ(choices_.load(), 1) << "one node choice per run";
 
@@ -208,7 +208,7 @@ TEST_F(VenueOverRtc, AMeetingHoldingTheDevicesFailsTheRun) {
     ASSERT_TRUE(meeting) << meeting.error().to_string();
 
     VenueParts parts;
-    auto c = managed_controller(parts);
+    auto c = managed_runner(parts);
     ASSERT_TRUE(c);
     ASSERT_FALSE(c->start(false));
     ASSERT_TRUE(test::wait_until([&] { return !is_live(c->snapshot().state); }));
@@ -290,7 +290,7 @@ TEST_F(VenueOnSdkDevices, TheRunCapturesFromTheSdkMicrophoneAndPlaysItsFirstOutp
     std::array<Gateway, 2> gateways;
     test::TwoSpeakers speakers;
     VenueParts parts;
-    auto c = live_controller(parts, gateways);
+    auto c = live_runner(parts, gateways);
     ASSERT_TRUE(c);
     const auto bodies = node_.creation_bodies();
     ASSERT_EQ(bodies.size(), 2u);

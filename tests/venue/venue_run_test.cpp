@@ -59,7 +59,7 @@ protected:
         std::vector<std::pair<engine::chat::RowChanges, std::uint64_t>> changes;
     };
 
-    std::shared_ptr<VenueController> controller(VenueParts& parts, const peers::QwenPeer& peer,
+    std::shared_ptr<VenueRunner> runner(VenueParts& parts, const peers::QwenPeer& peer,
                                                 std::shared_ptr<engine::AccountServices> account = nullptr,
                                                 std::shared_ptr<Heard> heard = nullptr) {
         parts.set_venue(two_languages());
@@ -72,7 +72,7 @@ protected:
         }
         test::on_fake_qwen(deps, peer.url(), "venue-test-key");
         if (account) deps.account = std::move(account);
-        auto created = VenueController::create(std::move(deps));
+        auto created = VenueRunner::create(std::move(deps));
         EXPECT_TRUE(created);
         auto c = std::move(created).value();
         EXPECT_TRUE(test::wait_until([&] { return c->catalog_serial() >= 1; }));
@@ -88,7 +88,7 @@ TEST_F(VenueRun, TwoOutputsInTwoLanguagesEachOnItsOwnSpeaker) {
     peers::QwenPeer peer(script);
     VenueParts parts;
     auto heard = std::make_shared<Heard>();
-    auto c = controller(parts, peer, nullptr, heard);
+    auto c = runner(parts, peer, nullptr, heard);
 
     test::TwoSpeakers speakers;
     auto& speaker_a = speakers.a;
@@ -188,7 +188,7 @@ TEST_F(VenueRun, RunsEndInTheirStates) {
         peers::QwenPeer peer(script);
         VenueParts parts;
         auto account = std::make_shared<ReportingAccount>();
-        auto c = controller(parts, peer, account);
+        auto c = runner(parts, peer, account);
         auto v = parts.venue();
         v.output = k.speaker;
         parts.set_venue(v);
@@ -252,7 +252,7 @@ TEST_F(VenueRun, OutputsLostWhileSpeakingAreReportedByHowTheyWent) {
         };
         auto account = std::make_shared<ReportingAccount>();
         deps.account = account;
-        auto c = test::ready_controller(std::move(deps));
+        auto c = test::ready_runner(std::move(deps));
         ASSERT_TRUE(c);
 
         ASSERT_FALSE(c->start(false));
@@ -291,7 +291,7 @@ TEST_F(VenueRun, OnTheManagedServiceEveryOutputGoesThroughTheRelay) {
     auto deps = parts.deps();
     deps.personal_mode->set(false);
     deps.account = std::make_shared<engine::LocalAccount>(node.origin());
-    auto c = test::ready_controller(std::move(deps));
+    auto c = test::ready_runner(std::move(deps));
     ASSERT_TRUE(c);
     test::TwoSpeakers speakers;
     auto& speaker_a = speakers.a;
@@ -330,7 +330,7 @@ TEST_F(VenueRun, EveryOutputSpeaksWithTheChosenVoice) {
         peers::QwenPeer peer;
         VenueParts parts;
         parts.settings->lock()->qwen_clones = {team};
-        auto c = controller(parts, peer);
+        auto c = runner(parts, peer);
         // Picked as the window's list picks it.
         VenueSettings v = parts.venue();
         const auto options = voice_options(*parts.settings->lock(), v, true);

@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "venue/venue_controller.hpp"
+#include "venue/venue_runner.hpp"
 #include "venue/venue_texts.hpp"
 #include "vokari/engine/services.hpp"
 #include "vokari/peers/test_ca.hpp"
@@ -43,7 +43,7 @@ struct TempFolder {
     }
 };
 
-// The controller's record and where its saves go.
+// The runner's record and where its saves go.
 struct VenueParts {
     SharedSettings settings = make_shared_settings(Settings{});
     std::shared_ptr<std::atomic<int>> saves = std::make_shared<std::atomic<int>>(0);
@@ -107,9 +107,9 @@ public:
     std::shared_ptr<engine::RecordingClientEvents> events;
 };
 
-// A controller whose device catalogue has been read once; none when it could not start.
-inline std::shared_ptr<VenueController> ready_controller(VenueDeps deps) {
-    auto created = VenueController::create(std::move(deps));
+// A runner whose device catalogue has been read once; none when it could not start.
+inline std::shared_ptr<VenueRunner> ready_runner(VenueDeps deps) {
+    auto created = VenueRunner::create(std::move(deps));
     if (!created) return nullptr;
     auto c = std::move(created).value();
     if (!wait_until([&] { return c->catalog_serial() >= 1; })) return nullptr;

@@ -1,5 +1,5 @@
 // The venue in a real window: start-up's install fills the venue panel, the callbacks reach the
-// controller, and a refused start shows its text where the venue shows errors.
+// venue runner, and a refused start shows its text where the venue shows errors.
 // First: the engine's headers must meet Asio before Qt's keyword macros.
 #include "venue/window/venue_wiring.hpp"
 
@@ -40,7 +40,7 @@ venue::VenueDevices two_speakers() {
     return d;
 }
 
-// A venue controller of the Qwen service on the two speakers, installed on the window with its handlers.
+// A venue runner of the Qwen service on the two speakers, installed on the window with its handlers.
 // The install keeps the panel current while it lives.
 std::optional<VenueInstall> install_two_speaker_venue(const ui::MainWindow& window, venue::test::VenueParts& parts,
                                                       bool signed_out) {
@@ -52,7 +52,7 @@ std::optional<VenueInstall> install_two_speaker_venue(const ui::MainWindow& wind
     if (signed_out) deps.admission = [](bool, api::ProviderKind, bool) { return account::Admission::SignIn; };
     auto installed = install_venue(window, std::move(deps));
     if (!installed) return std::nullopt;
-    register_venue_handlers(window, installed->controller);
+    register_venue_handlers(window, installed->runner);
     return std::move(installed).value();
 }
 
@@ -64,7 +64,7 @@ TEST(VenueWindow, TheCallbacksEditTheVenueAndARefusedStartIsShown) {
     venue::test::VenueParts parts;
     const auto install = install_two_speaker_venue(window, parts, true);
     ASSERT_TRUE(install);
-    // The catalogue's first scan reaches the panel as a change of the controller; at rest nothing polls.
+    // The catalogue's first scan reaches the panel as a change of the runner; at rest nothing polls.
     ASSERT_TRUE(wait_for([&] { return shown(window, "venue_speak_input_devices").toStringList().size() == 2; }));
     EXPECT_FALSE(venue_status_polling(*install));
     EXPECT_EQ(shown(window, "venue_speak_input_devices").toStringList().at(1), "Desk Microphone");
@@ -124,8 +124,8 @@ void settle() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-// The routing panel of the console, in venue mode, against the controller: its cards are the
-// controller's additional outputs, and its buttons and selectors edit them.
+// The routing panel of the console, in venue mode, against the runner: its cards are the
+// runner's additional outputs, and its buttons and selectors edit them.
 // A voice saved while the venue panel is shown joins its voice list as it joins the meeting's,
 // without any edit of the venue.
 TEST(VenueWindow, ANewSavedVoiceJoinsTheVenuesVoiceList) {
@@ -149,7 +149,7 @@ TEST(VenueWindow, ANewSavedVoiceJoinsTheVenuesVoiceList) {
     })) << shown(window, "venue_voice_options").toStringList().join('|').toStdString();
 }
 
-TEST(VenueWindow, TheRoutingPanelShowsTheControllersOutputsAndEditsThem) {
+TEST(VenueWindow, TheRoutingPanelShowsTheRunnersOutputsAndEditsThem) {
     auto window = signed_in_window(false);
     venue::test::VenueParts parts;
     const auto install = install_two_speaker_venue(window, parts, false);
@@ -269,7 +269,7 @@ Result<VenueInstall, Error> failing_own_key_venue(const ui::MainWindow& window, 
     deps.scan = [] { return Result<venue::VenueDevices, Error>(two_speakers()); };
     auto installed = install_venue(window, std::move(deps));
     if (!installed) return installed;
-    register_venue_handlers(window, installed->controller);
+    register_venue_handlers(window, installed->runner);
     if (!wait_for([&] { return shown(window, "venue_speak_input_devices").toStringList().size() == 2; })) {
         return Err(ErrorCode::Devices, std::string("the venue's devices never came"));
     }
@@ -305,7 +305,7 @@ TEST(VenueWindow, AFailedRunTellsOnceAndIsOverOnceTheUserClosesTheNotice) {
         window.set_session_stopped_visible(false);
         ASSERT_TRUE(wait_for([&] { return shown(window, "venue_state").toInt() == 4; }));
         settle();
-        EXPECT_EQ(installed->controller->snapshot().state, venue::VenueState::Stopped);
+        EXPECT_EQ(installed->runner->snapshot().state, venue::VenueState::Stopped);
         EXPECT_EQ(pill_tone(window), QStringLiteral("idle"));
         EXPECT_TRUE(shown(window, "venue_error_text").toString().isEmpty());
         EXPECT_FALSE(shown(window, "session_stopped_visible").toBool()) << "the same failure is not told twice";
@@ -334,7 +334,7 @@ TEST(VenueWindow, AChosenCaptureDeviceThatGoesIsSaidUntilItIsBackOrAnotherIsChos
     };
     auto installed = install_venue(window, std::move(deps));
     ASSERT_TRUE(installed) << installed.error().message;
-    register_venue_handlers(window, installed->controller);
+    register_venue_handlers(window, installed->runner);
     window.set_session_mode(ui::SessionMode::Venue);
     const auto row = [&] {
         const QStringList rows = shown(window, "venue_speak_input_devices").toStringList();
@@ -347,9 +347,9 @@ TEST(VenueWindow, AChosenCaptureDeviceThatGoesIsSaidUntilItIsBackOrAnotherIsChos
     };
     const auto scan = [&](bool there) {
         *present = there;
-        const auto before = installed->controller->catalog_serial();
+        const auto before = installed->runner->catalog_serial();
         emit window.venue_controller().venue_catalog_refresh_requested();
-        return wait_for([&] { return installed->controller->catalog_serial() > before; }) && (settle(), true);
+        return wait_for([&] { return installed->runner->catalog_serial() > before; }) && (settle(), true);
     };
     const QString missing_line = QStringLiteral("所选会场麦克风不可用，请重新选择");
 
@@ -426,14 +426,14 @@ TEST(VenueWindow, AFailedRunOnTheUsersOwnKeyCanBeStartedAgain) {
         SCOPED_TRACE(run);
         emit window.venue_controller().venue_start_requested();
         ASSERT_TRUE(wait_for([&] { return shown(window, "venue_state").toInt() == 5; }));
-        EXPECT_EQ(installed->controller->snapshot().run, run);
+        EXPECT_EQ(installed->runner->snapshot().run, run);
         settle();
         EXPECT_FALSE(shown(window, "venue_error_text").toString().isEmpty()) << "the failure stays shown";
         EXPECT_EQ(label->property("text").toString(), QStringLiteral("Start again"));
         EXPECT_TRUE(button->isEnabled()) << "a failed run can be started again";
         EXPECT_TRUE(shown(window, "venue_own_key_start_ready").toBool());
         // The captions' badges name the hall's language and output 1's, never a count of outputs.
-        const auto venue = installed->controller->venue_settings();
+        const auto venue = installed->runner->venue_settings();
         EXPECT_EQ(shown(window, "venue_speak_language_code").toString().toStdString(), venue.source_language);
         EXPECT_EQ(shown(window, "venue_listen_language_code").toString().toStdString(), venue.target_language);
     }
@@ -443,18 +443,18 @@ TEST(VenueWindow, AFailedRunOnTheUsersOwnKeyCanBeStartedAgain) {
     const auto tone = [&] { return pill_tone(window); };
     EXPECT_EQ(tone(), QStringLiteral("danger"));
     window.set_session_mode(ui::SessionMode::Meeting);
-    venue_mode_changed(window, installed->controller, ui::SessionMode::Meeting);
+    venue_mode_changed(window, installed->runner, ui::SessionMode::Meeting);
     ui::show_session_phase(window, ui::SessionPhase::Failed);
     settle();
     EXPECT_EQ(tone(), QStringLiteral("danger")) << "the meeting translation's own failure";
     window.set_session_mode(ui::SessionMode::Venue);
-    venue_mode_changed(window, installed->controller, ui::SessionMode::Venue);
+    venue_mode_changed(window, installed->runner, ui::SessionMode::Venue);
     settle();
-    EXPECT_EQ(installed->controller->snapshot().state, venue::VenueState::Stopped);
+    EXPECT_EQ(installed->runner->snapshot().state, venue::VenueState::Stopped);
     EXPECT_EQ(tone(), QStringLiteral("idle"));
     EXPECT_FALSE(shown(window, "venue_error_text").toString().isEmpty()) << "why the last run failed stays";
     window.set_session_mode(ui::SessionMode::Meeting);
-    venue_mode_changed(window, installed->controller, ui::SessionMode::Meeting);
+    venue_mode_changed(window, installed->runner, ui::SessionMode::Meeting);
     settle();
     EXPECT_EQ(tone(), QStringLiteral("idle"));
     EXPECT_EQ(window.get_session_phase(), ui::SessionPhase::Idle);
@@ -479,7 +479,7 @@ TEST(VenueWindow, EveryCaptionOfATwoOutputRunShowsItsOwnTimeAndLanguage) {
     venue::test::on_fake_qwen(deps, peer.url(), "sk-own");
     auto installed = install_venue(window, std::move(deps));
     ASSERT_TRUE(installed) << installed.error().message;
-    register_venue_handlers(window, installed->controller);
+    register_venue_handlers(window, installed->runner);
     window.set_session_mode(ui::SessionMode::Venue);
     ASSERT_TRUE(wait_for([&] { return shown(window, "venue_key_ready").toBool(); }));
     emit window.venue_controller().venue_start_requested();
@@ -493,7 +493,7 @@ TEST(VenueWindow, EveryCaptionOfATwoOutputRunShowsItsOwnTimeAndLanguage) {
                    return !c.row.translation.isEmpty();
                });
     };
-    ASSERT_TRUE(wait_for(translated)) << rows() << " rows; " << venue::error_line_text(installed->controller->snapshot());
+    ASSERT_TRUE(wait_for(translated)) << rows() << " rows; " << venue::error_line_text(installed->runner->snapshot());
     std::vector<QQuickItem*> blocks;
     ASSERT_TRUE(wait_for([&] {
         blocks = all_items(window.window()->contentItem(), QStringLiteral("CaptionBlock"));

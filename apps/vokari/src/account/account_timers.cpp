@@ -56,11 +56,14 @@ bool wants_account_follow(const account::AccountClient& client) {
 AccountTimers::AccountTimers(Deps deps)
     : deps_(std::make_shared<Deps>(std::move(deps))),
       session_timer_(std::make_unique<QTimer>()),
-      binding_timer_(std::make_unique<QTimer>()) {
+      binding_timer_(std::make_unique<QTimer>()),
+      sms_timer_(std::make_unique<QTimer>()) {
     QObject::connect(session_timer_.get(), &QTimer::timeout, [this] { poll_session_account(); });
     QObject::connect(binding_timer_.get(), &QTimer::timeout, [this] { poll_account_binding(); });
+    QObject::connect(sms_timer_.get(), &QTimer::timeout, [this] { tick_sms_cooldown(); });
     session_timer_->start(5000);
     binding_timer_->start(1000);
+    sms_timer_->setInterval(1000);
     if (auto w = deps_->window.upgrade()) {
         // The mode is read outside sessions, the prices from the service and direction shown.
         window_watch_ = std::make_unique<ui::StateWatch>(
@@ -70,6 +73,11 @@ AccountTimers::AccountTimers(Deps deps)
                                          State::english_ui, State::listen_source_ready,
                                          State::speak_input_ready},
             ui::StateWatch::Delivery::NextTurn, [this] { update_account_status(); });
+        // At rest the cooldown's timer does not run: a code sent starts it.
+        sms_watch_ = std::make_unique<ui::StateWatch>(*w, std::initializer_list<State>{State::sms_cooldown},
+                                                      ui::StateWatch::Delivery::NextTurn,
+                                                      [this] { follow_sms_cooldown(); });
+        follow_sms_cooldown();
     }
     const auto& changes = deps_->link->changes();
     account_follow_ = changes->follow([this] { update_account_status(); });
@@ -144,6 +152,24 @@ void AccountTimers::follow_unsaved_sign_in() {
             show_account_saved_state(sw, held, std::nullopt);
         });
 }
+
+void AccountTimers::follow_sms_cooldown() {
+    auto w = deps_->window.upgrade();
+    if (!w || w->account_controller().sms_cooldown_seconds() <= 0) {
+        sms_timer_->stop();
+    } else if (!sms_timer_->isActive()) {
+        sms_timer_->start();
+    }
+}
+
+void AccountTimers::tick_sms_cooldown() {
+    auto w = deps_->window.upgrade();
+    if (!w) return;
+    w->account_controller().sms_cooldown_second_passed();
+    follow_sms_cooldown();
+}
+
+bool AccountTimers::sms_cooldown_running() const { return sms_timer_->isActive(); }
 
 void AccountTimers::poll_account_binding() {
     auto w = deps_->window.upgrade();

@@ -1,7 +1,8 @@
 #pragma once
 // What follows the account on the UI thread: its status and prices whenever the account, the
 // settings record or the window states they read change, and the timers for what is due by time: its profile during a
-// managed session (5 s), the follow-up refreshes after a recharge and the link's expiry (1 s).
+// managed session (5 s), the follow-up refreshes after a recharge and the link's expiry (1 s), and
+// the SMS code's resend cooldown, counted down each second only while it runs.
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -64,10 +65,16 @@ public:
     // Each second too: a sign-in held in memory only is saved again as soon as the token store
     // may be tried again, and once saved, by whichever flow, the line says so no longer.
     void follow_unsaved_sign_in();
+    // One second of the SMS cooldown; its timer stops once the cooldown is at zero.
+    void tick_sms_cooldown();
+    bool sms_cooldown_running() const;
 
     const std::shared_ptr<account::AccountSyncState>& follow() const { return deps_->follow; }
 
 private:
+    // Runs the SMS cooldown's timer exactly while the window shows a cooldown left.
+    void follow_sms_cooldown();
+
     std::shared_ptr<Deps> deps_;
     std::shared_ptr<std::atomic<bool>> session_refresh_running_ = std::make_shared<std::atomic<bool>>(false);
     // Whether the last look found the sign-in unsaved, and whether a save of it runs (UI thread).
@@ -75,8 +82,10 @@ private:
     std::shared_ptr<bool> unsaved_save_running_ = std::make_shared<bool>(false);
     std::unique_ptr<QTimer> session_timer_;
     std::unique_ptr<QTimer> binding_timer_;
+    std::unique_ptr<QTimer> sms_timer_;
     // Declared last: they stop before the rest goes.
     std::unique_ptr<ui::StateWatch> window_watch_;
+    std::unique_ptr<ui::StateWatch> sms_watch_;
     std::shared_ptr<void> account_follow_;
     std::shared_ptr<void> settings_follow_;
 };

@@ -1,7 +1,6 @@
 #include "startup/registrations.hpp"
 
 #include <QString>
-#include <QTimer>
 
 #include "account/account_area.hpp"
 #include "settings/window/contact_handlers.hpp"

@@ -57,8 +57,8 @@ struct AppHandles {
     std::shared_ptr<AccountArea> account_area;
     std::shared_ptr<const device_window::DeviceWindowDeps> device_window;
     std::shared_ptr<audio::SpeakMonitor> monitor;
-    // Venue interpretation: the venue controller, or none when it could not start.
-    std::shared_ptr<venue::VenueController> venue;
+    // Venue interpretation: the venue runner, or none when it could not start.
+    std::shared_ptr<venue::VenueRunner> venue;
     // The custom-voice pages' controllers; lives as long as the window (none: the voice
     // controls say the voices are unavailable).
     VoiceWiring* voices = nullptr;

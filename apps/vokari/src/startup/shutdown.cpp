@@ -43,7 +43,7 @@ bool shut_down(const ui::MainWindow& window, BoundWindow& bound, wiring::EngineR
     window.session_controller().show_microphone_level(0);
     const bool engine_finished = runtime.stop_and_wait(kShutdownBound);
     if (!engine_finished) log::err("VOKARI_ARCHIVE shutdown usage confirmation timed out");
-    wiring::finish_venue_on_exit(bound.venue.controller);
+    wiring::finish_venue_on_exit(bound.venue.runner);
     wiring::save_unsaved_sign_in(*bound.account_link);
     // A save still waiting reaches the file before the program ends.
     if (bound.settings_writer) bound.settings_writer->stop();

@@ -414,12 +414,12 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         {services.virtual_mic_queue, services.listen_queue}, workers.virtual_mic, workers.microphone, posted_save,
         std::move(on_virtual_mic_change), settings_changes, watch_sound_server, start_meeting, start_attempt,
         send_ready_starts, stop_meeting});
-    // Venue interpretation: its controller with its threads and status timer.
+    // Venue interpretation: its runner with its threads and status timer.
     bound->venue = wiring::start_venue(window, {shared_settings, posted_save, bound->history, inputs.keys, inputs.personal_mode,
                                                     account_link, services.playback_buffering_ms, watch_sound_server});
-    app_handles.venue = bound->venue.controller;
+    app_handles.venue = bound->venue.runner;
     // What ends without the user's press (a sign-out, a required update) runs the stop steps.
-    const auto stop_venue = wiring::venue_stop_step(window.as_weak(), bound->venue.controller);
+    const auto stop_venue = wiring::venue_stop_step(window.as_weak(), bound->venue.runner);
     app_handles.account->stop_venue = stop_venue;
     account_area->stop_sessions_with({stop_meeting, stop_venue});
     bound->registered_handlers = wiring::register_handlers(window, app_handles);

@@ -56,7 +56,7 @@ struct VenueRunEvents {
 
 class VenueSession {
 public:
-    // Starts the run's thread; the guard's stop flag and generation are the controller's.
+    // Starts the run's thread; the guard's stop flag and generation are the runner's.
     // VenueThreadStart when the thread does not start.
     static Result<std::unique_ptr<VenueSession>, Error> start(VenuePlan plan, VenueRunEvents events,
                                                                     devices::VenueRunGuard guard);

@@ -1,5 +1,5 @@
 #pragma once
-// What the venue controller knows of its venue at one moment: the run's state, its texts and
+// What the venue runner knows of its venue at one moment: the run's state, its texts and
 // counters and the outputs it runs. The window reads copies of it; nothing here touches Qt.
 #include <chrono>
 #include <cstdint>

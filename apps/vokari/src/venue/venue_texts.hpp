@@ -3,7 +3,7 @@
 // the window. The words are the product's own; the window's text table gives their English.
 #include <string>
 
-#include "venue/venue_controller.hpp"
+#include "venue/venue_runner.hpp"
 #include "venue/venue_state.hpp"
 
 namespace vokari::venue {

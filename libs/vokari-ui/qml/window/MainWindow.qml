@@ -24,10 +24,17 @@ MainWindowInterface {
         value: root.shell.english_ui
     }
 
-    DerivedBindings {
-        id: derived
-        objectName: "derived_bindings"
+    // The key scopes' presses and the Escape shortcut follow these rules.
+    WindowKeyRules {
+        id: key_rules
+        objectName: "window_key_rules"
         window: root
+    }
+
+    SettingsFocusRule {
+        id: settings_focus
+        window: root
+        settings_layer: settings_window_layer
     }
 
     Connections {
@@ -75,7 +82,7 @@ MainWindowInterface {
 
     // Keyboard focus to the settings window's fixed element.
     function refocus() {
-        derived.refocus()
+        settings_focus.refocus()
     }
 
     // ---- the fixed element tree
@@ -87,7 +94,7 @@ MainWindowInterface {
         width: 0
         height: root.height
         enabled: root.account.service_picker_open
-        Keys.onPressed: (event) => derived.handle_key("service", event)
+        Keys.onPressed: (event) => key_rules.handle_key("service", event)
     }
     FocusScope {
         objectName: "language_picker_keys"
@@ -95,7 +102,7 @@ MainWindowInterface {
         width: 0
         height: root.height
         enabled: root.devices.language_picker_open
-        Keys.onPressed: (event) => derived.handle_key("language", event)
+        Keys.onPressed: (event) => key_rules.handle_key("language", event)
     }
     FocusScope {
         objectName: "device_picker_keys"
@@ -105,7 +112,7 @@ MainWindowInterface {
         enabled: root.devices.device_picker_open
         Keys.onPressed: (event) => {
             if (!root.tab_into_device_picker(event))
-                derived.handle_key("device", event)
+                key_rules.handle_key("device", event)
         }
     }
     FocusScope {
@@ -114,7 +121,7 @@ MainWindowInterface {
         width: 0
         height: root.height
         enabled: root.devices.list_overlay_open
-        Keys.onPressed: (event) => derived.handle_key("list", event)
+        Keys.onPressed: (event) => key_rules.handle_key("list", event)
     }
 
     // The main key scope: it sees the key presses aimed at the layers before they do.
@@ -127,15 +134,15 @@ MainWindowInterface {
         height: root.height
         focus: true
         Keys.priority: Keys.BeforeItem
-        Keys.onPressed: (event) => derived.handle_key("main", event)
+        Keys.onPressed: (event) => key_rules.handle_key("main", event)
         Component.onCompleted: root.navigation.keys_scope_ready(main_key_scope)
 
         Shortcut {
             objectName: "escape_shortcut"
             sequences: ["Escape"]
             context: Qt.WindowShortcut
-            enabled: derived.escape_enabled
-            onActivated: derived.run_escape()
+            enabled: key_rules.escape_enabled
+            onActivated: key_rules.run_escape()
         }
 
         // The layers, lowest first: a later layer is drawn above an earlier one and gets the
@@ -176,9 +183,10 @@ MainWindowInterface {
             sourceComponent: EarMonitorPanel { objectName: "EarMonitorPanel"; window: root }
         }
         WindowLayer {
+            id: settings_window_layer
             slot: 6
-            window_escape_enabled: derived.escape_enabled
-            onWindow_escape: derived.run_escape()
+            window_escape_enabled: key_rules.escape_enabled
+            onWindow_escape: key_rules.run_escape()
             active: root.settings.settings_visible
             sourceComponent: SettingsWindow { window: root; settings_state: root.settings }
         }
@@ -231,8 +239,8 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 11
-            window_escape_enabled: derived.escape_enabled
-            onWindow_escape: derived.run_escape()
+            window_escape_enabled: key_rules.escape_enabled
+            onWindow_escape: key_rules.run_escape()
             // The voice pages' switch gates it as it gates them (start-up turns it on).
             active: root.voices.postpaid_voice_confirm_visible && root.voices.qwen_voice_pages_enabled
             sourceComponent: PostpaidVoiceConfirmDialog {
@@ -244,8 +252,8 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 12
-            window_escape_enabled: derived.escape_enabled
-            onWindow_escape: derived.run_escape()
+            window_escape_enabled: key_rules.escape_enabled
+            onWindow_escape: key_rules.run_escape()
             active: root.voices.voice_library_open && (!root.voices.voice_provider_qwen || root.voices.qwen_voice_pages_enabled)
             sourceComponent: VoiceLibraryPage {
                 voices: root.voices
@@ -261,8 +269,8 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 13
-            window_escape_enabled: derived.escape_enabled
-            onWindow_escape: derived.run_escape()
+            window_escape_enabled: key_rules.escape_enabled
+            onWindow_escape: key_rules.run_escape()
             active: root.voices.reference_reading_active && (!root.voices.voice_provider_qwen || root.voices.qwen_voice_pages_enabled)
             sourceComponent: VoiceCreationPage {
                 voices: root.voices
@@ -279,8 +287,8 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 14
-            window_escape_enabled: derived.escape_enabled
-            onWindow_escape: derived.run_escape()
+            window_escape_enabled: key_rules.escape_enabled
+            onWindow_escape: key_rules.run_escape()
             active: root.voices.voice_training_open && (!root.voices.voice_provider_qwen || root.voices.qwen_voice_pages_enabled)
             sourceComponent: VoiceTrainingPage {
                 voices: root.voices
@@ -299,36 +307,36 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 15
-            window_escape_enabled: derived.escape_enabled
-            onWindow_escape: derived.run_escape()
+            window_escape_enabled: key_rules.escape_enabled
+            onWindow_escape: key_rules.run_escape()
             active: root.account.low_balance && root.account.signed_in
             sourceComponent: ApiKeyDialog { window: root }
         }
         WindowLayer {
             slot: 16
-            window_escape_enabled: derived.escape_enabled
-            onWindow_escape: derived.run_escape()
+            window_escape_enabled: key_rules.escape_enabled
+            onWindow_escape: key_rules.run_escape()
             active: root.setup.meeting_app_setup_available && root.setup.meeting_app_example_open
             sourceComponent: MeetingAppSetupExample { window: root }
         }
         WindowLayer {
             slot: 17
-            window_escape_enabled: derived.escape_enabled
-            onWindow_escape: derived.run_escape()
+            window_escape_enabled: key_rules.escape_enabled
+            onWindow_escape: key_rules.run_escape()
             active: root.devices.driver_install_dialog_open
             sourceComponent: DriverInstallDialog { window: root }
         }
         WindowLayer {
             slot: 18
-            window_escape_enabled: derived.escape_enabled
-            onWindow_escape: derived.run_escape()
+            window_escape_enabled: key_rules.escape_enabled
+            onWindow_escape: key_rules.run_escape()
             active: root.devices.cable_installing
             sourceComponent: VirtualDeviceInstallOverlay { shell: root.shell }
         }
         WindowLayer {
             slot: 19
-            window_escape_enabled: derived.escape_enabled
-            onWindow_escape: derived.run_escape()
+            window_escape_enabled: key_rules.escape_enabled
+            onWindow_escape: key_rules.run_escape()
             active: root.dialogs.delete_record_dialog_open
             sourceComponent: DeleteRecordDialog { window: root }
         }
@@ -339,15 +347,15 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 21
-            window_escape_enabled: derived.escape_enabled
-            onWindow_escape: derived.run_escape()
+            window_escape_enabled: key_rules.escape_enabled
+            onWindow_escape: key_rules.run_escape()
             active: root.session.session_stopped_visible
             sourceComponent: TranslationStoppedDialog { session: root.session; navigation: root.navigation }
         }
         WindowLayer {
             slot: 22
-            window_escape_enabled: derived.escape_enabled
-            onWindow_escape: derived.run_escape()
+            window_escape_enabled: key_rules.escape_enabled
+            onWindow_escape: key_rules.run_escape()
             active: root.account.sign_in_required || root.account.sign_in_dialog_open
             sourceComponent: LandingScreen { window: root }
         }

@@ -121,17 +121,16 @@ DeviceTimers::DeviceTimers(Deps deps) : d_(std::move(deps)) {
         QObject::connect(t.get(), &QTimer::timeout, [this, tick] { (this->*tick)(); });
         return t;
     };
-    queue_timer_ = timer(static_cast<int>(kQueuePeriod.count()), &DeviceTimers::poll_queue_status);
-    // On the session's beat (see arm_on_beat): each poll arms the next while it is wanted.
+    queue_timer_ = timer(static_cast<int>(kQueuePeriod.count()), &DeviceTimers::write_queue_lines);
+    // On the session's beat (see arm_on_beat): each round arms the next while it is wanted.
     queue_timer_->setSingleShot(true);
     queue_timer_->setTimerType(Qt::PreciseTimer);
-    cable_timer_ = timer(2000, &DeviceTimers::poll_cable_install);
-    sms_timer_ = timer(1000, &DeviceTimers::tick_sms_cooldown);
+    cable_timer_ = timer(2000, &DeviceTimers::look_for_installed_cable);
 
-    followed_.push_back(catalog_news_->follow([this] { poll_audio_catalog(); }));
+    followed_.push_back(catalog_news_->follow([this] { take_in_catalog(); }));
     followed_.push_back(follower_news_->follow([this] {
-        poll_audio_followers();
-        poll_queue_status();
+        take_in_follower_news();
+        write_queue_lines();
     }));
     // Told from the workers' threads; the news posts the round to the UI thread.
     const auto tell = [](const std::shared_ptr<ChangeNews>& news) {
@@ -164,21 +163,15 @@ void DeviceTimers::follow_window(const ui::MainWindow& w) {
     // A session's start and end, and the interface language, change the readiness and the lines.
     watches_.push_back(std::make_unique<ui::StateWatch>(
         w, std::initializer_list<State>{State::session_active, State::english_ui}, Delivery::NextTurn, [this] {
-            poll_audio_followers();
-            poll_queue_status();
+            take_in_follower_news();
+            write_queue_lines();
         }));
     watches_.push_back(std::make_unique<ui::StateWatch>(
         w, std::initializer_list<State>{State::virtual_cable_missing, State::cable_installing,
                                         State::settings_visible, State::settings_page},
         Delivery::NextTurn,
         [this] { run_while(*cable_timer_, cable_install_watched()); }));
-    watches_.push_back(std::make_unique<ui::StateWatch>(
-        w, std::initializer_list<State>{State::sms_cooldown}, Delivery::NextTurn, [this] {
-            auto win = d_.window.upgrade();
-            run_while(*sms_timer_, win && win->account_controller().sms_cooldown_seconds() > 0);
-        }));
     run_while(*cable_timer_, cable_install_watched());
-    run_while(*sms_timer_, w.account_controller().sms_cooldown_seconds() > 0);
 }
 
 void DeviceTimers::run_while(QTimer& timer, bool wanted) {
@@ -193,15 +186,7 @@ std::vector<std::string> DeviceTimers::running_timers() const {
     std::vector<std::string> running;
     if (queue_timer_->isActive()) running.emplace_back("queue status");
     if (cable_timer_->isActive()) running.emplace_back("cable install");
-    if (sms_timer_->isActive()) running.emplace_back("sms cooldown");
     return running;
-}
-
-void DeviceTimers::tick_sms_cooldown() {
-    auto w = d_.window.upgrade();
-    if (!w) return;
-    w->account_controller().sms_cooldown_second_passed();
-    run_while(*sms_timer_, w->account_controller().sms_cooldown_seconds() > 0);
 }
 
 bool DeviceTimers::cable_install_watched() const {
@@ -217,13 +202,13 @@ bool DeviceTimers::cable_install_watched() const {
            !w->devices_controller().cable_installing();
 }
 
-void DeviceTimers::poll_cable_install() {
+void DeviceTimers::look_for_installed_cable() {
     const bool watched = cable_install_watched();
     if (watched) d_.catalog->request();
     run_while(*cable_timer_, watched);
 }
 
-void DeviceTimers::poll_queue_status() {
+void DeviceTimers::write_queue_lines() {
     auto w = d_.window.upgrade();
     if (!w) return;
     const bool english = w->navigation().english_ui();
@@ -249,7 +234,7 @@ void DeviceTimers::poll_queue_status() {
     }
 }
 
-void DeviceTimers::poll_audio_catalog() {
+void DeviceTimers::take_in_catalog() {
     auto w = d_.window.upgrade();
     if (!w || !d_.catalog) return;
     auto taken = d_.catalog->take_result();
@@ -284,7 +269,7 @@ void DeviceTimers::poll_audio_catalog() {
             d_.selection->sound_server_lost = true;
             d_.selection->meeting_bus_available = false;
             actions::refresh_device_pickers(*w, *d_.selection);
-            poll_audio_followers();
+            take_in_follower_news();
         }
         w->session_controller().show_failure(q("刷新音频来源失败，保留原选择：" + error), ui::FailureCause::AudioScan);
         w->session_controller().cancel_audio_preparation();
@@ -431,7 +416,7 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
         // the followers say the rest.
         sel.sound_server_lost = false;
         sel.speak_input_ready = !active && sel.chosen_microphone().kind == devices::DeviceChoice::Kind::Device;
-        poll_audio_followers();
+        take_in_follower_news();
     }
     actions::set_idle_status_text(w, QStringLiteral("音频设备已刷新"));
     actions::refresh_device_pickers(w, sel);
@@ -486,7 +471,7 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
     }
 }
 
-void DeviceTimers::poll_audio_followers() {
+void DeviceTimers::take_in_follower_news() {
     auto w = d_.window.upgrade();
     if (!w) return;
     auto& sel = *d_.selection;
@@ -569,7 +554,7 @@ void DeviceTimers::poll_audio_followers() {
         }
     }
 
-    // The routes' readiness: this poll is the record's one reader of the followers.
+    // The routes' readiness: this round is the record's one reader of the followers.
     HandlerWorkers followers;
     followers.source = d_.source;
     followers.output = d_.output;

@@ -1,9 +1,8 @@
 #pragma once
 // What the device threads found, moved into the window on the UI thread: the audio catalog and
 // the followers' statuses as each lands (each then runs the start's next step), the queued-audio
-// lines every 100 ms while a session plays, the external cable install watch every 2 s while a
-// cable is missing and set-up is automatic, and the SMS cooldown every second while it runs. At
-// rest no timer runs.
+// lines every 100 ms while a session plays, and the external cable install watch every 2 s while a
+// cable is missing and set-up is automatic. At rest no timer runs.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -60,7 +59,7 @@ public:
         // What the click's audio preparation was based on (empty: the deferred start is given up).
         std::shared_ptr<StartAttempt> attempt;
         // The start's next step, run each time the routes' readiness has been taken in: a start
-        // that waits for its devices goes out at once, with no poll between (empty: none).
+        // that waits for its devices goes out at once, with no wait between (empty: none).
         std::function<void()> routes_taken_in;
         // The meeting's stop for a device that failed under it: the session's own stop step
         // (empty: none).
@@ -72,13 +71,16 @@ public:
     DeviceTimers(const DeviceTimers&) = delete;
     DeviceTimers& operator=(const DeviceTimers&) = delete;
 
-    // One round of each, as their news or timers run them.
-    void poll_audio_catalog();
-    void poll_cable_install();
-    void poll_queue_status();
-    void poll_audio_followers();
-    void tick_sms_cooldown();
-    // The timers running now, by name ("queue status", "cable install", "sms cooldown").
+    // The catalog's news round: the newest scan's result into the lists, routes and pickers.
+    void take_in_catalog();
+    // The install watch's tick: asks for a scan while a missing cable is watched for.
+    void look_for_installed_cable();
+    // The queue lines, on the session's beat and after the followers' news; the beat goes on
+    // while a session plays or audio is left queued.
+    void write_queue_lines();
+    // The followers' news round: each follower's new status into the lines and the readiness.
+    void take_in_follower_news();
+    // The timers running now, by name ("queue status", "cable install").
     std::vector<std::string> running_timers() const;
 
 private:
@@ -103,7 +105,6 @@ private:
     bool queues_buffered_ = false;
     std::unique_ptr<QTimer> queue_timer_;
     std::unique_ptr<QTimer> cable_timer_;
-    std::unique_ptr<QTimer> sms_timer_;
     std::shared_ptr<ChangeNews> catalog_news_ = std::make_shared<ChangeNews>();
     std::shared_ptr<ChangeNews> follower_news_ = std::make_shared<ChangeNews>();
     std::vector<std::shared_ptr<void>> followed_;

@@ -38,9 +38,9 @@ using venue::VenueState;
 
 constexpr int kStatusPeriodMs = 150;
 
-// The screens name the venue's fields by the window's values; the controller reads them as its own.
-constexpr bool same_field(ui::VenueField screen, VenueField controller) {
-    return static_cast<int>(screen) == static_cast<int>(controller);
+// The screens name the venue's fields by the window's values; the runner reads them as its own.
+constexpr bool same_field(ui::VenueField screen, VenueField runner) {
+    return static_cast<int>(screen) == static_cast<int>(runner);
 }
 static_assert(same_field(ui::VenueField::VenueInputField, VenueField::Input) &&
               same_field(ui::VenueField::VenueOutputField, VenueField::Output) &&
@@ -77,13 +77,13 @@ std::string state_text(VenueState state, bool english) {
     return {};
 }
 
-// The window's venue state is the controller's, value for value.
+// The window's venue state is the runner's, value for value.
 static_assert(static_cast<int>(ui::VenueState::VenueConnecting) == static_cast<int>(venue::VenueState::Connecting));
 static_assert(static_cast<int>(ui::VenueState::VenueLivePartial) == static_cast<int>(venue::VenueState::LivePartial));
 static_assert(static_cast<int>(ui::VenueState::VenueFailed) == static_cast<int>(venue::VenueState::Failed));
 
 // The run's state, texts and level as the venue panel shows them; its captions go row by row.
-void write_run_state(const ui::MainWindow& w, const venue::VenueController& c) {
+void write_run_state(const ui::MainWindow& w, const venue::VenueRunner& c) {
     const auto s = c.snapshot();
     const bool english = w.navigation().english_ui();
     const bool live = venue::is_live(s.state);
@@ -102,7 +102,7 @@ void write_run_state(const ui::MainWindow& w, const venue::VenueController& c) {
 }
 
 // The clock and the level, which move without a word from the run.
-void write_run_clock(const ui::MainWindow& w, const venue::VenueController& c) {
+void write_run_clock(const ui::MainWindow& w, const venue::VenueRunner& c) {
     const auto s = c.snapshot();
     w.venue_controller().show_run_clock(qs(elapsed_text(s)), venue::is_live(s.state) ? s.mic_level : 0.0);
 }
@@ -114,7 +114,7 @@ VenueInstall::VenueInstall(VenueInstall&&) noexcept = default;
 VenueInstall& VenueInstall::operator=(VenueInstall&&) noexcept = default;
 VenueInstall::~VenueInstall() = default;
 
-void write_venue_window(const ui::MainWindow& w, const venue::VenueController& c) {
+void write_venue_window(const ui::MainWindow& w, const venue::VenueRunner& c) {
     const bool english = w.navigation().english_ui();
     const VenueSettings v = c.venue_settings();
     const venue::VenueDevices d = c.devices();
@@ -158,7 +158,7 @@ void write_venue_window(const ui::MainWindow& w, const venue::VenueController& c
     write_run_state(w, c);
 }
 
-// The controller's changes come from its own threads as one post per turn; a run's level and
+// The runner's changes come from its own threads as one post per turn; a run's level and
 // clock, which change without a word, are read every 150 ms while it goes on. Its captions come
 // as their own posts, one per caption (install_venue).
 class VenueStatus {
@@ -183,11 +183,11 @@ public:
         });
     }
 
-    void attach(const ui::MainWindow& window, std::weak_ptr<venue::VenueController> controller,
+    void attach(const ui::MainWindow& window, std::weak_ptr<venue::VenueRunner> runner,
                 archive::SharedHistory history) {
         window_ = window.as_weak();
         history_ = std::move(history);
-        controller_ = std::move(controller);
+        runner_ = std::move(runner);
         // What the venue panel shows of the window's own states; the voice pickers' lists and the
         // library's rows change with the saved voices and whether they can speak, which decide
         // the venue's voice list too.
@@ -208,7 +208,7 @@ public:
 
     void refresh() {
         auto w = window_.upgrade();
-        auto c = controller_.lock();
+        auto c = runner_.lock();
         if (!w || !c) return;
         const auto now = changes_->count.load();
         if (now != seen_) {
@@ -239,7 +239,7 @@ public:
 private:
     // A failed run raises the translation-stopped notice once; once the user has closed it the
     // run is over and the venue says so, as a failed meeting translation does.
-    static void settle_failure(const ui::MainWindow& w, venue::VenueController& c) {
+    static void settle_failure(const ui::MainWindow& w, venue::VenueRunner& c) {
         const auto s = c.snapshot();
         if (s.state != VenueState::Failed) return;
         const std::string key = fmt::format("venue:{}", s.run);
@@ -259,7 +259,7 @@ private:
 
     std::shared_ptr<Changes> changes_;
     ui::MainWindowWeak window_;
-    std::weak_ptr<venue::VenueController> controller_;
+    std::weak_ptr<venue::VenueRunner> runner_;
     archive::SharedHistory history_;  // may be empty: no archive
     std::uint64_t seen_ = 0;
     bool was_live_ = false;
@@ -279,12 +279,12 @@ Result<VenueInstall, Error> install_venue(const ui::MainWindow& window, venue::V
         });
     };
     archive::SharedHistory history = deps.history;
-    auto created = venue::VenueController::create(std::move(deps));
+    auto created = venue::VenueRunner::create(std::move(deps));
     if (!created) return Err(std::move(created).error());
     VenueInstall install;
-    install.controller = std::move(created).value();
-    write_venue_window(window, *install.controller);
-    status->attach(window, install.controller, std::move(history));
+    install.runner = std::move(created).value();
+    write_venue_window(window, *install.runner);
+    status->attach(window, install.runner, std::move(history));
     status->refresh();
     install.status = std::move(status);
     return install;
@@ -323,14 +323,14 @@ VenueInstall start_venue(const ui::MainWindow& window, VenueProgramParts parts) 
     VenueInstall install = std::move(installed).value();
     // A device plugged in or taken away shows on the venue page as it does on the meeting's.
     if (parts.watch_devices) {
-        install.device_watch = parts.watch_devices([controller = std::weak_ptr(install.controller)] {
-            if (auto c = controller.lock()) c->refresh_catalog();
+        install.device_watch = parts.watch_devices([runner = std::weak_ptr(install.runner)] {
+            if (auto c = runner.lock()) c->refresh_catalog();
         });
     }
     return install;
 }
 
-void venue_mode_changed(const ui::MainWindow& w, const std::shared_ptr<venue::VenueController>& c, ui::SessionMode mode) {
+void venue_mode_changed(const ui::MainWindow& w, const std::shared_ptr<venue::VenueRunner>& c, ui::SessionMode mode) {
     // A failed meeting translation belongs to the mode left or re-entered: the header no longer says it failed.
     if (!w.session_controller().is_running() && w.session_controller().phase() == ui::SessionPhase::Failed) {
         ui::show_session_phase(w, ui::SessionPhase::Idle);
@@ -341,26 +341,26 @@ void venue_mode_changed(const ui::MainWindow& w, const std::shared_ptr<venue::Ve
     w.venue_controller().show_run_state(static_cast<ui::VenueState>(s.state), venue::is_live(s.state));
 }
 
-void finish_venue_on_exit(const std::shared_ptr<venue::VenueController>& c) {
+void finish_venue_on_exit(const std::shared_ptr<venue::VenueRunner>& c) {
     if (!c) return;
     if (auto finished = c->finish_on_exit(); !finished) {
         log::err("VOKARI_ARCHIVE venue finish on exit failed: " + finished.error().message);
     }
 }
 
-void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue::VenueController> controller) {
+void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue::VenueRunner> runner) {
     const ui::MainWindowWeak weak = window.as_weak();
-    // Runs `body` with the window and the controller, then rewrites the venue properties.
-    const auto with = [weak, controller](auto body) {
-        return [weak, controller, body](auto... args) {
+    // Runs `body` with the window and the runner, then rewrites the venue properties.
+    const auto with = [weak, runner](auto body) {
+        return [weak, runner, body](auto... args) {
             auto w = weak.upgrade();
-            if (!w || !controller) return;
-            body(*w, *controller, args...);
-            write_venue_window(*w, *controller);
+            if (!w || !runner) return;
+            body(*w, *runner, args...);
+            write_venue_window(*w, *runner);
         };
     };
     using W = const ui::MainWindow&;
-    using C = venue::VenueController&;
+    using C = venue::VenueRunner&;
     QObject* receiver = ui::handler_receiver(window, ui::HandlerGroup::Venue);
     // The routing panel's output edits and the catalogue's refresh come from the window's venue
     // controller.
@@ -408,15 +408,15 @@ void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue
         }
     }));
     QObject::connect(screens, &ui::VenueController::venue_stop_requested, receiver,
-                     venue_stop_step(weak, controller));
+                     venue_stop_step(weak, runner));
 }
 
-std::function<void()> venue_stop_step(const ui::MainWindowWeak& window, std::shared_ptr<venue::VenueController> controller) {
-    return [window, controller = std::move(controller)] {
+std::function<void()> venue_stop_step(const ui::MainWindowWeak& window, std::shared_ptr<venue::VenueRunner> runner) {
+    return [window, runner = std::move(runner)] {
         auto w = window.upgrade();
-        if (!w || !controller) return;
-        controller->stop();
-        write_venue_window(*w, *controller);
+        if (!w || !runner) return;
+        runner->stop();
+        write_venue_window(*w, *runner);
     };
 }
 

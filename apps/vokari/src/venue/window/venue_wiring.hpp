@@ -1,12 +1,12 @@
 #pragma once
-// The venue controller in the window: start-up installs it with its status, the registration
+// The venue runner in the window: start-up installs it with its status, the registration
 // gives the venue's requests their handlers, and the window's venue properties are written from
-// the controller's state: after each change it reports, and every 150 ms while a run goes on.
+// the runner's state: after each change it reports, and every 150 ms while a run goes on.
 #include <atomic>
 #include <functional>
 #include <memory>
 
-#include "venue/venue_controller.hpp"
+#include "venue/venue_runner.hpp"
 #include "vokari/ui/main_window.hpp"
 
 namespace vokari::wiring {
@@ -21,13 +21,13 @@ struct VenueInstall {
     VenueInstall& operator=(VenueInstall&&) noexcept;
     ~VenueInstall();
 
-    std::shared_ptr<venue::VenueController> controller;
+    std::shared_ptr<venue::VenueRunner> runner;
     std::shared_ptr<VenueStatus> status;
     // Asks the catalogue for a scan whenever the sound server's devices change; goes first.
     std::shared_ptr<void> device_watch;
 };
 
-// Creates the venue controller (its catalogue thread starts with it), writes the venue panel once
+// Creates the venue runner (its catalogue thread starts with it), writes the venue panel once
 // and keeps it current.
 Result<VenueInstall, Error> install_venue(const ui::MainWindow& window, venue::VenueDeps deps);
 
@@ -50,22 +50,22 @@ struct VenueProgramParts {
 // Start-up's venue: on failure the window shows why and the program goes on without one.
 VenueInstall start_venue(const ui::MainWindow& window, VenueProgramParts parts);
 
-// The venue's requests; with no controller they do nothing.
-void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue::VenueController> controller);
+// The venue's requests; with no runner they do nothing.
+void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue::VenueRunner> runner);
 
 // The meeting's mode stops the venue and closes its record, and a failed venue run is over; any
 // mode then shows the venue state. A failed meeting translation is over at any change of mode.
-void venue_mode_changed(const ui::MainWindow& window, const std::shared_ptr<venue::VenueController>& controller,
+void venue_mode_changed(const ui::MainWindow& window, const std::shared_ptr<venue::VenueRunner>& runner,
                         ui::SessionMode mode);
 
-// The venue's stop step: stops the venue and shows its state; with no controller or no window it
+// The venue's stop step: stops the venue and shows its state; with no runner or no window it
 // does nothing. The screens' stop and the program's own stops (sign-out, a required update) run it.
-std::function<void()> venue_stop_step(const ui::MainWindowWeak& window, std::shared_ptr<venue::VenueController> controller);
+std::function<void()> venue_stop_step(const ui::MainWindowWeak& window, std::shared_ptr<venue::VenueRunner> runner);
 
-// Every venue property of the window from the controller's state and settings.
-void write_venue_window(const ui::MainWindow& window, const venue::VenueController& controller);
+// Every venue property of the window from the runner's state and settings.
+void write_venue_window(const ui::MainWindow& window, const venue::VenueRunner& runner);
 
 // Stops the venue and closes its record at exit; errors are logged.
-void finish_venue_on_exit(const std::shared_ptr<venue::VenueController>& controller);
+void finish_venue_on_exit(const std::shared_ptr<venue::VenueRunner>& runner);
 
 }  // namespace vokari::wiring

@@ -1,4 +1,4 @@
-// The venue controller without sound: its edits of the outputs, its saved settings and the
+// The venue runner without sound: its edits of the outputs, its saved settings and the
 // account checks that refuse a start before anything is opened.
 #include <gtest/gtest.h>
 
@@ -30,9 +30,9 @@ VenueSettings qwen_venue() {
     return v;
 }
 
-std::shared_ptr<VenueController> controller_for(const VenueParts& parts, VenueDeps deps, int speakers = 40) {
+std::shared_ptr<VenueRunner> runner_for(const VenueParts& parts, VenueDeps deps, int speakers = 40) {
     deps.scan = [speakers] { return Result<VenueDevices, Error>(known_devices(speakers)); };
-    auto created = VenueController::create(std::move(deps));
+    auto created = VenueRunner::create(std::move(deps));
     EXPECT_TRUE(created) << (created ? "" : created.error().message);
     auto c = std::move(created).value();
     EXPECT_TRUE(test::wait_until([&] { return c->catalog_serial() >= 1; }));
@@ -66,7 +66,7 @@ TEST(VenueEdits, TheFourRoutingEditsAndTheirRefusals) {
     };
     VenueParts parts;
     parts.set_venue(qwen_venue());
-    auto c = controller_for(parts, parts.deps());
+    auto c = runner_for(parts, parts.deps());
     int saves = parts.saves->load();
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const auto& s = steps[i];
@@ -90,7 +90,7 @@ TEST(VenueEdits, TheFourRoutingEditsAndTheirRefusals) {
 TEST(VenueEdits, NewOutputsTakeUnusedSpeakersAndLanguages) {
     VenueParts parts;
     parts.set_venue(qwen_venue());
-    auto c = controller_for(parts, parts.deps());
+    auto c = runner_for(parts, parts.deps());
     ASSERT_TRUE(c->edit_outputs(OutputEdit::Add, 0, 0, 0));
     ASSERT_TRUE(c->edit_outputs(OutputEdit::Add, 0, 0, 0));
     const auto v = parts.venue();
@@ -129,7 +129,7 @@ TEST(VenueEdits, TheVenueSpeaksWithItsOwnSavedVoiceNotTheMeetings) {
         deps.adjust_config = [&spoke_saved](providers::ProviderSessionConfig& config) {
             spoke_saved = config.doubao_saved_voice.has_value();
         };
-        auto c = controller_for(parts, std::move(deps));
+        auto c = runner_for(parts, std::move(deps));
         (void)c->start(false);
         ASSERT_TRUE(spoke_saved) << venue_choice;
         EXPECT_EQ(*spoke_saved, !venue_choice.empty()) << "venue choice \"" << venue_choice << "\"";
@@ -168,7 +168,7 @@ TEST(VenueEdits, SavedVoicesAreOfferedAndChosenAsTheVenuesVoice) {
         q.voice.voice_id = "qwen-tts-vc-mine";
         s->qwen_clones = {q};
     }
-    auto c = controller_for(parts, parts.deps());
+    auto c = runner_for(parts, parts.deps());
     const auto labels = [](const std::vector<VenueOption>& options) {
         std::vector<std::string> out;
         for (const auto& o : options) out.push_back(o.label);
@@ -225,7 +225,7 @@ TEST(VenueEdits, ANewOutputsLanguageIsNotTheHallsOwn) {
         venue.source_language = k.source;
         venue.target_language = k.target;
         parts.set_venue(venue);
-        auto c = controller_for(parts, parts.deps());
+        auto c = runner_for(parts, parts.deps());
         ASSERT_TRUE(c->edit_outputs(OutputEdit::SetMultiOutput, 1, 0, 0)) << where;
         ASSERT_TRUE(c->edit_outputs(OutputEdit::Add, 0, 0, 0)) << where;
         const auto v = parts.venue();
@@ -242,7 +242,7 @@ TEST(VenueEdits, ANewOutputsLanguageIsNotTheHallsOwn) {
 
 TEST(VenueEdits, ThirtyTwoOutputsAtMostAndASaveFailureIsShown) {
     VenueParts parts;
-    auto c = controller_for(parts, parts.deps());
+    auto c = runner_for(parts, parts.deps());
     for (int i = 0; i < 31; ++i) ASSERT_TRUE(c->edit_outputs(OutputEdit::Add, 0, 0, 0)) << i;
     const int saves = parts.saves->load();
     EXPECT_FALSE(c->edit_outputs(OutputEdit::Add, 0, 0, 0));
@@ -263,7 +263,7 @@ TEST(VenueEdits, ThirtyTwoOutputsAtMostAndASaveFailureIsShown) {
 
 TEST(VenueSettingsSave, EachFieldTakesAnEntryOfItsOwnList) {
     VenueParts parts;
-    auto c = controller_for(parts, parts.deps());
+    auto c = runner_for(parts, parts.deps());
     struct Case {
         int field, index;
         bool applied;
@@ -329,7 +329,7 @@ TEST(VenueStart, TheAccountChecksRefuseBeforeAnythingOpens) {
         deps.admission = [profile = k.profile](bool personal, api::ProviderKind provider, bool key_present) {
             return account::admission_decision(profile ? &*profile : nullptr, personal, key_present, provider);
         };
-        auto c = controller_for(parts, deps);
+        auto c = runner_for(parts, deps);
         const auto refused = c->start(false);
         ASSERT_TRUE(refused) << k.name;
         EXPECT_TRUE(refused->admission) << k.name << ": the account's refusal";
@@ -394,7 +394,7 @@ TEST(VenueStart, AManagedRunWithoutTheServiceFailsInTheProductsWords) {
                                                                    bool key_present) {
         return account::admission_decision(&profile, personal, key_present, provider);
     };
-    auto c = controller_for(parts, deps);
+    auto c = runner_for(parts, deps);
     const auto refused = c->start(false);
     const auto s = c->snapshot();
     EXPECT_EQ(s.state, VenueState::Failed);
@@ -434,7 +434,7 @@ TEST(VenueStart, ARunThatCannotBePlannedIsReportedAsAFailedStartWithItsCode) {
         deps.personal_mode->set(k.personal);
         auto account = std::make_shared<test::ReportingAccount>();  // no relay origin
         deps.account = account;
-        auto c = controller_for(parts, deps);
+        auto c = runner_for(parts, deps);
         const auto refused = c->start(false);
         ASSERT_TRUE(refused) << k.name;
         EXPECT_EQ(c->snapshot().state, VenueState::Failed) << k.name;
@@ -478,7 +478,7 @@ TEST(VenueStart, ARunTheRouteRefusesFailsByTheCodeItWasRefusedWith) {
         deps.service_route = [refusal = k.refusal](engine::ProviderKind, const providers::ProviderSessionConfig&,
                                                    api::NodePreference, std::optional<account::ClientEvents>)
             -> Result<VenueServiceRoute, Error> { return Err(refusal); };
-        auto c = controller_for(parts, deps);
+        auto c = runner_for(parts, deps);
         ASSERT_FALSE(c->start(false)) << k.name << ": the run starts and its route refuses it";
         ASSERT_TRUE(test::wait_until([&] { return c->snapshot().state == VenueState::Failed; })) << k.name;
         const auto s = c->snapshot();
@@ -521,7 +521,7 @@ TEST(VenueStart, TheKeyIsReadyForTheManagedServiceOrTheVenuesOwnStoredKey) {
         keys.dashscope_api_key = k.dashscope_key;
         keys.openai_api_key = k.openai_key;
         deps.keys->set(keys);
-        auto c = controller_for(parts, deps);
+        auto c = runner_for(parts, deps);
         EXPECT_EQ(c->key_ready(), k.ready) << k.name;
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The venue controller: the venue's configuration edits and saves, the start with its checks, the
-// run's state as its session reports it, the venue's archive session, and the finish at exit. It
-// owns the venue's state; the window reads copies of it and never writes it.
+// The venue runner: the venue's configuration edits and saves, its device catalogue, the start
+// with its checks, the run's state as its session reports it, the venue's archive session, and the
+// finish at exit. It owns the venue's state; the window reads copies of it and never writes it.
+// (The window's own venue group is ui::VenueController.)
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -54,7 +55,7 @@ struct VenueDeps {
     std::function<void()> changed;
     // Told, from the run's thread and in order, what one caption did to run `run`'s rows; a run's
     // start tells it with no rows, which clears the rows of the run before. It must not call back
-    // into the controller.
+    // into the runner.
     std::function<void(engine::chat::RowChanges changes, std::uint64_t run)> captions;
 };
 
@@ -65,10 +66,10 @@ struct StartRefusal {
     Error failure;                                // the venue's own refusal; none for the account's
 };
 
-class VenueController : public std::enable_shared_from_this<VenueController> {
+class VenueRunner : public std::enable_shared_from_this<VenueRunner> {
 public:
-    static Result<std::shared_ptr<VenueController>, Error> create(VenueDeps deps);
-    ~VenueController();
+    static Result<std::shared_ptr<VenueRunner>, Error> create(VenueDeps deps);
+    ~VenueRunner();
 
     VenueSnapshot snapshot() const;
     VenueSettings venue_settings() const;
@@ -105,7 +106,7 @@ public:
     bool swap_languages(bool english);
 
 private:
-    explicit VenueController(VenueDeps deps);
+    explicit VenueRunner(VenueDeps deps);
     void save_venue(const VenueSettings& venue);
     void set_status_from_save(const settings::SettingsSave::Outcome& outcome);
     void notify() const;

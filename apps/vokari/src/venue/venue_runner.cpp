@@ -1,4 +1,4 @@
-#include "venue/venue_controller.hpp"
+#include "venue/venue_runner.hpp"
 
 #include <algorithm>
 #include <array>
@@ -91,24 +91,24 @@ void report_start_failure(const std::shared_ptr<engine::StartAdmission>& admissi
 
 }  // namespace
 
-Result<std::shared_ptr<VenueController>, Error> VenueController::create(VenueDeps deps) {
-    if (!deps.settings) return Err(ErrorCode::VenueSettingsMissing, "venue controller needs the settings");
-    std::shared_ptr<VenueController> controller(new VenueController(std::move(deps)));
-    std::weak_ptr<VenueController> weak = controller;
-    auto catalog = VenueCatalog::spawn(controller->deps_.scan, [weak] {
+Result<std::shared_ptr<VenueRunner>, Error> VenueRunner::create(VenueDeps deps) {
+    if (!deps.settings) return Err(ErrorCode::VenueSettingsMissing, "venue runner needs the settings");
+    std::shared_ptr<VenueRunner> runner(new VenueRunner(std::move(deps)));
+    std::weak_ptr<VenueRunner> weak = runner;
+    auto catalog = VenueCatalog::spawn(runner->deps_.scan, [weak] {
         auto c = weak.lock();
         if (!c) return;
         c->settle_missing_input();
         c->notify();
     });
     if (!catalog) return Err(std::move(catalog).error());
-    controller->catalog_ = std::move(catalog).value();
-    return controller;
+    runner->catalog_ = std::move(catalog).value();
+    return runner;
 }
 
-VenueController::VenueController(VenueDeps deps) : deps_(std::move(deps)) {}
+VenueRunner::VenueRunner(VenueDeps deps) : deps_(std::move(deps)) {}
 
-VenueController::~VenueController() {
+VenueRunner::~VenueRunner() {
     std::unique_ptr<VenueSession> session;
     {
         std::lock_guard lock(mutex_);
@@ -118,31 +118,31 @@ VenueController::~VenueController() {
     catalog_.reset();
 }
 
-VenueSnapshot VenueController::snapshot() const {
+VenueSnapshot VenueRunner::snapshot() const {
     std::lock_guard lock(mutex_);
     return state_;
 }
 
-VenueSettings VenueController::venue_settings() const { return deps_.settings->lock()->venue; }
+VenueSettings VenueRunner::venue_settings() const { return deps_.settings->lock()->venue; }
 
-std::vector<VenueOption> VenueController::voice_options(bool english) const {
+std::vector<VenueOption> VenueRunner::voice_options(bool english) const {
     const Settings settings = *deps_.settings->lock();
     return venue::voice_options(settings, settings.venue, english);
 }
 
-VenueDevices VenueController::devices() const { return catalog_ ? catalog_->devices() : VenueDevices{}; }
+VenueDevices VenueRunner::devices() const { return catalog_ ? catalog_->devices() : VenueDevices{}; }
 
-void VenueController::refresh_catalog() {
+void VenueRunner::refresh_catalog() {
     if (catalog_) catalog_->request();
 }
 
-std::uint64_t VenueController::catalog_serial() const { return catalog_ ? catalog_->serial() : 0; }
+std::uint64_t VenueRunner::catalog_serial() const { return catalog_ ? catalog_->serial() : 0; }
 
-void VenueController::notify() const {
+void VenueRunner::notify() const {
     if (deps_.changed) deps_.changed();
 }
 
-void VenueController::save_venue(const VenueSettings& venue) {
+void VenueRunner::save_venue(const VenueSettings& venue) {
     auto guard = deps_.settings->lock();
     Settings changed = *guard;
     changed.venue = venue;
@@ -155,7 +155,7 @@ void VenueController::save_venue(const VenueSettings& venue) {
     if (known.progress != settings::SaveProgress::Pending) set_status_from_save(known.outcome);
 }
 
-void VenueController::set_status_from_save(const settings::SettingsSave::Outcome& outcome) {
+void VenueRunner::set_status_from_save(const settings::SettingsSave::Outcome& outcome) {
     {
         std::lock_guard lock(mutex_);
         state_.note = outcome ? VenueNote::None : VenueNote::SaveFailed;
@@ -164,7 +164,7 @@ void VenueController::set_status_from_save(const settings::SettingsSave::Outcome
     notify();
 }
 
-bool VenueController::save_setting(int field, int index, bool english) {
+bool VenueRunner::save_setting(int field, int index, bool english) {
     if (live() || field < 0 || field > 5 || index < 0) return false;
     VenueSettings venue = venue_settings();
     const auto which = static_cast<VenueField>(field);
@@ -183,7 +183,7 @@ bool VenueController::save_setting(int field, int index, bool english) {
     return true;
 }
 
-bool VenueController::edit_outputs(OutputEdit code, int a, int b, int c) {
+bool VenueRunner::edit_outputs(OutputEdit code, int a, int b, int c) {
     if (live()) return false;
     VenueSettings venue = venue_settings();
     const VenueDevices known = devices();
@@ -232,7 +232,7 @@ bool VenueController::edit_outputs(OutputEdit code, int a, int b, int c) {
     return true;
 }
 
-bool VenueController::swap_languages(bool english) {
+bool VenueRunner::swap_languages(bool english) {
     if (live()) return false;
     VenueSettings venue = venue_settings();
     if (venue.source_language == "auto" || venue.source_language == venue.target_language) return false;
@@ -244,14 +244,14 @@ bool VenueController::swap_languages(bool english) {
     return true;
 }
 
-bool VenueController::check_devices() {
+bool VenueRunner::check_devices() {
     if (live()) return false;
     refresh_catalog();
     save_venue(venue_settings());
     return true;
 }
 
-Result<VenuePlan, Error> VenueController::plan(const VenueSettings& venue, const VenueDevices& known, bool personal) {
+Result<VenuePlan, Error> VenueRunner::plan(const VenueSettings& venue, const VenueDevices& known, bool personal) {
     VenuePlan plan;
     plan.kind = venue_provider_kind(venue);
     plan.input = resolve_input_key(venue.input, known);
@@ -287,14 +287,14 @@ Result<VenuePlan, Error> VenueController::plan(const VenueSettings& venue, const
     return plan;
 }
 
-bool VenueController::key_ready() const {
+bool VenueRunner::key_ready() const {
     const bool personal = deps_.personal_mode ? deps_.personal_mode->get() : true;
     if (!personal) return true;
     const auto keys = deps_.keys ? deps_.keys->get() : providers::ProviderKeys{};
     return own_key_present(venue_provider_kind(venue_settings()), keys);
 }
 
-std::optional<StartRefusal> VenueController::start(bool english) {
+std::optional<StartRefusal> VenueRunner::start(bool english) {
     (void)english;
     if (live()) return std::nullopt;
     const VenueSettings venue = venue_settings();
@@ -394,7 +394,7 @@ std::optional<StartRefusal> VenueController::start(bool english) {
         caption_inbox_ = std::move(inbox);
     }
 
-    std::weak_ptr<VenueController> weak = weak_from_this();
+    std::weak_ptr<VenueRunner> weak = weak_from_this();
     VenueRunEvents events;
     events.output_live = [weak, run](std::size_t i) {
         if (auto c = weak.lock()) c->on_output_live(run, i);
@@ -443,7 +443,7 @@ std::optional<StartRefusal> VenueController::start(bool english) {
     return std::nullopt;
 }
 
-void VenueController::stop() {
+void VenueRunner::stop() {
     {
         std::lock_guard lock(mutex_);
         if (session_) session_->stop();
@@ -457,7 +457,7 @@ void VenueController::stop() {
     notify();
 }
 
-void VenueController::acknowledge_failure(std::uint64_t run) {
+void VenueRunner::acknowledge_failure(std::uint64_t run) {
     {
         std::lock_guard lock(mutex_);
         if (state_.run != run || state_.state != VenueState::Failed) return;
@@ -470,7 +470,7 @@ void VenueController::acknowledge_failure(std::uint64_t run) {
     notify();
 }
 
-void VenueController::settle_missing_input() {
+void VenueRunner::settle_missing_input() {
     const VenueSettings venue = venue_settings();
     const VenueDevices known = devices();
     std::lock_guard lock(mutex_);
@@ -483,7 +483,7 @@ void VenueController::settle_missing_input() {
     }
 }
 
-Result<void, Error> VenueController::finish_on_exit() {
+Result<void, Error> VenueRunner::finish_on_exit() {
     stop();
     std::unique_ptr<VenueSession> session;
     {
@@ -503,7 +503,7 @@ Result<void, Error> VenueController::finish_on_exit() {
     return {};
 }
 
-void VenueController::close_archive() {
+void VenueRunner::close_archive() {
     if (!deps_.history) return;
     std::optional<std::string> record;
     {
@@ -519,7 +519,7 @@ void VenueController::close_archive() {
     }
 }
 
-void VenueController::on_caption(std::uint64_t run, std::size_t output, const std::string& text, bool translation,
+void VenueRunner::on_caption(std::uint64_t run, std::size_t output, const std::string& text, bool translation,
                                  bool final) {
     // Under the lock the rows change and their delta goes out, so that the window and the record
     // take each run's changes in the order they were made, whichever output made them.
@@ -554,7 +554,7 @@ void VenueController::on_caption(std::uint64_t run, std::size_t output, const st
     }
 }
 
-void VenueController::on_output_live(std::uint64_t run, std::size_t output) {
+void VenueRunner::on_output_live(std::uint64_t run, std::size_t output) {
     {
         std::lock_guard lock(mutex_);
         if (state_.run != run || output >= state_.outputs.size() || !is_live(state_.state)) return;
@@ -571,14 +571,14 @@ void VenueController::on_output_live(std::uint64_t run, std::size_t output) {
     notify();
 }
 
-void VenueController::record_event(engine::ClientEventKind kind, std::optional<engine::ClientEventReason> reason,
+void VenueRunner::record_event(engine::ClientEventKind kind, std::optional<engine::ClientEventReason> reason,
                                    ErrorCode code, std::optional<engine::Direction> direction) {
     if (admission_ && admission_->client_events) {
         admission_->client_events->record(kind, engine::ClientEventPhase::Runtime, reason, code, direction);
     }
 }
 
-void VenueController::on_output_failed(std::uint64_t run, std::size_t output, const providers::ProviderError& error,
+void VenueRunner::on_output_failed(std::uint64_t run, std::size_t output, const providers::ProviderError& error,
                                        bool ended) {
     bool all_failed = false;
     {
@@ -621,7 +621,7 @@ void VenueController::on_output_failed(std::uint64_t run, std::size_t output, co
     notify();
 }
 
-void VenueController::on_start_failed(std::uint64_t run, const Error& failure, bool superseded) {
+void VenueRunner::on_start_failed(std::uint64_t run, const Error& failure, bool superseded) {
     {
         std::lock_guard lock(mutex_);
         if (state_.run != run || superseded || !is_live(state_.state)) return;
