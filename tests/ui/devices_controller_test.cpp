@@ -1061,7 +1061,7 @@ TEST(DevicesControllerTest, TheSetupCardsToggles) {
     controller.toggle_console_voice_list(false);
     EXPECT_FALSE(g.devices.list_overlay_open());
 
-    g.account.set_service_node_index(ServiceNode::Singapore);
+    g.states.service_page()->set_service_node_index(ServiceNode::Singapore);
     g.account.set_node_picker_highlight(0);
     controller.toggle_region_picker();
     EXPECT_TRUE(g.account.region_picker_open());

@@ -148,7 +148,7 @@ Item {
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Return)
             compare(host.chosen, [1])
-            compare(host.account.service_node_index, 1)
+            compare(host.service_page.service_node_index, 1)
             compare(host.account.region_picker_open, false)
             verify(window_keys.activeFocus)
         }

@@ -122,10 +122,11 @@ struct Window {
     AccountController sign_in{shell, settings, venue};
     AccountState& account = sign_in.account_for_test();
     WindowActionStates groups() {
-        return {&session, &account, &setup, &devices, &shell, &venue, &voices, &settings, &dialogs};
+        return {&session, &account, &setup, &devices, &shell, &venue, &voices, &settings, &dialogs, &service_page};
     }
     PeerControllers peers{&pickers, &sign_in, &venue_screens, &settings_window};
     ServiceKeysController keys{account, session, shell, venue, settings};
+    ServicePageState& service_page = keys.service_page_for_test();
 
     Window() {
         pickers.link_groups(DevicesGroups{groups()});
@@ -153,6 +154,7 @@ struct Window {
         }
         keys.set_devices_controller(&pickers);
         keys.set_account_controller(&sign_in);
+        sign_in.set_service_keys(&keys);
         pickers.set_venue_controller(&venue_screens);
         pickers.set_account_controller(&sign_in);
         wizard.set_devices_controller(&pickers);
@@ -181,7 +183,7 @@ struct Window {
                          [this] { log.push_back("refresh_audio_devices"); });
         account.set_signed_in(true);
         account.set_login_method(SignInMethod::LinkPhone);
-        account.set_workspace_id_text(QStringLiteral("ws-1"));
+        service_page.set_workspace_id_text(QStringLiteral("ws-1"));
         account.set_service_provider(ServiceProvider::Gemini);
         account.set_service_picker_open(true);
         devices.set_language_picker_open(true);
@@ -193,7 +195,7 @@ struct Window {
         for (auto [state, group] : {std::pair<QObject*, const char*>{&session, "session"}, {&account, "account"},
                                     {&setup, "setup"}, {&devices, "devices"}, {&shell, "shell"},
                                     {&venue, "venue"}, {&voices, "voices"}, {&settings, "settings"},
-                                    {&dialogs, "dialogs"}}) {
+                                    {&dialogs, "dialogs"}, {&service_page, "service_page"}}) {
             changes.watch(*state, group);
         }
     }
@@ -218,6 +220,7 @@ struct Derived {
         inputs.venue = &w.venue;
         inputs.voices = &w.voices;
         inputs.settings = &w.settings;
+        inputs.service_page = &w.service_page;
         link(inputs);
     }
     ~Derived() { link({}); }
@@ -276,7 +279,7 @@ void run_key_cases(const std::vector<Case>& cases, const std::function<void(Serv
 }
 
 TEST(SessionController, TheSessionButtonStartsStopsOrAsksFirst) {
-    const Log key_dialog{"account.key_dialog_workspace_text=ws-1", "account.low_balance=true"};
+    const Log key_dialog{"service_page.key_dialog_workspace_text=ws-1", "account.low_balance=true"};
     const Log sign_in{"account.login_method=AnyMethod", "account.sign_in_dialog_open=true", "load_sign_in_options"};
     run_cases_on(
         {
@@ -311,7 +314,7 @@ TEST(SessionController, TheSessionButtonStartsStopsOrAsksFirst) {
                  w.session.set_session_mode(SessionMode::Venue);
                  w.port.ready = false;
              },
-             joined(overlays_closed, joined({"account.key_dialog_venue=true"}, key_dialog))},
+             joined(overlays_closed, joined({"service_page.key_dialog_venue=true"}, key_dialog))},
             {"venue idle, signed out: nothing beyond the overlays",
              [](Window& w) {
                  w.session.set_session_mode(SessionMode::Venue);
@@ -410,7 +413,7 @@ TEST(SessionController, TheKeyKeepsThePickersUp) {
             {"routes not ready: says so", [](Window& w) { w.port.routes = false; },
              {"session.session_error_text=请检查音频设备"}},
             {"service not ready: the key dialog", [](Window& w) { w.port.ready = false; },
-             {"account.key_dialog_workspace_text=ws-1", "account.low_balance=true"}},
+             {"service_page.key_dialog_workspace_text=ws-1", "account.low_balance=true"}},
             {"a start pending: nothing", [](Window& w) { w.session.set_start_pending(true); }, {}},
         },
         [](Window& w) { w.controller.start_or_stop(); });
@@ -601,11 +604,11 @@ TEST(SessionController, CancelOfAnAudioPreparation) {
 
 // Signed in with the user's own keys and none stored, a key is missing.
 TEST(ServiceKeysController, MissingKeyNoticeOpensTheServicePageUnderTheKeyDialog) {
-    const Log opened{"settings.settings_page=ServicePage", "account.key_dialog_workspace_text=ws-1",
+    const Log opened{"settings.settings_page=ServicePage", "service_page.key_dialog_workspace_text=ws-1",
                      "account.low_balance=true", "settings.settings_visible=true"};
     const auto own_keys_and = [](std::function<void(Window&)> more) {
         return [more](Window& w) {
-            w.account.set_managed_service(false);
+            w.service_page.set_managed_service(false);
             if (more) more(w);
         };
     };
@@ -613,7 +616,7 @@ TEST(ServiceKeysController, MissingKeyNoticeOpensTheServicePageUnderTheKeyDialog
         {
             {"a key missing", own_keys_and(nullptr), opened},
             {"the managed service", nullptr, {}},
-            {"a key stored", own_keys_and([](Window& w) { w.account.set_provider_flags({true, true, true, true}); }), {}},
+            {"a key stored", own_keys_and([](Window& w) { w.service_page.set_provider_flags({true, true, true, true}); }), {}},
             {"a Google sign-in pending", own_keys_and([](Window& w) { w.account.set_google_sign_in_pending(true); }), {}},
             {"a meeting running", own_keys_and([](Window& w) { w.session.set_session_active(true); }), {}},
             {"the venue live", own_keys_and([](Window& w) { w.venue.set_venue_live(true); }), {}},
@@ -700,7 +703,7 @@ TEST(ServiceKeysController, NodeChoiceOnlyForTheManagedServiceAtRest) {
         Log expected;
     };
     const auto managed = [](Window& w) {
-        w.account.set_managed_service(true);
+        w.service_page.set_managed_service(true);
         w.account.set_region_picker_open(true);
     };
     const auto managed_and = [managed](std::function<void(Window&)> more) {
@@ -710,13 +713,13 @@ TEST(ServiceKeysController, NodeChoiceOnlyForTheManagedServiceAtRest) {
         };
     };
     const std::vector<Row> rows{
-        {"Shanghai", 1, managed, {"account.service_node_index=Shanghai", "account.region_picker_open=false", "select_service_node 1"}},
-        {"Singapore", 2, managed, {"account.service_node_index=Singapore", "account.region_picker_open=false", "select_service_node 2"}},
+        {"Shanghai", 1, managed, {"service_page.service_node_index=Shanghai", "account.region_picker_open=false", "select_service_node 1"}},
+        {"Singapore", 2, managed, {"service_page.service_node_index=Singapore", "account.region_picker_open=false", "select_service_node 2"}},
         {"below the rows", -1, managed, {}},
         {"above the rows", 3, managed, {}},
         {"between the rows", 1.5, managed, {}},
         {"not a number", std::numeric_limits<double>::infinity(), managed, {}},
-        {"own keys", 1, managed_and([](Window& w) { w.account.set_managed_service(false); }), {}},
+        {"own keys", 1, managed_and([](Window& w) { w.service_page.set_managed_service(false); }), {}},
         {"a meeting running", 1, managed_and([](Window& w) { w.session.set_session_active(true); }), {}},
         {"the venue live", 1, managed_and([](Window& w) { w.venue.set_venue_live(true); }), {}},
     };
@@ -901,10 +904,10 @@ TEST(NavigationController, EscapeShutsTheFirstThatApplies) {
         {"the low-balance dialog forgets the key typed into it",
          [](Window& w) {
              w.account.set_low_balance(true);
-             w.account.set_api_key_input(QStringLiteral("sk-typed"));
+             w.service_page.set_api_key_input(QStringLiteral("sk-typed"));
              w.devices.set_list_overlay_open(true);
          },
-         {"account.low_balance=false", "account.api_key_input="}},
+         {"account.low_balance=false", "service_page.api_key_input="}},
         {"the install prompt stops Escape short of the pickers",
          [](Window& w) {
              w.devices.set_driver_install_dialog_open(true);

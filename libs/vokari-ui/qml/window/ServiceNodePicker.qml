@@ -109,7 +109,7 @@ ModalPopup {
                 anchors.fill: parent
                 anchors.margins: 6
                 model: root.rows
-                selected_index: root.window ? root.window.account.service_node_index : 0
+                selected_index: root.window ? root.window.service_page.service_node_index : 0
                 current_index: root.window ? root.window.account.node_picker_highlight : 0
                 onRow_clicked: (index) => root.choose(index)
             }
