@@ -669,7 +669,7 @@ TEST(WizardController, HifiGuideOpensAtTheStepTheCableCallsFor) {
 TEST(ServiceKeysController, ServiceChoice) {
     struct Row {
         const char* name;
-        double index;
+        int index;
         std::function<void(Window&)> arrange;
         Log expected;
     };
@@ -680,8 +680,8 @@ TEST(ServiceKeysController, ServiceChoice) {
         {"not selectable", 1, nullptr, {}},
         {"above the services", 4, [](Window& w) { w.account.set_service_selectable({true, true, true, true, true}); }, {}},
         {"negative", -1, nullptr, {}},
-        {"not a whole number", 0.5, [](Window& w) { w.account.set_service_selectable({true, true, true, true}); }, {}},
-        {"not a number", std::numeric_limits<double>::quiet_NaN(), nullptr, {}},
+        {"far above the services", std::numeric_limits<int>::max(),
+         [](Window& w) { w.account.set_service_selectable({true, true, true, true, true}); }, {}},
         {"no row for it", 3, [](Window& w) { w.account.set_service_selectable({true}); }, {}},
         {"a meeting running", 0, [](Window& w) { w.session.set_session_active(true); }, {}},
         {"the venue live", 0, [](Window& w) { w.venue.set_venue_live(true); }, {}},
@@ -691,7 +691,9 @@ TEST(ServiceKeysController, ServiceChoice) {
     };
     for (const Row& row : rows) {
         run_key_cases({{row.name, row.arrange, row.expected}},
-                      [&row](ServiceKeysController& keys) { keys.select_translation_service(row.index); });
+                      [&row](ServiceKeysController& keys) {
+                          keys.select_translation_service(static_cast<ServiceProvider>(row.index));
+                      });
     }
 }
 
@@ -1187,7 +1189,7 @@ TEST(Controllers, ControllersWithoutTheirStateGroupsLeaveEverythingAlone) {
         navigation.toggle_service_picker();
         SessionController(lacking, {}).request_start();
         SessionController(lacking, {}).cancel_audio_preparation();
-        keys.select_translation_service(0);
+        keys.select_translation_service(ServiceProvider::Doubao);
         wizard.start_cable_detection();
         navigation.offer_setup_tips();
         keys.choose_service_node(1);

@@ -25,14 +25,10 @@ namespace {
 bool whole_number_in(double value, int last) {
     return std::isfinite(value) && std::floor(value) == value && value >= 0 && value <= last;
 }
-// The service of a row of the service picker, which lists them in this order.
-ServiceProvider service_provider_at(int row) {
-    switch (row) {
-        case 1: return ServiceProvider::Gemini;
-        case 2: return ServiceProvider::OpenAI;
-        case 3: return ServiceProvider::Qwen;
-        default: return ServiceProvider::Doubao;
-    }
+// One of the four services: a script's number may name none.
+bool known_service(ServiceProvider service) {
+    const int value = static_cast<int>(service);
+    return value >= static_cast<int>(ServiceProvider::Doubao) && value <= static_cast<int>(ServiceProvider::Qwen);
 }
 
 }  // namespace
@@ -301,18 +297,18 @@ void ServiceKeysController::configure_api_key() {
     if (settings_window_) settings_window_->open_at(SettingsPage::ServicePage);
 }
 
-void ServiceKeysController::select_translation_service(double index) {
-    if (!ready() || !whole_number_in(index, 3)) return;
-    const int service = static_cast<int>(index);
+void ServiceKeysController::select_translation_service(ServiceProvider service) {
+    if (!ready() || !known_service(service)) return;
+    // The selectable rows are numbered as the services are.
+    const int row = static_cast<int>(service);
     const QVariantList rows = account_->service_selectable_rows();
-    if (service >= rows.size() || !rows[service].toBool()) return;
+    if (row >= rows.size() || !rows[row].toBool()) return;
     if (!at_rest() || !account_->signed_in()) return;
     if (account_->service_picker_for_venue()) {
-        if (venue_controller_) (void)venue_controller_->choose_setting(VenueField::VenueServiceField, service);
+        if (venue_controller_) (void)venue_controller_->choose_setting(VenueField::VenueServiceField, row);
     } else {
-        const ServiceProvider chosen = service_provider_at(service);
-        if (account_controller_) account_controller_->service_chosen(chosen);
-        emit service_provider_requested(chosen);
+        if (account_controller_) account_controller_->service_chosen(service);
+        emit service_provider_requested(service);
     }
     if (account_controller_) account_controller_->close_service_picker();
 }

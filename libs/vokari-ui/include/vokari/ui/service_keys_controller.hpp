@@ -146,9 +146,9 @@ public:
     Q_INVOKABLE void choose_service_mode(bool managed);
     // The missing-key notice: the settings window on its service page, the key dialog above it.
     Q_INVOKABLE void configure_api_key();
-    // Chooses service `index` (0 to 3) for the meeting, or for the venue when its picker is open.
-    // A script's index may be any number: one that is not a whole number chooses nothing.
-    Q_INVOKABLE void select_translation_service(double index);
+    // Chooses `service` for the meeting, or for the venue when its picker is open. A script's
+    // number may name none of the four services: such a one chooses nothing.
+    Q_INVOKABLE void select_translation_service(vokari::ui::ServiceProvider service);
     // Moves the service picker's highlight to the next or previous entry that may be chosen.
     Q_INVOKABLE void move_service_highlight(bool forward);
     // Commits node row `index` (0 automatic, 1 Shanghai, 2 Singapore) of the managed service; a
