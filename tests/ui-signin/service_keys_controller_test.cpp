@@ -297,13 +297,13 @@ TEST(ServiceKeysControllerTest, TheGuideAndThePicker) {
     std::vector<int> highlights;
     for (const bool down : {false, true, true, true, false}) {
         s.keys.step_node_highlight(down);
-        highlights.push_back(s.account.node_picker_highlight());
+        highlights.push_back(s.service_page.node_picker_highlight());
     }
     EXPECT_EQ(highlights, (std::vector<int>{0, 1, 2, 2, 1}));
     s.account.set_region_picker_open(true);
     s.keys.dismiss_node_picker();
     EXPECT_FALSE(s.account.region_picker_open());
-    EXPECT_EQ(s.account.node_picker_highlight(), 1);
+    EXPECT_EQ(s.service_page.node_picker_highlight(), 1);
 }
 
 // The node picker's rows follow the automatic choice's label and the interface language in
@@ -331,7 +331,7 @@ TEST(ServiceKeysControllerTest, TheNodeRowsFollowTheAccountAndTheLanguage) {
          {QStringLiteral("自动-新加坡"), QStringLiteral("上海"), QStringLiteral("新加坡")}, 1},
         {"the interface in English", [&] { s.shell.set_english_ui(true); },
          {QStringLiteral("Auto-Singapore"), QStringLiteral("Shanghai"), QStringLiteral("Singapore")}, 3},
-        {"nothing the rows show", [&] { s.account.set_node_picker_highlight(2); },
+        {"nothing the rows show", [&] { s.service_page.set_node_picker_highlight(2); },
          {QStringLiteral("Auto-Singapore"), QStringLiteral("Shanghai"), QStringLiteral("Singapore")}, 0},
     };
     for (const auto& step : steps) {
@@ -455,10 +455,10 @@ TEST(ServiceKeysControllerTest, TheSettingsWindowTakesThePickersOffTheVenue) {
         Screens s;
         s.account.set_low_balance(key_dialog_open);
         s.service_page.set_key_dialog_venue(true);
-        s.account.set_service_picker_for_venue(true);
+        s.service_page.set_service_picker_for_venue(true);
         s.states.account_controller()->settings_window_opened();
         EXPECT_EQ(s.service_page.key_dialog_venue(), key_dialog_open);
-        EXPECT_FALSE(s.account.service_picker_for_venue());
+        EXPECT_FALSE(s.service_page.service_picker_for_venue());
     }
 }
 

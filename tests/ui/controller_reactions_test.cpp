@@ -248,7 +248,7 @@ TEST(ControllerReactions, EachChangeClosesSeedsFocusesAndTells) {
          [](Groups& g) { g.account.set_service_picker_open(true); },
          {},
          [](Groups& g) {
-             EXPECT_EQ(g.account.service_picker_highlight(), static_cast<int>(ServiceProvider::Qwen));
+             EXPECT_EQ(g.service_page.service_picker_highlight(), static_cast<int>(ServiceProvider::Qwen));
              EXPECT_TRUE(g.service_picker_keys.hasFocus());
          }},
         {"the venue, signed in, is told and refreshes the profile",

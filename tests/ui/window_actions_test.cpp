@@ -687,7 +687,7 @@ TEST(ServiceKeysController, ServiceChoice) {
         {"the venue live", 0, [](Window& w) { w.venue.set_venue_live(true); }, {}},
         {"signed out", 0, [](Window& w) { w.account.set_signed_in(false); }, {}},
         {"for the venue: saved as the venue's service, the meeting's kept", 3,
-         [](Window& w) { w.account.set_service_picker_for_venue(true); }, joined({"save_venue_settings 2 3"}, closed)},
+         [](Window& w) { w.service_page.set_service_picker_for_venue(true); }, joined({"save_venue_settings 2 3"}, closed)},
     };
     for (const Row& row : rows) {
         run_key_cases({{row.name, row.arrange, row.expected}},
@@ -734,8 +734,8 @@ TEST(ServiceKeysController, NodeChoiceOnlyForTheManagedServiceAtRest) {
 TEST(ServiceKeysController, ServiceHighlightStepsOverWhatMayBeChosen) {
     // The usual rows: 0 and 3 may be chosen, 5 (the settings entry) always.
     const std::vector<Case> cases{
-        {"forward from 0", [](Window& w) { w.account.set_service_picker_highlight(0); }, {"account.service_picker_highlight=5"}},
-        {"forward from 5", [](Window& w) { w.account.set_service_picker_highlight(5); }, {"account.service_picker_highlight=3"}},
+        {"forward from 0", [](Window& w) { w.service_page.set_service_picker_highlight(0); }, {"service_page.service_picker_highlight=5"}},
+        {"forward from 5", [](Window& w) { w.service_page.set_service_picker_highlight(5); }, {"service_page.service_picker_highlight=3"}},
     };
     run_key_cases(cases, [](ServiceKeysController& keys) { keys.move_service_highlight(true); });
 }
@@ -1148,11 +1148,11 @@ TEST(NavigationController, TheServiceChipOpensThePickerForTheModeOrShutsIt) {
     w.session.set_session_mode(SessionMode::Venue);
     w.log.clear();
     w.navigation.toggle_service_picker();
-    EXPECT_EQ(w.log, (Log{"account.service_picker_for_venue=true", "account.service_picker_open=true"}));
+    EXPECT_EQ(w.log, (Log{"service_page.service_picker_for_venue=true", "account.service_picker_open=true"}));
     w.session.set_session_mode(SessionMode::Meeting);
     w.log.clear();
     w.navigation.toggle_service_picker();
-    EXPECT_EQ(w.log, (Log{"account.service_picker_for_venue=false", "account.service_picker_open=false"}));
+    EXPECT_EQ(w.log, (Log{"service_page.service_picker_for_venue=false", "account.service_picker_open=false"}));
 }
 
 // Every action needs all its groups: controllers made on states that lack any of them touch none,

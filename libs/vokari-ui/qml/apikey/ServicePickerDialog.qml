@@ -126,7 +126,7 @@ ModalPopup {
                 width: Math.max(root.panel_width - 14, implicitWidth)
                 label: UiText.pick("管理服务与密钥…", "Manage services and keys…")
                 show_key_icon: true
-                highlighted: root.w !== null && root.w.account.service_picker_highlight === WindowEnums.Settings
+                highlighted: root.w !== null && root.w.service_page.service_picker_highlight === WindowEnums.Settings
                 onClicked: root.open_settings()
             }
         }

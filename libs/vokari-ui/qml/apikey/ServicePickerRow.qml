@@ -22,8 +22,8 @@ Item {
     }
 
     readonly property bool available: account !== null && flag(account.service_selectable_rows, service)
-    readonly property int current: account === null || venue_screen === null ? -1
-        : account.service_picker_for_venue ? venue_screen.venue_service_provider : account.service_provider
+    readonly property int current: account === null || service_page === null || venue_screen === null ? -1
+        : service_page.service_picker_for_venue ? venue_screen.venue_service_provider : account.service_provider
 
     readonly property string title: ServicePageLogic.short_name(service, UiText.english)
     readonly property string model_name: ServicePageLogic.full_name(service, UiText.english)
@@ -50,7 +50,7 @@ Item {
         detail: root.detail
         enabled: root.available
         selected: root.available && root.service === root.current
-        highlighted: root.available && root.account !== null && root.service === root.account.service_picker_highlight
+        highlighted: root.available && root.service_page !== null && root.service === root.service_page.service_picker_highlight
         onClicked: root.chosen()
     }
 }

@@ -9,8 +9,6 @@
 #include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/shell_state.hpp"
 #include "vokari/ui/venue_state.hpp"
-#include "vokari/ui/window_logic.hpp"
-#include "vokari/ui/window_math.hpp"
 #include "window_core.hpp"
 
 
@@ -199,19 +197,15 @@ void AccountController::start_reacting() {
     reacting_ = true;
     AccountState* account = account_;
     const SettingsState* settings = settings_;
-    const VenueScreenState* venue_screen = venue_screen_;
     // The key dialog that comes up starts empty, on the stored workspace.
     reactions_.follow<AccountState, bool>(account, &AccountState::low_balance_changed, &AccountState::low_balance,
                                           [this](bool now) {
                                               if (now && service_keys_) service_keys_->reset_key_entry();
                                           });
     reactions_.follow<AccountState, bool>(account, &AccountState::service_picker_open_changed,
-                                          &AccountState::service_picker_open, [this, account, settings, venue_screen](bool now) {
+                                          &AccountState::service_picker_open, [this, settings](bool now) {
                                               if (now) {
-                                                  const ServiceProvider shown = account->service_picker_for_venue()
-                                                                                    ? venue_screen->venue_service_provider()
-                                                                                    : account->service_provider();
-                                                  account->set_service_picker_highlight(static_cast<int>(shown));
+                                                  if (service_keys_) service_keys_->highlight_shown_service();
                                                   if (service_picker_keys_) service_picker_keys_->forceActiveFocus();
                                               } else if (!settings->settings_visible()) {
                                                   emit window_keys_wanted();
@@ -465,14 +459,15 @@ void AccountController::show_start_up_states_loaded() {
 
 void AccountController::toggle_service_picker(bool venue) {
     if (!ready()) return;
-    account_->set_service_picker_for_venue(venue);
+    if (service_keys_) service_keys_->serve_service_picker(venue);
     account_->set_service_picker_open(!account_->service_picker_open());
 }
 
 void AccountController::settings_window_opened() {
     if (!ready()) return;
-    if (!account_->low_balance() && service_keys_) service_keys_->key_dialog_off_venue();
-    account_->set_service_picker_for_venue(false);
+    if (!service_keys_) return;
+    if (!account_->low_balance()) service_keys_->key_dialog_off_venue();
+    service_keys_->serve_service_picker(false);
 }
 
 void AccountController::close_service_picker() {
@@ -487,7 +482,7 @@ void AccountController::close_region_picker() {
 
 void AccountController::toggle_region_picker() {
     if (!ready()) return;
-    account_->set_node_picker_highlight(static_cast<int>(service_keys_ ? service_keys_->service_node() : ServiceNode{}));
+    if (service_keys_) service_keys_->highlight_chosen_node();
     account_->set_region_picker_open(!account_->region_picker_open());
 }
 
@@ -514,16 +509,6 @@ void AccountController::key_dialog_opened() {
 
 void AccountController::key_dialog_closed() {
     if (ready()) account_->set_low_balance(false);
-}
-
-void AccountController::node_highlight_stepped(bool down) {
-    if (ready()) account_->set_node_picker_highlight(window_logic::node_highlight_step(account_->node_picker_highlight(), down));
-}
-
-void AccountController::service_highlight_moved(bool forward) {
-    if (!ready()) return;
-    account_->set_service_picker_highlight(
-        next_service_highlight(account_->service_picker_highlight(), forward, account_->service_selectable_rows()));
 }
 
 void AccountController::service_chosen(ServiceProvider service) {

@@ -12,6 +12,7 @@
 #include "vokari/ui/venue_controller.hpp"
 #include "vokari/ui/venue_state.hpp"
 #include "vokari/ui/window_logic.hpp"
+#include "vokari/ui/window_math.hpp"
 #include "label_list_model.hpp"
 #include "window_core.hpp"
 #include "service_row_model.hpp"
@@ -143,6 +144,21 @@ void ServiceKeysController::show_personal_key_ready(bool ready_now) {
     if (ready()) service_page_->set_personal_key_ready(ready_now);
 }
 
+void ServiceKeysController::serve_service_picker(bool venue) {
+    if (ready()) service_page_->set_service_picker_for_venue(venue);
+}
+
+void ServiceKeysController::highlight_shown_service() {
+    if (!ready()) return;
+    const ServiceProvider shown =
+        service_page_->service_picker_for_venue() ? venue_screen_->venue_service_provider() : account_->service_provider();
+    service_page_->set_service_picker_highlight(static_cast<int>(shown));
+}
+
+void ServiceKeysController::highlight_chosen_node() {
+    if (ready()) service_page_->set_node_picker_highlight(static_cast<int>(service_page_->service_node_index()));
+}
+
 void ServiceKeysController::begin_key_dialog() {
     if (!ready()) return;
     set_awaiting(false);
@@ -262,7 +278,8 @@ void ServiceKeysController::take_entry_outcome() {
 }
 
 void ServiceKeysController::step_node_highlight(bool down) {
-    if (ready() && account_controller_) account_controller_->node_highlight_stepped(down);
+    if (ready())
+        service_page_->set_node_picker_highlight(window_logic::node_highlight_step(service_page_->node_picker_highlight(), down));
 }
 
 void ServiceKeysController::dismiss_node_picker() {
@@ -304,7 +321,7 @@ void ServiceKeysController::select_translation_service(ServiceProvider service) 
     const QVariantList rows = account_->service_selectable_rows();
     if (row >= rows.size() || !rows[row].toBool()) return;
     if (!at_rest() || !account_->signed_in()) return;
-    if (account_->service_picker_for_venue()) {
+    if (service_page_->service_picker_for_venue()) {
         if (venue_controller_) (void)venue_controller_->choose_setting(VenueField::VenueServiceField, row);
     } else {
         if (account_controller_) account_controller_->service_chosen(service);
@@ -314,7 +331,9 @@ void ServiceKeysController::select_translation_service(ServiceProvider service) 
 }
 
 void ServiceKeysController::move_service_highlight(bool forward) {
-    if (ready() && account_controller_) account_controller_->service_highlight_moved(forward);
+    if (!ready()) return;
+    service_page_->set_service_picker_highlight(
+        next_service_highlight(service_page_->service_picker_highlight(), forward, account_->service_selectable_rows()));
 }
 
 void ServiceKeysController::choose_service_node(double index) {

@@ -257,10 +257,6 @@ public:
     // The key dialog came up (its entry already on the stored workspace), and closed.
     void key_dialog_opened();
     void key_dialog_closed();
-    // The pickers' highlights moved: the node picker's one row down or up, the service picker's to
-    // the next or previous service that may be chosen.
-    void node_highlight_stepped(bool down);
-    void service_highlight_moved(bool forward);
     // The meeting's service chosen in its picker, and the one that stands as the program read,
     // saved or refused it.
     void service_chosen(vokari::ui::ServiceProvider service);

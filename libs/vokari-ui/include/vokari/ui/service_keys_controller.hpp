@@ -205,6 +205,12 @@ public:
     // Whether the chosen service's own key may start a session, as the account's profile told it
     // (none when signed out).
     void show_personal_key_ready(bool ready);
+    // The service and node pickers as the account's controller opens them: whom the service picker
+    // serves (the venue's service or the meeting's), its highlight on the service it would change,
+    // and the node picker's on the chosen node.
+    void serve_service_picker(bool venue);
+    void highlight_shown_service();
+    void highlight_chosen_node();
 
     // setup
     // The key guide's address was refused before it reached the browser: no address to copy,
