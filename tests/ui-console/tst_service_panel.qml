@@ -135,8 +135,8 @@ Item {
             })
             mouseClick(button)
             compare(win.account.low_balance, true, "the key dialog opens")
-            compare(win.account.key_dialog_workspace_text, "ws-1")
-            compare(win.account.key_dialog_venue, false)
+            compare(win.service_page.key_dialog_workspace_text, "ws-1")
+            compare(win.service_page.key_dialog_venue, false)
             compare(button.activeFocus, false, "a click does not take the focus")
             // A stored key removes it, a removed one brings it back.
             win.write_for_test("low_balance", false)
@@ -151,7 +151,7 @@ Item {
                         venue_service_provider: 3, service_provider: 0 })
             mouseClick(findChild(panel("SetKeyButton"), "row_button"))
             compare(win.account.low_balance, true)
-            compare(win.account.key_dialog_venue, true)
+            compare(win.service_page.key_dialog_venue, true)
             compare(win.account.key_dialog_provider, 3)
         }
 
@@ -210,7 +210,7 @@ Item {
             const notice = panel("MissingApiKeyNotice")
             mouseClick(findChild(notice, "configure_button"))
             compare(win.settings.settings_visible, true)
-            compare(win.account.key_dialog_venue, true, "the dialog serves the venue's service")
+            compare(win.service_page.key_dialog_venue, true, "the dialog serves the venue's service")
             compare(win.account.key_dialog_provider, 3)
             win.write_for_test("settings_visible", false)
             win.write_for_test("low_balance", false)

@@ -214,7 +214,7 @@ Item {
             tryVerify(() => d.dialog_popup.opened && dialog("SettingsWindow").dialog_popup.opened)
             verify(findChild(d, "key_field").has_focus)
             keyClick("k")
-            compare(win.account.api_key_input, "k")
+            compare(win.service_page.api_key_input, "k")
         }
 
         // Shift+Tab walks the update dialog's controls backwards, as the test's key and as X11

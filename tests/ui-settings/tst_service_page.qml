@@ -261,7 +261,7 @@ Item {
             compare(button.width, findChild(button, "label").implicitWidth + 26)
             mouseClick(show(button))
             compare(win.account.low_balance, true)
-            compare(win.account.key_dialog_workspace_text, "ws1")
+            compare(win.service_page.key_dialog_workspace_text, "ws1")
             tryVerify(() => find("ApiKeyDialog") !== null)
         }
 

@@ -76,19 +76,6 @@ TEST(AccountControllerTest, TheLandingsRequestsClearTheirMessageFirst) {
     }
 }
 
-// The keys start-up found: the key line tells only whether the chosen provider's key is there,
-// whichever other providers have one.
-TEST(AccountControllerTest, TheStoredKeysKeyLineFollowsTheChosenProvidersKey) {
-    for (const bool chosen : {false, true}) {
-        SCOPED_TRACE(chosen);
-        SignInScreens s;
-        s.actions.show_stored_keys({QStringLiteral("ws-1"), {true, false, false, !chosen}, chosen});
-        EXPECT_EQ(s.account.key_status(), chosen ? KeyStatus::KeyPresent : KeyStatus::KeyMissing);
-        EXPECT_EQ(s.account.personal_key_ready(), chosen);
-        EXPECT_EQ(s.account.workspace_id_text(), QStringLiteral("ws-1"));
-    }
-}
-
 // The account page's own buttons are handed on as pressed, each as its one request, and write no
 // account state: the program answers them.
 TEST(AccountControllerTest, TheAccountPagesButtonsAreHandedOnAsPressed) {
@@ -334,104 +321,6 @@ TEST(AccountControllerTest, ALinkStartsOnTheAccountPage) {
         EXPECT_EQ(s.account.google_bind_pending(), google);
         EXPECT_EQ(s.page.google_page_link().isEmpty(), google);
         EXPECT_EQ(s.account.sms_code().isEmpty(), !google);
-    }
-}
-
-// The settings window coming up takes the service picker off the venue, and a key dialog for the
-// venue with it unless that dialog is open over the settings.
-TEST(AccountControllerTest, TheSettingsWindowTakesThePickersOffTheVenue) {
-    for (const bool key_dialog_open : {false, true}) {
-        SCOPED_TRACE(key_dialog_open ? "the key dialog open" : "no key dialog");
-        SignInScreens s;
-        s.account.set_low_balance(key_dialog_open);
-        s.account.set_key_dialog_venue(true);
-        s.account.set_service_picker_for_venue(true);
-        s.actions.settings_window_opened();
-        EXPECT_EQ(s.account.key_dialog_venue(), key_dialog_open);
-        EXPECT_FALSE(s.account.service_picker_for_venue());
-    }
-}
-
-// What the service and key screens tell the account: each news writes the account states it
-// names and leaves the rest of the service choice alone.
-TEST(AccountControllerTest, TheServiceScreensNewsWritesOnlyWhatItNames) {
-    using Changed = void (AccountState::*)();
-    const std::vector<std::pair<std::string, Changed>> watched = {
-        {"service", &AccountState::service_provider_changed},
-        {"mode", &AccountState::managed_service_changed},
-        {"node", &AccountState::service_node_index_changed},
-        {"node picker", &AccountState::region_picker_open_changed},
-        {"flags", &AccountState::provider_flags_changed},
-        {"key row", &AccountState::key_status_changed},
-        {"own key", &AccountState::personal_key_ready_changed},
-        {"workspace", &AccountState::workspace_id_text_changed},
-    };
-    struct Case {
-        const char* name;
-        std::function<void(AccountController&)> tell;
-        std::set<std::string> changed;
-        std::function<void(const AccountState&)> check;
-    };
-    const std::vector<Case> cases = {
-        {"a service chosen", [](AccountController& a) { a.service_chosen(ServiceProvider::Gemini); }, {"service"},
-         [](const AccountState& s) { EXPECT_EQ(s.service_provider(), ServiceProvider::Gemini); }},
-        {"a node chosen", [](AccountController& a) { a.service_node_chosen(ServiceNode::Singapore); },
-         {"node", "node picker"},
-         [](const AccountState& s) {
-             EXPECT_EQ(s.service_node_index(), ServiceNode::Singapore);
-             EXPECT_FALSE(s.region_picker_open());
-         }},
-        {"another service's key stored",
-         [](AccountController& a) {
-             a.key_saved({.keys_present = {true, false, true, false}, .written = true, .meeting_service = false, .key_present = true});
-         },
-         {"flags"},
-         [](const AccountState& s) {
-             EXPECT_EQ(s.provider_flags(), (QVariantList{true, false, true, false}));
-             EXPECT_EQ(s.key_status(), KeyStatus::KeyMissing);
-         }},
-        {"the meeting's key for this run",
-         [](AccountController& a) {
-             a.key_saved({.keys_present = {true, false, false, false}, .written = false, .meeting_service = true, .key_present = true});
-         },
-         {"flags", "key row", "own key"},
-         [](const AccountState& s) {
-             EXPECT_EQ(s.key_status(), KeyStatus::KeyForThisRun);
-             EXPECT_TRUE(s.personal_key_ready());
-         }},
-        {"the whole choice read",
-         [](AccountController& a) {
-             a.service_choice_shown({ServiceProvider::Qwen, false, ServiceNode::Shanghai, QStringLiteral("ws-9"), true});
-         },
-         {"service", "mode", "node", "key row", "own key", "workspace"},
-         [](const AccountState& s) {
-             EXPECT_EQ(s.service_provider(), ServiceProvider::Qwen);
-             EXPECT_FALSE(s.managed_service());
-             EXPECT_EQ(s.service_node_index(), ServiceNode::Shanghai);
-             EXPECT_EQ(s.workspace_id_text(), QStringLiteral("ws-9"));
-             EXPECT_EQ(s.key_status(), KeyStatus::KeyPresent);
-             EXPECT_TRUE(s.personal_key_ready());
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SignInScreens s;
-        s.account.set_service_provider(ServiceProvider::Doubao);
-        s.account.set_managed_service(true);
-        s.account.set_service_node_index(ServiceNode::Automatic);
-        s.account.set_region_picker_open(true);
-        s.account.set_provider_flags(QVariantList{false, false, false, false});
-        s.account.set_key_status(KeyStatus::KeyMissing);
-        s.account.set_personal_key_ready(false);
-        s.account.set_workspace_id_text(QStringLiteral("ws-1"));
-        std::vector<std::unique_ptr<QSignalSpy>> spies;
-        for (const auto& [name, signal] : watched) spies.push_back(std::make_unique<QSignalSpy>(&s.account, signal));
-        c.tell(s.actions);
-        std::set<std::string> changed;
-        for (std::size_t i = 0; i < watched.size(); ++i)
-            if (spies[i]->count() > 0) changed.insert(watched[i].first);
-        EXPECT_EQ(changed, c.changed);
-        c.check(s.account);
     }
 }
 

@@ -3,6 +3,7 @@
 // closing takes with it.
 #include "vokari/ui/service_keys_controller.hpp"
 
+#include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/account_state.hpp"
 #include "vokari/ui/service_page_state.hpp"
 #include "vokari/ui/settings_controller.hpp"
@@ -17,7 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -52,7 +56,7 @@ struct Screens {
         QObject::connect(&keys, &ServiceKeysController::key_save_requested, [this](ServiceProvider service, const QString& key) {
             keys_saved.emplace_back(service, key);
             service_page.set_key_save_state(key_answer);
-            account.set_key_message_text(key_message);
+            service_page.set_key_message_text(key_message);
         });
         QObject::connect(&keys, &ServiceKeysController::workspace_save_requested, [this](const QString& text) {
             workspaces_saved.push_back(text);
@@ -61,7 +65,7 @@ struct Screens {
     }
 
     void answer_workspace(WorkspaceSaveState outcome, const QString& text) {
-        if (outcome == WorkspaceSaveState::Saved) account.set_workspace_id_text(text.section('.', 0, 0));
+        if (outcome == WorkspaceSaveState::Saved) service_page.set_workspace_id_text(text.section('.', 0, 0));
         service_page.set_workspace_save_state(outcome);
     }
 
@@ -148,7 +152,7 @@ TEST(ServiceKeysControllerTest, SaveChecksStoresAndClosesOnlyOnceStored) {
         EXPECT_FALSE(s.keys.awaiting_workspace());
         // A dialog that stays keeps what was typed; one that closed took it away.
         EXPECT_EQ(s.account.low_balance(), !c.message.isEmpty());
-        EXPECT_EQ(s.account.api_key_input(), c.message.isEmpty() ? QString() : c.typed);
+        EXPECT_EQ(s.service_page.api_key_input(), c.message.isEmpty() ? QString() : c.typed);
     }
 }
 
@@ -179,7 +183,7 @@ TEST(ServiceKeysControllerTest, ALaterWorkspaceOutcomeContinuesTheSave) {
     EXPECT_FALSE(s.keys.awaiting_workspace());
     EXPECT_EQ(waiting.count(), 2);
     EXPECT_EQ(s.keys_saved.size(), 1u);
-    EXPECT_EQ(s.account.key_dialog_workspace_text(), QStringLiteral("ws-later"));
+    EXPECT_EQ(s.service_page.key_dialog_workspace_text(), QStringLiteral("ws-later"));
     EXPECT_FALSE(s.account.low_balance());
 }
 
@@ -188,7 +192,7 @@ TEST(ServiceKeysControllerTest, AnOutcomeAfterTheDialogClosedStoresNothing) {
     Screens s;
     s.save_waiting_for(QStringLiteral("ws"));
     s.keys.close_key_dialog();
-    EXPECT_EQ(s.account.api_key_input(), QString());
+    EXPECT_EQ(s.service_page.api_key_input(), QString());
     s.answer_workspace(WorkspaceSaveState::Saved, QStringLiteral("ws"));
     EXPECT_TRUE(s.keys_saved.empty());
     EXPECT_EQ(s.service_page.api_key_dialog_message(), QString());
@@ -251,20 +255,20 @@ TEST(ServiceKeysControllerTest, AFreshFieldFollowsAnEntryStillBeingSaved) {
 
 TEST(ServiceKeysControllerTest, OpeningAndEditingClearTheLastMessage) {
     Screens s;
-    s.account.set_workspace_id_text(QStringLiteral("ws-stored"));
-    s.account.set_key_dialog_workspace_text(QStringLiteral("typed before"));
+    s.service_page.set_workspace_id_text(QStringLiteral("ws-stored"));
+    s.service_page.set_key_dialog_workspace_text(QStringLiteral("typed before"));
     s.service_page.set_api_key_dialog_message(kIncomplete);
     s.open(ServiceProvider::Qwen);
     EXPECT_TRUE(s.account.low_balance());
-    EXPECT_EQ(s.account.key_dialog_workspace_text(), QStringLiteral("ws-stored"));
+    EXPECT_EQ(s.service_page.key_dialog_workspace_text(), QStringLiteral("ws-stored"));
     EXPECT_EQ(s.service_page.api_key_dialog_message(), QString());
     for (const auto edit : {&ServiceKeysController::edit_key, &ServiceKeysController::edit_workspace}) {
         s.service_page.set_api_key_dialog_message(kIncomplete);
         (s.keys.*edit)(QStringLiteral("x"));
         EXPECT_EQ(s.service_page.api_key_dialog_message(), QString());
     }
-    EXPECT_EQ(s.account.api_key_input(), QStringLiteral("x"));
-    EXPECT_EQ(s.account.key_dialog_workspace_text(), QStringLiteral("x"));
+    EXPECT_EQ(s.service_page.api_key_input(), QStringLiteral("x"));
+    EXPECT_EQ(s.service_page.key_dialog_workspace_text(), QStringLiteral("x"));
 }
 
 TEST(ServiceKeysControllerTest, TheGuideAndThePicker) {
@@ -293,13 +297,13 @@ TEST(ServiceKeysControllerTest, TheGuideAndThePicker) {
     std::vector<int> highlights;
     for (const bool down : {false, true, true, true, false}) {
         s.keys.step_node_highlight(down);
-        highlights.push_back(s.account.node_picker_highlight());
+        highlights.push_back(s.service_page.node_picker_highlight());
     }
     EXPECT_EQ(highlights, (std::vector<int>{0, 1, 2, 2, 1}));
     s.account.set_region_picker_open(true);
     s.keys.dismiss_node_picker();
     EXPECT_FALSE(s.account.region_picker_open());
-    EXPECT_EQ(s.account.node_picker_highlight(), 1);
+    EXPECT_EQ(s.service_page.node_picker_highlight(), 1);
 }
 
 // The node picker's rows follow the automatic choice's label and the interface language in
@@ -327,7 +331,7 @@ TEST(ServiceKeysControllerTest, TheNodeRowsFollowTheAccountAndTheLanguage) {
          {QStringLiteral("自动-新加坡"), QStringLiteral("上海"), QStringLiteral("新加坡")}, 1},
         {"the interface in English", [&] { s.shell.set_english_ui(true); },
          {QStringLiteral("Auto-Singapore"), QStringLiteral("Shanghai"), QStringLiteral("Singapore")}, 3},
-        {"nothing the rows show", [&] { s.account.set_node_picker_highlight(2); },
+        {"nothing the rows show", [&] { s.service_page.set_node_picker_highlight(2); },
          {QStringLiteral("Auto-Singapore"), QStringLiteral("Shanghai"), QStringLiteral("Singapore")}, 0},
     };
     for (const auto& step : steps) {
@@ -404,15 +408,15 @@ TEST(ServiceKeysControllerTest, AStoredKeyMovesTheKeyRowOfTheMeetingsServiceOnly
         SCOPED_TRACE(c.name);
         Screens s;
         s.keys.show_service_provider_chosen(false);
-        s.account.set_key_status(KeyStatus::KeyPresent);
+        s.service_page.set_key_status(KeyStatus::KeyPresent);
         s.keys.show_key_saved(KeySavedShown{.keys_present = {true, false, false, c.present},
                                             .written = c.written,
                                             .meeting_service = c.meeting_service,
                                             .key_present = c.present});
-        EXPECT_EQ(s.account.provider_flags(), (QVariantList{true, false, false, c.present}));
+        EXPECT_EQ(s.service_page.provider_flags(), (QVariantList{true, false, false, c.present}));
         EXPECT_EQ(s.service_page.key_save_state(), c.save_state);
-        EXPECT_EQ(s.account.key_status(), c.status);
-        EXPECT_EQ(s.account.personal_key_ready(), c.ready);
+        EXPECT_EQ(s.service_page.key_status(), c.status);
+        EXPECT_EQ(s.service_page.personal_key_ready(), c.ready);
     }
 }
 
@@ -424,9 +428,129 @@ TEST(ServiceKeysControllerTest, OnlyTheNewestWorkspaceEntryEndsTheWait) {
         s.keys.show_workspace_saving();
         QSignalSpy states(&s.service_page, &ServicePageState::workspace_save_state_changed);
         s.keys.show_workspace_saved(QStringLiteral("ws-1"), newest);
-        EXPECT_EQ(s.account.workspace_id_text(), QStringLiteral("ws-1"));
+        EXPECT_EQ(s.service_page.workspace_id_text(), QStringLiteral("ws-1"));
         EXPECT_EQ(s.service_page.workspace_save_state(), newest ? WorkspaceSaveState::Saved : WorkspaceSaveState::SavePending);
         EXPECT_EQ(states.count(), newest ? 1 : 0);
+    }
+}
+
+// The keys start-up found: the key line tells only whether the chosen provider's key is there,
+// whichever other providers have one.
+TEST(ServiceKeysControllerTest, TheStoredKeysKeyLineFollowsTheChosenProvidersKey) {
+    for (const bool chosen : {false, true}) {
+        SCOPED_TRACE(chosen);
+        Screens s;
+        s.keys.show_stored_keys({QStringLiteral("ws-1"), {true, false, false, !chosen}, chosen});
+        EXPECT_EQ(s.service_page.key_status(), chosen ? KeyStatus::KeyPresent : KeyStatus::KeyMissing);
+        EXPECT_EQ(s.service_page.personal_key_ready(), chosen);
+        EXPECT_EQ(s.service_page.workspace_id_text(), QStringLiteral("ws-1"));
+    }
+}
+
+// The settings window coming up takes the service picker off the venue, and a key dialog for the
+// venue with it unless that dialog is open over the settings.
+TEST(ServiceKeysControllerTest, TheSettingsWindowTakesThePickersOffTheVenue) {
+    for (const bool key_dialog_open : {false, true}) {
+        SCOPED_TRACE(key_dialog_open ? "the key dialog open" : "no key dialog");
+        Screens s;
+        s.account.set_low_balance(key_dialog_open);
+        s.service_page.set_key_dialog_venue(true);
+        s.service_page.set_service_picker_for_venue(true);
+        s.states.account_controller()->settings_window_opened();
+        EXPECT_EQ(s.service_page.key_dialog_venue(), key_dialog_open);
+        EXPECT_FALSE(s.service_page.service_picker_for_venue());
+    }
+}
+
+// What the program and the pickers tell of the service choice: each news writes the states it
+// names, the account's and the service page's, and leaves the rest of the choice alone.
+TEST(ServiceKeysControllerTest, TheServiceNewsWritesOnlyWhatItNames) {
+    using Spy = std::function<std::unique_ptr<QSignalSpy>(Screens&)>;
+    const auto on_account = [](void (AccountState::*changed)()) -> Spy {
+        return [changed](Screens& s) { return std::make_unique<QSignalSpy>(&s.account, changed); };
+    };
+    const auto on_page = [](void (ServicePageState::*changed)()) -> Spy {
+        return [changed](Screens& s) { return std::make_unique<QSignalSpy>(&s.service_page, changed); };
+    };
+    const std::vector<std::pair<std::string, Spy>> watched = {
+        {"service", on_account(&AccountState::service_provider_changed)},
+        {"mode", on_page(&ServicePageState::managed_service_changed)},
+        {"node", on_page(&ServicePageState::service_node_index_changed)},
+        {"node picker", on_account(&AccountState::region_picker_open_changed)},
+        {"flags", on_page(&ServicePageState::provider_flags_changed)},
+        {"key row", on_page(&ServicePageState::key_status_changed)},
+        {"own key", on_page(&ServicePageState::personal_key_ready_changed)},
+        {"workspace", on_page(&ServicePageState::workspace_id_text_changed)},
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Screens&)> tell;
+        std::set<std::string> changed;
+        std::function<void(const Screens&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"a service chosen", [](Screens& s) { s.states.account_controller()->service_chosen(ServiceProvider::Gemini); },
+         {"service"},
+         [](const Screens& s) { EXPECT_EQ(s.account.service_provider(), ServiceProvider::Gemini); }},
+        {"a node chosen", [](Screens& s) { s.keys.choose_service_node(2); },
+         {"node", "node picker"},
+         [](const Screens& s) {
+             EXPECT_EQ(s.service_page.service_node_index(), ServiceNode::Singapore);
+             EXPECT_FALSE(s.account.region_picker_open());
+         }},
+        {"another service's key stored",
+         [](Screens& s) {
+             s.keys.show_key_saved({.keys_present = {true, false, true, false}, .written = true, .meeting_service = false,
+                                    .key_present = true});
+         },
+         {"flags"},
+         [](const Screens& s) {
+             EXPECT_EQ(s.service_page.provider_flags(), (QVariantList{true, false, true, false}));
+             EXPECT_EQ(s.service_page.key_status(), KeyStatus::KeyMissing);
+         }},
+        {"the meeting's key for this run",
+         [](Screens& s) {
+             s.keys.show_key_saved({.keys_present = {true, false, false, false}, .written = false, .meeting_service = true,
+                                    .key_present = true});
+         },
+         {"flags", "key row", "own key"},
+         [](const Screens& s) {
+             EXPECT_EQ(s.service_page.key_status(), KeyStatus::KeyForThisRun);
+             EXPECT_TRUE(s.service_page.personal_key_ready());
+         }},
+        {"the whole choice read",
+         [](Screens& s) {
+             s.keys.show_service_choice({ServiceProvider::Qwen, false, ServiceNode::Shanghai, QStringLiteral("ws-9"), true});
+         },
+         {"service", "mode", "node", "key row", "own key", "workspace"},
+         [](const Screens& s) {
+             EXPECT_EQ(s.account.service_provider(), ServiceProvider::Qwen);
+             EXPECT_FALSE(s.service_page.managed_service());
+             EXPECT_EQ(s.service_page.service_node_index(), ServiceNode::Shanghai);
+             EXPECT_EQ(s.service_page.workspace_id_text(), QStringLiteral("ws-9"));
+             EXPECT_EQ(s.service_page.key_status(), KeyStatus::KeyPresent);
+             EXPECT_TRUE(s.service_page.personal_key_ready());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screens s;
+        s.account.set_service_provider(ServiceProvider::Doubao);
+        s.service_page.set_managed_service(true);
+        s.service_page.set_service_node_index(ServiceNode::Automatic);
+        s.account.set_region_picker_open(true);
+        s.service_page.set_provider_flags(QVariantList{false, false, false, false});
+        s.service_page.set_key_status(KeyStatus::KeyMissing);
+        s.service_page.set_personal_key_ready(false);
+        s.service_page.set_workspace_id_text(QStringLiteral("ws-1"));
+        std::vector<std::unique_ptr<QSignalSpy>> spies;
+        for (const auto& [name, spy] : watched) spies.push_back(spy(s));
+        c.tell(s);
+        std::set<std::string> changed;
+        for (std::size_t i = 0; i < watched.size(); ++i)
+            if (spies[i]->count() > 0) changed.insert(watched[i].first);
+        EXPECT_EQ(changed, c.changed);
+        c.check(s);
     }
 }
 

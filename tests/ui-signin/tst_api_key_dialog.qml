@@ -113,11 +113,11 @@ Item {
                 compare(stored, [])
                 compare(workspaces, [])
                 verify(dialog_item())
-                compare(win.account.api_key_input, data.key)
+                compare(win.service_page.api_key_input, data.key)
             } else {
                 compare(stored, [[data.provider, data.stores]])
                 compare(win.account.low_balance, false)
-                compare(win.account.api_key_input, "")
+                compare(win.service_page.api_key_input, "")
                 verify(!dialog_item())
             }
         }
@@ -191,8 +191,8 @@ Item {
             win.write_for_test("api_key_extra_input", "extra")
             win.write_for_test("signed_in", false)
             verify(!dialog_item())
-            compare(win.account.api_key_input, "")
-            compare(win.account.api_key_extra_input, "")
+            compare(win.service_page.api_key_input, "")
+            compare(win.service_page.api_key_extra_input, "")
             compare(stored, [])
         }
 
@@ -222,10 +222,10 @@ Item {
             compare(!!dialog_item(), !data.closes)
             if (data.message !== undefined) {
                 compare(win.service_page.api_key_dialog_message, data.message)
-                compare(win.account.api_key_input, data.key)
+                compare(win.service_page.api_key_input, data.key)
             }
             if (data.entry !== undefined)
-                compare(win.account.key_dialog_workspace_text, data.entry)
+                compare(win.service_page.key_dialog_workspace_text, data.entry)
         }
 
         // The workspace's write ends after the click: the key waits for its outcome, and a second
@@ -275,10 +275,10 @@ Item {
             mouseClick(card, 8, 8)
             mouseClick(card, 200, card.height - 10)
             verify(dialog_item())
-            compare(win.account.api_key_input, "abcdefghijklmnop")
+            compare(win.service_page.api_key_input, "abcdefghijklmnop")
             mouseClick(dialog_item(), 10, 10)
             verify(!dialog_item())
-            compare(win.account.api_key_input, "")
+            compare(win.service_page.api_key_input, "")
         }
 
         function test_escape_and_cancel_forget_the_key_and_reopening_starts_empty() {
@@ -286,13 +286,13 @@ Item {
             type_key("secret-key")
             keyClick(Qt.Key_Escape)
             verify(!dialog_item())
-            compare(win.account.api_key_input, "")
+            compare(win.service_page.api_key_input, "")
             open(0)
             compare(part("key_field").text, "")
             win.write_for_test("api_key_input", "another-secret")
             mouseClick(part("cancel_button"))
             verify(!dialog_item())
-            compare(win.account.api_key_input, "")
+            compare(win.service_page.api_key_input, "")
         }
 
         function test_the_key_is_masked_and_named() {

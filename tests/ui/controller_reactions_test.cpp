@@ -8,6 +8,8 @@
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/dialogs_state.hpp"
 #include "vokari/ui/navigation_controller.hpp"
+#include "vokari/ui/service_keys_controller.hpp"
+#include "vokari/ui/service_page_state.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/settings_controller.hpp"
@@ -71,15 +73,19 @@ struct Groups {
     // The sign-in's controller, with the account's states it makes.
     AccountController sign_in{shell, settings, venue};
     AccountState& account = sign_in.account_for_test();
+    // The service and key screens' controller, with the service page's states it makes.
+    ServiceKeysController keys{account, session, shell, venue, settings};
+    ServicePageState& service_page = keys.service_page_for_test();
     // The pickers' key scopes, as the window registers them.
     QQuickItem service_picker_keys;
     QQuickItem device_picker_keys;
     QQuickItem list_overlay_keys;
     WindowActionStates groups() {
-        return {&session, &account, &setup, &devices, &shell, &venue, &voice_pages, &settings, &dialogs};
+        return {&session, &account, &setup, &devices, &shell, &venue, &voice_pages, &settings, &dialogs, &service_page};
     }
     // The controllers whose reactions follow the groups, linked as the window links them.
     Groups() {
+        sign_in.set_service_keys(&keys);
         pickers.link_groups(DevicesGroups{groups()});
         sessions.link_groups(groups(), PeerControllers{&pickers, &sign_in});
         navigation.set_peers(groups(),
@@ -100,6 +106,7 @@ struct Groups {
         inputs.settings = &settings;
         inputs.setup = &setup;
         inputs.devices = &devices;
+        inputs.service_page = &service_page;
         sessions.link_derived(inputs);
         pickers.link_derived(inputs);
         sign_in.link_derived(inputs);
@@ -226,7 +233,7 @@ TEST(ControllerReactions, EachChangeClosesSeedsFocusesAndTells) {
              g.account.set_signed_in(true);
              g.account.set_service_picker_open(true);
              g.devices.set_list_overlay_open(true);
-             g.account.set_key_dialog_venue(true);
+             g.service_page.set_key_dialog_venue(true);
          },
          [](Groups& g) { g.session.set_session_mode(SessionMode::Archive); },
          // The closed list overlay and service picker hand the keyboard back too.
@@ -234,14 +241,14 @@ TEST(ControllerReactions, EachChangeClosesSeedsFocusesAndTells) {
          [](Groups& g) {
              EXPECT_FALSE(g.account.service_picker_open());
              EXPECT_FALSE(g.devices.list_overlay_open());
-             EXPECT_FALSE(g.account.key_dialog_venue());
+             EXPECT_FALSE(g.service_page.key_dialog_venue());
          }},
         {"the opened service picker marks the service in use and takes the keyboard",
          [](Groups& g) { g.account.set_service_provider(ServiceProvider::Qwen); },
          [](Groups& g) { g.account.set_service_picker_open(true); },
          {},
          [](Groups& g) {
-             EXPECT_EQ(g.account.service_picker_highlight(), static_cast<int>(ServiceProvider::Qwen));
+             EXPECT_EQ(g.service_page.service_picker_highlight(), static_cast<int>(ServiceProvider::Qwen));
              EXPECT_TRUE(g.service_picker_keys.hasFocus());
          }},
         {"the venue, signed in, is told and refreshes the profile",
@@ -331,14 +338,14 @@ TEST(ControllerReactions, EachChangeClosesSeedsFocusesAndTells) {
          }},
         {"a low balance starts the key dialog empty on the current workspace",
          [](Groups& g) {
-             g.account.set_api_key_input(QStringLiteral("sk-typed"));
-             g.account.set_workspace_id_text(QStringLiteral("ws-9"));
+             g.service_page.set_api_key_input(QStringLiteral("sk-typed"));
+             g.service_page.set_workspace_id_text(QStringLiteral("ws-9"));
          },
          [](Groups& g) { g.account.set_low_balance(true); },
          {},
          [](Groups& g) {
-             EXPECT_TRUE(g.account.api_key_input().isEmpty());
-             EXPECT_EQ(g.account.key_dialog_workspace_text(), QStringLiteral("ws-9"));
+             EXPECT_TRUE(g.service_page.api_key_input().isEmpty());
+             EXPECT_EQ(g.service_page.key_dialog_workspace_text(), QStringLiteral("ws-9"));
          }},
     };
     for (const Case& c : cases) {
@@ -362,7 +369,7 @@ TEST(ControllerReactions, TheSessionButtonFollowsTheStatesItIsMadeFrom) {
     enum class From { Nothing, Meeting, Venue };
     const auto arrange = [](Groups& g, From from) {
         if (from == From::Nothing) return;
-        g.account.set_managed_service(true);
+        g.service_page.set_managed_service(true);
         g.account.set_signed_in(true);
         if (from == From::Meeting) return g.devices.set_routes_ready(true);
         g.session.set_session_mode(SessionMode::Venue);
@@ -383,7 +390,7 @@ TEST(ControllerReactions, TheSessionButtonFollowsTheStatesItIsMadeFrom) {
     } cases[] = {
         {"idle ready", From::Meeting, nothing_more, "开始翻译", "Start", "play", "primary", true},
         {"devices missing", From::Nothing, nothing_more, "选择音频来源", "Choose audio", "play", "primary", false, 0.45},
-        {"no key", From::Meeting, [](Groups& g) { g.account.set_managed_service(false); }, "设置密钥以开始",
+        {"no key", From::Meeting, [](Groups& g) { g.service_page.set_managed_service(false); }, "设置密钥以开始",
          "Set key to start", "play", "primary", true},
         {"preparing audio", From::Meeting, [](Groups& g) { g.session.set_audio_preparing(true); }, "取消", "Cancel",
          "close", "secondary", true},

@@ -1061,11 +1061,11 @@ TEST(DevicesControllerTest, TheSetupCardsToggles) {
     controller.toggle_console_voice_list(false);
     EXPECT_FALSE(g.devices.list_overlay_open());
 
-    g.account.set_service_node_index(ServiceNode::Singapore);
-    g.account.set_node_picker_highlight(0);
+    g.states.service_page()->set_service_node_index(ServiceNode::Singapore);
+    g.states.service_page()->set_node_picker_highlight(0);
     controller.toggle_region_picker();
     EXPECT_TRUE(g.account.region_picker_open());
-    EXPECT_EQ(g.account.node_picker_highlight(), 2);
+    EXPECT_EQ(g.states.service_page()->node_picker_highlight(), 2);
     controller.toggle_region_picker();
     EXPECT_FALSE(g.account.region_picker_open());
 }

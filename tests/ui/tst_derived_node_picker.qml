@@ -136,11 +136,11 @@ Item {
         function test_arrows_stop_at_the_ends() {
             make()
             keyClick(Qt.Key_Up)
-            compare(host.account.node_picker_highlight, 0)
+            compare(host.service_page.node_picker_highlight, 0)
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Down)
-            compare(host.account.node_picker_highlight, 2)
+            compare(host.service_page.node_picker_highlight, 2)
         }
 
         function test_return_chooses_the_highlighted_node() {
@@ -148,7 +148,7 @@ Item {
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Return)
             compare(host.chosen, [1])
-            compare(host.account.service_node_index, 1)
+            compare(host.service_page.service_node_index, 1)
             compare(host.account.region_picker_open, false)
             verify(window_keys.activeFocus)
         }
@@ -185,7 +185,7 @@ Item {
             make()
             keyClick(Qt.Key_A)
             compare(host.account.region_picker_open, true)
-            compare(host.account.node_picker_highlight, 0)
+            compare(host.service_page.node_picker_highlight, 0)
         }
     }
 }

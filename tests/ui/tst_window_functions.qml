@@ -228,7 +228,7 @@ Item {
             compare(w.account.low_balance, row.dialog)
             compare(w.session.session_active, false)
             if (row.dialog)
-                compare(w.account.key_dialog_venue, true)
+                compare(w.service_page.key_dialog_venue, true)
         }
 
         function test_request_start() {
@@ -239,7 +239,7 @@ Item {
 
             const signed = make({ session_mode: 0 })
             signed.session_controller.request_start()
-            compare([signed.account.low_balance, signed.account.key_dialog_venue, signed.account.key_dialog_workspace_text], [true, false, "ws-1"])
+            compare([signed.account.low_balance, signed.service_page.key_dialog_venue, signed.service_page.key_dialog_workspace_text], [true, false, "ws-1"])
             compare([signed.account.sign_in_dialog_open, signed.account.login_method], [false, WindowEnums.LinkPhone])
             compare(signed.calls, [])
         }

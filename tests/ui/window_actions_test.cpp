@@ -122,10 +122,11 @@ struct Window {
     AccountController sign_in{shell, settings, venue};
     AccountState& account = sign_in.account_for_test();
     WindowActionStates groups() {
-        return {&session, &account, &setup, &devices, &shell, &venue, &voices, &settings, &dialogs};
+        return {&session, &account, &setup, &devices, &shell, &venue, &voices, &settings, &dialogs, &service_page};
     }
     PeerControllers peers{&pickers, &sign_in, &venue_screens, &settings_window};
     ServiceKeysController keys{account, session, shell, venue, settings};
+    ServicePageState& service_page = keys.service_page_for_test();
 
     Window() {
         pickers.link_groups(DevicesGroups{groups()});
@@ -153,6 +154,7 @@ struct Window {
         }
         keys.set_devices_controller(&pickers);
         keys.set_account_controller(&sign_in);
+        sign_in.set_service_keys(&keys);
         pickers.set_venue_controller(&venue_screens);
         pickers.set_account_controller(&sign_in);
         wizard.set_devices_controller(&pickers);
@@ -181,7 +183,7 @@ struct Window {
                          [this] { log.push_back("refresh_audio_devices"); });
         account.set_signed_in(true);
         account.set_login_method(SignInMethod::LinkPhone);
-        account.set_workspace_id_text(QStringLiteral("ws-1"));
+        service_page.set_workspace_id_text(QStringLiteral("ws-1"));
         account.set_service_provider(ServiceProvider::Gemini);
         account.set_service_picker_open(true);
         devices.set_language_picker_open(true);
@@ -193,7 +195,7 @@ struct Window {
         for (auto [state, group] : {std::pair<QObject*, const char*>{&session, "session"}, {&account, "account"},
                                     {&setup, "setup"}, {&devices, "devices"}, {&shell, "shell"},
                                     {&venue, "venue"}, {&voices, "voices"}, {&settings, "settings"},
-                                    {&dialogs, "dialogs"}}) {
+                                    {&dialogs, "dialogs"}, {&service_page, "service_page"}}) {
             changes.watch(*state, group);
         }
     }
@@ -218,6 +220,7 @@ struct Derived {
         inputs.venue = &w.venue;
         inputs.voices = &w.voices;
         inputs.settings = &w.settings;
+        inputs.service_page = &w.service_page;
         link(inputs);
     }
     ~Derived() { link({}); }
@@ -276,7 +279,7 @@ void run_key_cases(const std::vector<Case>& cases, const std::function<void(Serv
 }
 
 TEST(SessionController, TheSessionButtonStartsStopsOrAsksFirst) {
-    const Log key_dialog{"account.key_dialog_workspace_text=ws-1", "account.low_balance=true"};
+    const Log key_dialog{"service_page.key_dialog_workspace_text=ws-1", "account.low_balance=true"};
     const Log sign_in{"account.login_method=AnyMethod", "account.sign_in_dialog_open=true", "load_sign_in_options"};
     run_cases_on(
         {
@@ -311,7 +314,7 @@ TEST(SessionController, TheSessionButtonStartsStopsOrAsksFirst) {
                  w.session.set_session_mode(SessionMode::Venue);
                  w.port.ready = false;
              },
-             joined(overlays_closed, joined({"account.key_dialog_venue=true"}, key_dialog))},
+             joined(overlays_closed, joined({"service_page.key_dialog_venue=true"}, key_dialog))},
             {"venue idle, signed out: nothing beyond the overlays",
              [](Window& w) {
                  w.session.set_session_mode(SessionMode::Venue);
@@ -410,7 +413,7 @@ TEST(SessionController, TheKeyKeepsThePickersUp) {
             {"routes not ready: says so", [](Window& w) { w.port.routes = false; },
              {"session.session_error_text=请检查音频设备"}},
             {"service not ready: the key dialog", [](Window& w) { w.port.ready = false; },
-             {"account.key_dialog_workspace_text=ws-1", "account.low_balance=true"}},
+             {"service_page.key_dialog_workspace_text=ws-1", "account.low_balance=true"}},
             {"a start pending: nothing", [](Window& w) { w.session.set_start_pending(true); }, {}},
         },
         [](Window& w) { w.controller.start_or_stop(); });
@@ -601,11 +604,11 @@ TEST(SessionController, CancelOfAnAudioPreparation) {
 
 // Signed in with the user's own keys and none stored, a key is missing.
 TEST(ServiceKeysController, MissingKeyNoticeOpensTheServicePageUnderTheKeyDialog) {
-    const Log opened{"settings.settings_page=ServicePage", "account.key_dialog_workspace_text=ws-1",
+    const Log opened{"settings.settings_page=ServicePage", "service_page.key_dialog_workspace_text=ws-1",
                      "account.low_balance=true", "settings.settings_visible=true"};
     const auto own_keys_and = [](std::function<void(Window&)> more) {
         return [more](Window& w) {
-            w.account.set_managed_service(false);
+            w.service_page.set_managed_service(false);
             if (more) more(w);
         };
     };
@@ -613,7 +616,7 @@ TEST(ServiceKeysController, MissingKeyNoticeOpensTheServicePageUnderTheKeyDialog
         {
             {"a key missing", own_keys_and(nullptr), opened},
             {"the managed service", nullptr, {}},
-            {"a key stored", own_keys_and([](Window& w) { w.account.set_provider_flags({true, true, true, true}); }), {}},
+            {"a key stored", own_keys_and([](Window& w) { w.service_page.set_provider_flags({true, true, true, true}); }), {}},
             {"a Google sign-in pending", own_keys_and([](Window& w) { w.account.set_google_sign_in_pending(true); }), {}},
             {"a meeting running", own_keys_and([](Window& w) { w.session.set_session_active(true); }), {}},
             {"the venue live", own_keys_and([](Window& w) { w.venue.set_venue_live(true); }), {}},
@@ -666,7 +669,7 @@ TEST(WizardController, HifiGuideOpensAtTheStepTheCableCallsFor) {
 TEST(ServiceKeysController, ServiceChoice) {
     struct Row {
         const char* name;
-        double index;
+        int index;
         std::function<void(Window&)> arrange;
         Log expected;
     };
@@ -677,18 +680,20 @@ TEST(ServiceKeysController, ServiceChoice) {
         {"not selectable", 1, nullptr, {}},
         {"above the services", 4, [](Window& w) { w.account.set_service_selectable({true, true, true, true, true}); }, {}},
         {"negative", -1, nullptr, {}},
-        {"not a whole number", 0.5, [](Window& w) { w.account.set_service_selectable({true, true, true, true}); }, {}},
-        {"not a number", std::numeric_limits<double>::quiet_NaN(), nullptr, {}},
+        {"far above the services", std::numeric_limits<int>::max(),
+         [](Window& w) { w.account.set_service_selectable({true, true, true, true, true}); }, {}},
         {"no row for it", 3, [](Window& w) { w.account.set_service_selectable({true}); }, {}},
         {"a meeting running", 0, [](Window& w) { w.session.set_session_active(true); }, {}},
         {"the venue live", 0, [](Window& w) { w.venue.set_venue_live(true); }, {}},
         {"signed out", 0, [](Window& w) { w.account.set_signed_in(false); }, {}},
         {"for the venue: saved as the venue's service, the meeting's kept", 3,
-         [](Window& w) { w.account.set_service_picker_for_venue(true); }, joined({"save_venue_settings 2 3"}, closed)},
+         [](Window& w) { w.service_page.set_service_picker_for_venue(true); }, joined({"save_venue_settings 2 3"}, closed)},
     };
     for (const Row& row : rows) {
         run_key_cases({{row.name, row.arrange, row.expected}},
-                      [&row](ServiceKeysController& keys) { keys.select_translation_service(row.index); });
+                      [&row](ServiceKeysController& keys) {
+                          keys.select_translation_service(static_cast<ServiceProvider>(row.index));
+                      });
     }
 }
 
@@ -700,7 +705,7 @@ TEST(ServiceKeysController, NodeChoiceOnlyForTheManagedServiceAtRest) {
         Log expected;
     };
     const auto managed = [](Window& w) {
-        w.account.set_managed_service(true);
+        w.service_page.set_managed_service(true);
         w.account.set_region_picker_open(true);
     };
     const auto managed_and = [managed](std::function<void(Window&)> more) {
@@ -710,13 +715,13 @@ TEST(ServiceKeysController, NodeChoiceOnlyForTheManagedServiceAtRest) {
         };
     };
     const std::vector<Row> rows{
-        {"Shanghai", 1, managed, {"account.service_node_index=Shanghai", "account.region_picker_open=false", "select_service_node 1"}},
-        {"Singapore", 2, managed, {"account.service_node_index=Singapore", "account.region_picker_open=false", "select_service_node 2"}},
+        {"Shanghai", 1, managed, {"service_page.service_node_index=Shanghai", "account.region_picker_open=false", "select_service_node 1"}},
+        {"Singapore", 2, managed, {"service_page.service_node_index=Singapore", "account.region_picker_open=false", "select_service_node 2"}},
         {"below the rows", -1, managed, {}},
         {"above the rows", 3, managed, {}},
         {"between the rows", 1.5, managed, {}},
         {"not a number", std::numeric_limits<double>::infinity(), managed, {}},
-        {"own keys", 1, managed_and([](Window& w) { w.account.set_managed_service(false); }), {}},
+        {"own keys", 1, managed_and([](Window& w) { w.service_page.set_managed_service(false); }), {}},
         {"a meeting running", 1, managed_and([](Window& w) { w.session.set_session_active(true); }), {}},
         {"the venue live", 1, managed_and([](Window& w) { w.venue.set_venue_live(true); }), {}},
     };
@@ -729,8 +734,8 @@ TEST(ServiceKeysController, NodeChoiceOnlyForTheManagedServiceAtRest) {
 TEST(ServiceKeysController, ServiceHighlightStepsOverWhatMayBeChosen) {
     // The usual rows: 0 and 3 may be chosen, 5 (the settings entry) always.
     const std::vector<Case> cases{
-        {"forward from 0", [](Window& w) { w.account.set_service_picker_highlight(0); }, {"account.service_picker_highlight=5"}},
-        {"forward from 5", [](Window& w) { w.account.set_service_picker_highlight(5); }, {"account.service_picker_highlight=3"}},
+        {"forward from 0", [](Window& w) { w.service_page.set_service_picker_highlight(0); }, {"service_page.service_picker_highlight=5"}},
+        {"forward from 5", [](Window& w) { w.service_page.set_service_picker_highlight(5); }, {"service_page.service_picker_highlight=3"}},
     };
     run_key_cases(cases, [](ServiceKeysController& keys) { keys.move_service_highlight(true); });
 }
@@ -901,10 +906,10 @@ TEST(NavigationController, EscapeShutsTheFirstThatApplies) {
         {"the low-balance dialog forgets the key typed into it",
          [](Window& w) {
              w.account.set_low_balance(true);
-             w.account.set_api_key_input(QStringLiteral("sk-typed"));
+             w.service_page.set_api_key_input(QStringLiteral("sk-typed"));
              w.devices.set_list_overlay_open(true);
          },
-         {"account.low_balance=false", "account.api_key_input="}},
+         {"account.low_balance=false", "service_page.api_key_input="}},
         {"the install prompt stops Escape short of the pickers",
          [](Window& w) {
              w.devices.set_driver_install_dialog_open(true);
@@ -1143,11 +1148,11 @@ TEST(NavigationController, TheServiceChipOpensThePickerForTheModeOrShutsIt) {
     w.session.set_session_mode(SessionMode::Venue);
     w.log.clear();
     w.navigation.toggle_service_picker();
-    EXPECT_EQ(w.log, (Log{"account.service_picker_for_venue=true", "account.service_picker_open=true"}));
+    EXPECT_EQ(w.log, (Log{"service_page.service_picker_for_venue=true", "account.service_picker_open=true"}));
     w.session.set_session_mode(SessionMode::Meeting);
     w.log.clear();
     w.navigation.toggle_service_picker();
-    EXPECT_EQ(w.log, (Log{"account.service_picker_for_venue=false", "account.service_picker_open=false"}));
+    EXPECT_EQ(w.log, (Log{"service_page.service_picker_for_venue=false", "account.service_picker_open=false"}));
 }
 
 // Every action needs all its groups: controllers made on states that lack any of them touch none,
@@ -1184,7 +1189,7 @@ TEST(Controllers, ControllersWithoutTheirStateGroupsLeaveEverythingAlone) {
         navigation.toggle_service_picker();
         SessionController(lacking, {}).request_start();
         SessionController(lacking, {}).cancel_audio_preparation();
-        keys.select_translation_service(0);
+        keys.select_translation_service(ServiceProvider::Doubao);
         wizard.start_cable_detection();
         navigation.offer_setup_tips();
         keys.choose_service_node(1);

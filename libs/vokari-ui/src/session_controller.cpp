@@ -6,6 +6,7 @@
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/dialogs_state.hpp"
 #include "vokari/ui/navigation_controller.hpp"
+#include "vokari/ui/service_page_state.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/settings_state.hpp"
@@ -106,9 +107,10 @@ void SessionController::follow_states() {
         connect(states_.venue, changed, this, &SessionController::update_session_button);
     }
     connect(states_.shell, &ShellState::english_ui_changed, this, &SessionController::update_session_button);
-    for (auto changed : {&AccountState::signed_in_changed, &AccountState::managed_service_changed}) {
-        connect(states_.account, changed, this, &SessionController::update_session_button);
-    }
+    connect(states_.account, &AccountState::signed_in_changed, this, &SessionController::update_session_button);
+    if (states_.service_page)
+        connect(states_.service_page, &ServicePageState::managed_service_changed, this,
+                &SessionController::update_session_button);
     update_session_button();
 }
 
@@ -123,13 +125,18 @@ void SessionController::update_session_button() {
                                           session.service_ready(),
                                           session.session_mode() == SessionMode::Venue,
                                           account.signed_in(),
-                                          account.managed_service(),
+                                          managed_service(),
                                           venue.venue_key_ready(),
                                           venue.venue_own_key_start_ready()};
     const SessionButton button = console_logic::session_button(now, states_.shell->english_ui());
     if (button == session_button_) return;
     session_button_ = button;
     emit session_button_changed();
+}
+
+// Without the service page's states the mode reads as it starts: the managed service.
+bool SessionController::managed_service() const {
+    return !states_.service_page || states_.service_page->managed_service();
 }
 
 bool SessionController::venue_mode() const { return session_->session_mode() == SessionMode::Venue; }
@@ -235,9 +242,10 @@ void SessionController::start_reacting() {
                                               if (peers_.account) peers_.account->close_region_picker();
                                               cancel_audio_preparation();
                                           });
-    reactions_.follow<AccountState, bool>(account, &AccountState::managed_service_changed,
-                                          &AccountState::managed_service,
-                                          [session](bool) { session->set_start_blocked(false); });
+    if (states_.service_page)
+        reactions_.follow<ServicePageState, bool>(states_.service_page, &ServicePageState::managed_service_changed,
+                                                  &ServicePageState::managed_service,
+                                                  [session](bool) { session->set_start_blocked(false); });
     reactions_.follow<SessionState, bool>(session, &SessionState::session_active_changed, &SessionState::session_active,
                                           [=, this](bool) {
                                               // Each step reads the flag afresh: a step may have changed it.

@@ -31,7 +31,7 @@ void WindowStates::make_controllers() {
     service_keys_ = new ServiceKeysController(*account_, *session_, *shell_, *venue_, *settings_, this);
     service_page_ = service_keys_->service_page_;
     const WindowActionStates shared{session_, account_, setup_,    devices_, shell_,
-                                    venue_,   voices_,  settings_, dialogs_};
+                                    venue_,   voices_,  settings_, dialogs_, service_page_};
     const PeerControllers peers{devices_controller_, account_controller_, venue_controller_, settings_controller_};
 
     // The links: the other groups each one reads and the peers it asks.
@@ -42,6 +42,7 @@ void WindowStates::make_controllers() {
     devices_controller_->set_voices_controller(voices_controller_);
     account_controller_->set_settings_controller(settings_controller_);
     account_controller_->set_navigation(navigation_);
+    account_controller_->set_service_keys(service_keys_);
     service_keys_->set_devices_controller(devices_controller_);
     service_keys_->set_account_controller(account_controller_);
     service_keys_->set_settings_controller(settings_controller_);

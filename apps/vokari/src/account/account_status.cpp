@@ -11,6 +11,7 @@
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/navigation_controller.hpp"
+#include "vokari/ui/service_keys_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/venue_controller.hpp"
 
@@ -115,7 +116,7 @@ void apply_account_status(const ui::MainWindow& w, const std::optional<account::
     } else {
         w.navigation().withdraw_update_notice();
     }
-    w.account_controller().show_service_use(!personal);
+    w.service_keys().show_service_mode_outcome(!personal);
     show_model_prices(w, profile);
     if (!profile) {
         w.account_controller().show_signed_out();

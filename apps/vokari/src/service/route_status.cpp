@@ -115,7 +115,7 @@ void RouteStatus::tick(std::chrono::steady_clock::time_point now) {
 
     const bool archive = w->session_controller().mode() == ui::SessionMode::Archive;
     if (w->session_controller().is_running() || w->venue_controller().is_live() ||
-        !w->account_controller().managed_service() || archive) {
+        !w->service_keys().managed_service() || archive) {
         arm(due);
         return;
     }

@@ -43,6 +43,7 @@
 #include "vokari/ui/line_notices.hpp"
 #include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
+#include "vokari/ui/service_keys_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/theme.hpp"
 
@@ -235,7 +236,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     log::out(credentials_line(keys));
     const auto keys_present = key_presence(keys);
     const bool key_present = settings.provider == api::ProviderKind::Qwen ? keys.dashscope_api_key.has_value() : keys.doubao_api_key.has_value();
-    window.account_controller().show_stored_keys(
+    window.service_keys().show_stored_keys(
         {QString::fromStdString(workspace_id), {keys_present[0], keys_present[1], keys_present[2], keys_present[3]},
          key_present});
     // The account client comes up on its own thread: its region probe must not hold the window.

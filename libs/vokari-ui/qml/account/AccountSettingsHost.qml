@@ -22,7 +22,7 @@ Item {
         account_id: host.window.account.account_id
         google_bound: host.window.account.google_bound
         phone_bound: host.window.account.phone_bound
-        managed_service: host.window.account.managed_service
+        managed_service: host.window.service_page.managed_service
         translation_running: host.window.session.session_active || host.window.venue.venue_live
         balance_insufficient: host.window.account_page.balance_insufficient
         recharge_link: host.window.account_page.recharge_link

@@ -26,7 +26,7 @@ ModalPopup {
                                        ? (storage_hint.lineCount - 1) * storage_hint.implicitHeight / storage_hint.lineCount : 0
     readonly property real key_field_height: 38 + (has_message ? 20 : 0)
     readonly property real card_y: (height - card_height) / 2
-    readonly property bool save_enabled: w !== null && w.account.signed_in && (w.account.api_key_input !== "" || qwen)
+    readonly property bool save_enabled: w !== null && w.account.signed_in && (w.service_page.api_key_input !== "" || qwen)
 
     readonly property string service_name: ServicePageLogic.short_name(provider, UiText.english)
 
@@ -64,7 +64,7 @@ ModalPopup {
     }
 
     function tab_from_key_field(shift) {
-        if (shift && (w.account.api_key_input !== "" || qwen))
+        if (shift && (w.service_page.api_key_input !== "" || qwen))
             save_button.forceActiveFocus(Qt.BacktabFocusReason)
         else
             cancel_button.forceActiveFocus(Qt.TabFocusReason)
@@ -147,7 +147,7 @@ ModalPopup {
                 Layout.preferredHeight: root.key_field_height
                 Layout.minimumHeight: root.key_field_height
                 Layout.maximumHeight: root.key_field_height
-                text: root.w ? root.w.account.api_key_input : ""
+                text: root.w ? root.w.service_page.api_key_input : ""
                 password: true
                 placeholder: UiText.pick("粘贴 API Key", "Paste API key")
                 accessible_label: UiText.pick("API 密钥", "API key")
@@ -166,7 +166,7 @@ ModalPopup {
                 Layout.minimumHeight: cell_height
                 Layout.maximumHeight: cell_height
                 active: root.qwen
-                sourceComponent: ApiKeyWorkspaceField { account: root.account; keys: root.keys }
+                sourceComponent: ApiKeyWorkspaceField { service_page: root.w ? root.w.service_page : null; keys: root.keys }
             }
             Text {
                 id: storage_hint

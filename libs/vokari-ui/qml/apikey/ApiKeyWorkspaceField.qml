@@ -5,13 +5,14 @@ import Vokari.Ui
 TextField {
     id: root
 
-    // The sign-in state that holds the dialog's workspace text; null before a host hands it in.
-    required property AccountState account
+    // The service page's state that holds the dialog's workspace text; null before a host hands
+    // it in.
+    required property ServicePageState service_page
     // The actions that write it.
     required property ServiceKeysController keys
 
     height: 38
-    text: account ? account.key_dialog_workspace_text : ""
+    text: service_page ? service_page.key_dialog_workspace_text : ""
     placeholder: UiText.pick("空间 ID 或 API URL", "Workspace ID or API URL")
     accessible_label: UiText.pick("千问业务空间", "Qwen workspace")
     onEdited: (value) => keys.edit_workspace(value)

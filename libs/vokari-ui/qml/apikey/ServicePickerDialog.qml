@@ -12,6 +12,7 @@ ModalPopup {
     required property MainWindowInterface window
     readonly property MainWindowInterface w: window
     readonly property AccountState account: w ? w.account : null
+    readonly property ServicePageState service_page: w ? w.service_page : null
     readonly property VenueScreenState venue_screen: w ? w.venue : null
     // Qwen, Doubao, Gemini, OpenAI.
     readonly property ServiceRowModel order: w ? w.service_keys.service_rows : null
@@ -97,6 +98,7 @@ ModalPopup {
                     required property int index
                     required service
                     account: root.account
+                    service_page: root.service_page
                     venue_screen: root.venue_screen
                     onChosen: root.w.service_keys.select_translation_service(service)
                     width: root.panel_width - 14
@@ -124,7 +126,7 @@ ModalPopup {
                 width: Math.max(root.panel_width - 14, implicitWidth)
                 label: UiText.pick("管理服务与密钥…", "Manage services and keys…")
                 show_key_icon: true
-                highlighted: root.w !== null && root.w.account.service_picker_highlight === WindowEnums.Settings
+                highlighted: root.w !== null && root.w.service_page.service_picker_highlight === WindowEnums.Settings
                 onClicked: root.open_settings()
             }
         }

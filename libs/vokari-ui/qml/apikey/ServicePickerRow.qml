@@ -7,8 +7,10 @@ import Vokari.Ui
 Item {
     id: root
 
-    // The services' state and the venue's service; null before a host hands them in.
+    // The services' state, their modes and keys, and the venue's service; null before a host
+    // hands them in.
     required property AccountState account
+    required property ServicePageState service_page
     required property VenueScreenState venue_screen
     property int service: -1
 
@@ -20,14 +22,14 @@ Item {
     }
 
     readonly property bool available: account !== null && flag(account.service_selectable_rows, service)
-    readonly property int current: account === null || venue_screen === null ? -1
-        : account.service_picker_for_venue ? venue_screen.venue_service_provider : account.service_provider
+    readonly property int current: account === null || service_page === null || venue_screen === null ? -1
+        : service_page.service_picker_for_venue ? venue_screen.venue_service_provider : account.service_provider
 
     readonly property string title: ServicePageLogic.short_name(service, UiText.english)
     readonly property string model_name: ServicePageLogic.full_name(service, UiText.english)
-    readonly property string payment: account === null ? ""
-        : account.managed_service ? UiText.pick("Vokari 服务", "Vokari service")
-        : flag(account.provider_flags, service) ? UiText.pick("密钥已配置", "Key configured")
+    readonly property string payment: service_page === null ? ""
+        : service_page.managed_service ? UiText.pick("Vokari 服务", "Vokari service")
+        : flag(service_page.provider_flags, service) ? UiText.pick("密钥已配置", "Key configured")
         : UiText.pick("未配置密钥", "No key")
     readonly property string detail: available ? model_name + " · " + payment : UiText.pick("即将上架", "Coming soon")
 
@@ -48,7 +50,7 @@ Item {
         detail: root.detail
         enabled: root.available
         selected: root.available && root.service === root.current
-        highlighted: root.available && root.account !== null && root.service === root.account.service_picker_highlight
+        highlighted: root.available && root.service_page !== null && root.service === root.service_page.service_picker_highlight
         onClicked: root.chosen()
     }
 }

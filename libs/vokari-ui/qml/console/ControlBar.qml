@@ -349,7 +349,7 @@ Rectangle {
                 if (!w)
                     return ""
                 // The error as the caption area's notice says it: a key in it is hidden there and here.
-                const error = LiveText.redact(w.session.live_error_text, w.account.api_key_input, w.account.api_key_extra_input)
+                const error = LiveText.redact(w.session.live_error_text, w.service_page.api_key_input, w.service_page.api_key_extra_input)
                 return ConsoleLogic.mode_hint_text(root.venue, w.venue.venue_error_text, error,
                                                    root.venue_status, w.session.session_error_text,
                                                    error, w.session.active_speak_input_ready, w.devices.listen_source_ready,

@@ -6,13 +6,13 @@ import Vokari.Ui
 Item {
     id: root
 
-    // The account's billing mode, and the session and venue whose runs lock the choice; null
+    // The service's billing mode, and the session and venue whose runs lock the choice; null
     // before a host hands them in.
-    required property AccountState account
+    required property ServicePageState service_page
     required property SessionState session
     required property VenueScreenState venue_screen
 
-    readonly property bool managed_service: account ? account.managed_service : true
+    readonly property bool managed_service: service_page ? service_page.managed_service : true
     // Both buttons rest while a translation or a venue interpretation runs.
     readonly property bool controls_enabled: session && venue_screen ? !session.session_active && !venue_screen.venue_live : true
 

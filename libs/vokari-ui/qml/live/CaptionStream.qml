@@ -16,7 +16,7 @@ Item {
     readonly property bool venue: window !== null && window.session.session_mode === WindowEnums.Venue
     readonly property bool follow_newest: window !== null && (window.session.session_busy || window.session.session_phase === WindowEnums.Stopped)
     readonly property int language_pair_index: window ? window.devices.language_pair_index : 0
-    readonly property string failure_message: window ? LiveText.redact(window.session.live_error_text, window.account.api_key_input, window.account.api_key_extra_input) : ""
+    readonly property string failure_message: window ? LiveText.redact(window.session.live_error_text, window.service_page.api_key_input, window.service_page.api_key_extra_input) : ""
     readonly property string service_name: window ? window.history.active_service_name : ""
     readonly property int failure_kind: window ? window.session.session_stopped_advice : WindowEnums.CauseUnknown
     readonly property bool meeting_language_mode: window !== null && window.session.active_service_provider === WindowEnums.Qwen

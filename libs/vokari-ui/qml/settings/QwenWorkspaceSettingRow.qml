@@ -14,7 +14,7 @@ Item {
 
     readonly property string label: UiText.pick("空间 ID", "Workspace ID")
     readonly property string hint: UiText.pick("可粘贴完整 API URL，自动提取 ID", "Paste a complete API URL to extract its workspace ID")
-    readonly property string stored_id: window ? window.account.workspace_id_text : ""
+    readonly property string stored_id: window ? window.service_page.workspace_id_text : ""
     // An entry of an earlier row that the application has not taken.
     readonly property bool entry_kept: !!window && window.service_page.workspace_entry_text !== ""
                                        && window.service_page.workspace_save_state !== WindowEnums.Saved

@@ -7,8 +7,10 @@ import Vokari.Ui
 Item {
     id: root
 
-    // The sign-in state with the keys, and the session whose status the key dialog takes.
+    // The sign-in state with the chosen service, the service page's with the keys, and the
+    // session whose status the key dialog takes.
     required property AccountState account
+    required property ServicePageState service_page
     required property SessionState session
     // The actions that open the key dialog.
     required property ServiceKeysController keys
@@ -16,9 +18,9 @@ Item {
     readonly property bool english: UiText.english
     readonly property bool signed_in: account ? account.signed_in : false
     readonly property int service: account ? account.service_provider : -1
-    readonly property var key_rows: account ? account.provider_flags : []
+    readonly property var key_rows: service_page ? service_page.provider_flags : []
     readonly property string title: UiText.pick("API 密钥", "API key")
-    readonly property string status_line: ServicePageLogic.key_status_line(account ? account.key_status : WindowEnums.KeyMissing,
+    readonly property string status_line: ServicePageLogic.key_status_line(service_page ? service_page.key_status : WindowEnums.KeyMissing,
                                                                           key_rows, service, english)
     readonly property string button_label: ServicePageLogic.key_button_label(key_rows, service, english)
     readonly property real button_width: label_measure.implicitWidth + 26

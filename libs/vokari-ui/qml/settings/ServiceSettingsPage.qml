@@ -268,6 +268,7 @@ SettingsPageFrame {
         x: 28
         width: root.block_width
         account: root.window ? root.window.account : null
+        service_page: root.window ? root.window.service_page : null
         session: root.window ? root.window.session : null
         keys: root.window ? root.window.service_keys : null
     }

@@ -71,7 +71,7 @@ ModalPopup {
             } else if (event.key === Qt.Key_Up) {
                 root.window.service_keys.step_node_highlight(false)
             } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
-                root.choose(root.window.account.node_picker_highlight)
+                root.choose(root.window.service_page.node_picker_highlight)
             } else if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab) {
                 root.tab_from_element(event.key === Qt.Key_Tab && !(event.modifiers & Qt.ShiftModifier))
             } else {
@@ -109,8 +109,8 @@ ModalPopup {
                 anchors.fill: parent
                 anchors.margins: 6
                 model: root.rows
-                selected_index: root.window ? root.window.account.service_node_index : 0
-                current_index: root.window ? root.window.account.node_picker_highlight : 0
+                selected_index: root.window ? root.window.service_page.service_node_index : 0
+                current_index: root.window ? root.window.service_page.node_picker_highlight : 0
                 onRow_clicked: (index) => root.choose(index)
             }
         }

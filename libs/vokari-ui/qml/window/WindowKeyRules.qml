@@ -27,7 +27,7 @@ QtObject {
         } else if (is_up(event) || is_down(event)) {
             w.service_keys.move_service_highlight(is_down(event))
         } else if (is_commit(event)) {
-            const h = w.account.service_picker_highlight
+            const h = w.service_page.service_picker_highlight
             if (h === WindowEnums.Settings) {
                 w.navigation.open_settings(WindowEnums.ServicePage)
                 w.navigation.close(WindowEnums.ServicePicker)

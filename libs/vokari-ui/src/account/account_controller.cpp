@@ -4,12 +4,11 @@
 #include "vokari/ui/account_state.hpp"
 #include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/service_keys_controller.hpp"
+#include "vokari/ui/service_page_state.hpp"
 #include "vokari/ui/settings_controller.hpp"
 #include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/shell_state.hpp"
 #include "vokari/ui/venue_state.hpp"
-#include "vokari/ui/window_logic.hpp"
-#include "vokari/ui/window_math.hpp"
 #include "window_core.hpp"
 
 
@@ -111,8 +110,7 @@ void AccountController::open_sign_in_dialog(SignInMethod method) {
 void AccountController::ask_for_key_or_sign_in(bool venue) {
     if (!ready()) return;
     if (!account_->signed_in()) return open_sign_in();
-    account_->set_key_dialog_venue(venue);
-    key_dialog_opened();
+    if (service_keys_) service_keys_->open_key_dialog_for(venue);
 }
 
 void AccountController::show_dialog(bool open) { account_->set_sign_in_dialog_open(open); }
@@ -199,21 +197,15 @@ void AccountController::start_reacting() {
     reacting_ = true;
     AccountState* account = account_;
     const SettingsState* settings = settings_;
-    const VenueScreenState* venue_screen = venue_screen_;
+    // The key dialog that comes up starts empty, on the stored workspace.
     reactions_.follow<AccountState, bool>(account, &AccountState::low_balance_changed, &AccountState::low_balance,
-                                          [account](bool now) {
-                                              if (!now) return;
-                                              account->set_api_key_extra_input(QString());
-                                              account->set_api_key_input(QString());
-                                              account->set_key_dialog_workspace_text(account->workspace_id_text());
+                                          [this](bool now) {
+                                              if (now && service_keys_) service_keys_->reset_key_entry();
                                           });
     reactions_.follow<AccountState, bool>(account, &AccountState::service_picker_open_changed,
-                                          &AccountState::service_picker_open, [this, account, settings, venue_screen](bool now) {
+                                          &AccountState::service_picker_open, [this, settings](bool now) {
                                               if (now) {
-                                                  const ServiceProvider shown = account->service_picker_for_venue()
-                                                                                    ? venue_screen->venue_service_provider()
-                                                                                    : account->service_provider();
-                                                  account->set_service_picker_highlight(static_cast<int>(shown));
+                                                  if (service_keys_) service_keys_->highlight_shown_service();
                                                   if (service_picker_keys_) service_picker_keys_->forceActiveFocus();
                                               } else if (!settings->settings_visible()) {
                                                   emit window_keys_wanted();
@@ -240,7 +232,7 @@ void AccountController::show_signed_in(const SignedInShown& shown) {
     account_->set_available_balance_text(shown.available_balance_text);
     account_->set_balance_text(shown.balance_text);
     account_->set_balance_breakdown_text(shown.balance_breakdown_text);
-    account_->set_personal_key_ready(shown.personal_key_ready);
+    if (service_keys_) service_keys_->show_personal_key_ready(shown.personal_key_ready);
     account_page_->set_balance_insufficient(shown.balance_insufficient);
 }
 
@@ -264,11 +256,7 @@ void AccountController::show_signed_out() {
     account_->set_balance_text(QStringLiteral("余额待查询"));
     account_->set_balance_breakdown_text(QString());
     account_->set_price_model_text(QString());
-    account_->set_personal_key_ready(false);
-}
-
-void AccountController::show_service_use(bool managed) {
-    if (ready()) account_->set_managed_service(managed);
+    if (service_keys_) service_keys_->show_personal_key_ready(false);
 }
 
 void AccountController::show_prices(const QString& summary, const QString& model) {
@@ -449,14 +437,6 @@ void AccountController::show_selectable_services(const QList<bool>& selectable) 
     if (ready()) account_->set_service_selectable(detail::list_to_variant(selectable).toList());
 }
 
-void AccountController::show_stored_keys(const StoredKeysShown& keys) {
-    if (!ready()) return;
-    account_->set_workspace_id_text(keys.workspace_id);
-    account_->set_provider_flags(detail::list_to_variant(keys.provider_keys).toList());
-    account_->set_personal_key_ready(keys.chosen_provider_key);
-    account_->set_key_status(keys.chosen_provider_key ? KeyStatus::KeyPresent : KeyStatus::KeyMissing);
-}
-
 void AccountController::sign_in_restore_started() {
     if (ready()) account_->set_restoring_sign_in(true);
 }
@@ -469,6 +449,8 @@ void AccountController::service_picker_keys_ready(QQuickItem* keys) { service_pi
 
 void AccountController::set_navigation(NavigationController* navigation) { navigation_ = navigation; }
 
+void AccountController::set_service_keys(ServiceKeysController* service_keys) { service_keys_ = service_keys; }
+
 // start-up
 
 void AccountController::show_start_up_states_loaded() {
@@ -477,14 +459,15 @@ void AccountController::show_start_up_states_loaded() {
 
 void AccountController::toggle_service_picker(bool venue) {
     if (!ready()) return;
-    account_->set_service_picker_for_venue(venue);
+    if (service_keys_) service_keys_->serve_service_picker(venue);
     account_->set_service_picker_open(!account_->service_picker_open());
 }
 
 void AccountController::settings_window_opened() {
     if (!ready()) return;
-    if (!account_->low_balance()) account_->set_key_dialog_venue(false);
-    account_->set_service_picker_for_venue(false);
+    if (!service_keys_) return;
+    if (!account_->low_balance()) service_keys_->key_dialog_off_venue();
+    service_keys_->serve_service_picker(false);
 }
 
 void AccountController::close_service_picker() {
@@ -499,13 +482,12 @@ void AccountController::close_region_picker() {
 
 void AccountController::toggle_region_picker() {
     if (!ready()) return;
-    account_->set_node_picker_highlight(static_cast<int>(account_->service_node_index()));
+    if (service_keys_) service_keys_->highlight_chosen_node();
     account_->set_region_picker_open(!account_->region_picker_open());
 }
 
 void AccountController::session_mode_changed() {
-    if (!ready()) return;
-    account_->set_key_dialog_venue(false);
+    if (ready() && service_keys_) service_keys_->key_dialog_off_venue();
 }
 
 void AccountController::own_key_required() {
@@ -516,105 +498,34 @@ void AccountController::own_key_required() {
 void AccountController::key_dialog_dismissed() {
     if (!ready()) return;
     account_->set_low_balance(false);
-    account_->set_api_key_input(QString());
+    if (service_keys_) service_keys_->drop_typed_key();
 }
 
 // What the service and key screens' controller did or heard.
 
 void AccountController::key_dialog_opened() {
-    if (!ready()) return;
-    account_->set_key_dialog_workspace_text(account_->workspace_id_text());
-    account_->set_low_balance(true);
+    if (ready()) account_->set_low_balance(true);
 }
 
 void AccountController::key_dialog_closed() {
     if (ready()) account_->set_low_balance(false);
 }
 
-void AccountController::key_typed(const QString& text) {
-    if (ready()) account_->set_api_key_input(text);
-}
-
-void AccountController::dialog_workspace_typed(const QString& text) {
-    if (ready()) account_->set_key_dialog_workspace_text(text);
-}
-
-void AccountController::typed_keys_forgotten() {
-    if (!ready()) return;
-    account_->set_api_key_input(QString());
-    account_->set_api_key_extra_input(QString());
-}
-
-void AccountController::dialog_workspace_saved() {
-    if (ready()) account_->set_key_dialog_workspace_text(account_->workspace_id_text());
-}
-
-void AccountController::node_highlight_stepped(bool down) {
-    if (ready()) account_->set_node_picker_highlight(window_logic::node_highlight_step(account_->node_picker_highlight(), down));
-}
-
-void AccountController::service_highlight_moved(bool forward) {
-    if (!ready()) return;
-    account_->set_service_picker_highlight(
-        next_service_highlight(account_->service_picker_highlight(), forward, account_->service_selectable_rows()));
-}
-
 void AccountController::service_chosen(ServiceProvider service) {
     if (ready()) account_->set_service_provider(service);
-}
-
-void AccountController::service_node_chosen(ServiceNode node) {
-    if (!ready()) return;
-    account_->set_service_node_index(node);
-    account_->set_region_picker_open(false);
-}
-
-void AccountController::service_choice_shown(const ServiceChoiceShown& choice) {
-    if (!ready()) return;
-    account_->set_service_provider(choice.service);
-    account_->set_managed_service(choice.managed);
-    account_->set_service_node_index(choice.node);
-    account_->set_workspace_id_text(choice.workspace_id);
-    key_presence_shown(choice.key_present);
 }
 
 void AccountController::service_provider_shown(ServiceProvider service) {
     if (ready()) account_->set_service_provider(service);
 }
 
-// The key row of the meeting's service, for a key that is there or not.
-void AccountController::key_presence_shown(bool present) {
-    if (!ready()) return;
-    account_->set_key_status(present ? KeyStatus::KeyPresent : KeyStatus::KeyMissing);
-    account_->set_personal_key_ready(present);
-}
-
-void AccountController::service_node_shown(ServiceNode node) {
-    if (ready()) account_->set_service_node_index(node);
-}
-
-void AccountController::workspace_id_shown(const QString& id) {
-    if (ready()) account_->set_workspace_id_text(id);
-}
-
-void AccountController::key_saved(const KeySavedShown& saved) {
-    if (!ready()) return;
-    const auto& keys = saved.keys_present;
-    account_->set_provider_flags(QVariantList{keys[0], keys[1], keys[2], keys[3]});
-    if (!saved.meeting_service) return;
-    account_->set_personal_key_ready(saved.key_present);
-    account_->set_key_status(!saved.key_present ? KeyStatus::KeyMissing
-                             : saved.written    ? KeyStatus::KeySavedOnDevice
-                                                : KeyStatus::KeyForThisRun);
-}
-
-void AccountController::show_key_message(const QString& text) { account_->set_key_message_text(text); }
-
 // the program's queries
 
 bool AccountController::is_signed_in() const { return account_->signed_in(); }
 
-bool AccountController::managed_service() const { return account_->managed_service(); }
+bool AccountController::managed_service() const {
+    return service_keys_ && service_keys_->service_page().managed_service();
+}
 
 ServiceProvider AccountController::service_provider() const {
     return account_ ? account_->service_provider() : ServiceProvider{};

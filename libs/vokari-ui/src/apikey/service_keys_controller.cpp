@@ -12,7 +12,9 @@
 #include "vokari/ui/venue_controller.hpp"
 #include "vokari/ui/venue_state.hpp"
 #include "vokari/ui/window_logic.hpp"
+#include "vokari/ui/window_math.hpp"
 #include "label_list_model.hpp"
+#include "window_core.hpp"
 #include "service_row_model.hpp"
 
 #include <cmath>
@@ -24,14 +26,10 @@ namespace {
 bool whole_number_in(double value, int last) {
     return std::isfinite(value) && std::floor(value) == value && value >= 0 && value <= last;
 }
-// The service of a row of the service picker, which lists them in this order.
-ServiceProvider service_provider_at(int row) {
-    switch (row) {
-        case 1: return ServiceProvider::Gemini;
-        case 2: return ServiceProvider::OpenAI;
-        case 3: return ServiceProvider::Qwen;
-        default: return ServiceProvider::Doubao;
-    }
+// One of the four services: a script's number may name none.
+bool known_service(ServiceProvider service) {
+    const int value = static_cast<int>(service);
+    return value >= static_cast<int>(ServiceProvider::Doubao) && value <= static_cast<int>(ServiceProvider::Qwen);
 }
 
 }  // namespace
@@ -116,7 +114,49 @@ bool ServiceKeysController::qwen() const { return account_->key_dialog_provider(
 void ServiceKeysController::fail(const QString& message) { service_page_->set_api_key_dialog_message(message); }
 
 void ServiceKeysController::open_key_dialog() {
-    if (ready() && account_controller_) account_controller_->key_dialog_opened();
+    if (!ready()) return;
+    service_page_->set_key_dialog_workspace_text(service_page_->workspace_id_text());
+    if (account_controller_) account_controller_->key_dialog_opened();
+}
+
+void ServiceKeysController::open_key_dialog_for(bool venue) {
+    if (!ready()) return;
+    service_page_->set_key_dialog_venue(venue);
+    open_key_dialog();
+}
+
+void ServiceKeysController::key_dialog_off_venue() {
+    if (ready()) service_page_->set_key_dialog_venue(false);
+}
+
+void ServiceKeysController::reset_key_entry() {
+    if (!ready()) return;
+    service_page_->set_api_key_extra_input(QString());
+    service_page_->set_api_key_input(QString());
+    service_page_->set_key_dialog_workspace_text(service_page_->workspace_id_text());
+}
+
+void ServiceKeysController::drop_typed_key() {
+    if (ready()) service_page_->set_api_key_input(QString());
+}
+
+void ServiceKeysController::show_personal_key_ready(bool ready_now) {
+    if (ready()) service_page_->set_personal_key_ready(ready_now);
+}
+
+void ServiceKeysController::serve_service_picker(bool venue) {
+    if (ready()) service_page_->set_service_picker_for_venue(venue);
+}
+
+void ServiceKeysController::highlight_shown_service() {
+    if (!ready()) return;
+    const ServiceProvider shown =
+        service_page_->service_picker_for_venue() ? venue_screen_->venue_service_provider() : account_->service_provider();
+    service_page_->set_service_picker_highlight(static_cast<int>(shown));
+}
+
+void ServiceKeysController::highlight_chosen_node() {
+    if (ready()) service_page_->set_node_picker_highlight(static_cast<int>(service_page_->service_node_index()));
 }
 
 void ServiceKeysController::begin_key_dialog() {
@@ -127,19 +167,19 @@ void ServiceKeysController::begin_key_dialog() {
 
 void ServiceKeysController::edit_key(const QString& text) {
     if (!ready()) return;
-    if (account_controller_) account_controller_->key_typed(text);
+    service_page_->set_api_key_input(text);
     service_page_->set_api_key_dialog_message(QString());
 }
 
 void ServiceKeysController::edit_workspace(const QString& text) {
     if (!ready()) return;
-    if (account_controller_) account_controller_->dialog_workspace_typed(text);
+    service_page_->set_key_dialog_workspace_text(text);
     service_page_->set_api_key_dialog_message(QString());
 }
 
 void ServiceKeysController::submit_key() {
     if (!ready() || !account_->signed_in() || awaiting_workspace_) return;
-    const QString typed = account_->api_key_input();
+    const QString typed = service_page_->api_key_input();
     const QString key = typed.trimmed();
     if (typed.isEmpty() && !qwen()) return;
     // A Qwen Save with no key only saves the workspace; any key given must be whole.
@@ -149,7 +189,7 @@ void ServiceKeysController::submit_key() {
     service_page_->set_workspace_save_state(WorkspaceSaveState::SavePending);
     set_awaiting(true);
     handing_over_ = true;
-    emit workspace_save_requested(account_->key_dialog_workspace_text().trimmed());
+    emit workspace_save_requested(service_page_->key_dialog_workspace_text().trimmed());
     handing_over_ = false;
     take_entry_outcome();
     take_workspace_outcome();
@@ -162,7 +202,8 @@ void ServiceKeysController::take_workspace_outcome() {
         case WorkspaceSaveState::Invalid:
             return fail(invalid_workspace_message());
         case WorkspaceSaveState::Saved:
-            if (account_controller_) account_controller_->dialog_workspace_saved();
+            // The field back to the id the application took from it.
+            service_page_->set_key_dialog_workspace_text(service_page_->workspace_id_text());
             return store_key();
         default:
             return fail(workspace_failed_message());
@@ -170,14 +211,15 @@ void ServiceKeysController::take_workspace_outcome() {
 }
 
 void ServiceKeysController::store_key() {
-    const QString key = account_->api_key_input().trimmed();
+    const QString key = service_page_->api_key_input().trimmed();
     if (!key.isEmpty()) {
         // The key may have been edited while the workspace was saved.
         if (grapheme_count(key) < minimum_key_length) return fail(incomplete_key_message());
         service_page_->set_key_save_state(KeySaveState::KeyNotSaved);
         emit key_save_requested(account_->key_dialog_provider(), key);
         if (!account_ || service_page_->key_save_state() != KeySaveState::KeySavedToFile) {
-            if (account_) fail(account_->key_message_text().isEmpty() ? key_failed_message() : account_->key_message_text());
+            if (account_)
+                fail(service_page_->key_message_text().isEmpty() ? key_failed_message() : service_page_->key_message_text());
             return;
         }
     }
@@ -193,7 +235,8 @@ void ServiceKeysController::close_key_dialog() {
 void ServiceKeysController::forget_typed_key() {
     if (!ready()) return;
     set_awaiting(false);
-    if (account_controller_) account_controller_->typed_keys_forgotten();
+    service_page_->set_api_key_input(QString());
+    service_page_->set_api_key_extra_input(QString());
 }
 
 void ServiceKeysController::open_key_guide(ServiceProvider service) {
@@ -235,7 +278,8 @@ void ServiceKeysController::take_entry_outcome() {
 }
 
 void ServiceKeysController::step_node_highlight(bool down) {
-    if (ready() && account_controller_) account_controller_->node_highlight_stepped(down);
+    if (ready())
+        service_page_->set_node_picker_highlight(window_logic::node_highlight_step(service_page_->node_picker_highlight(), down));
 }
 
 void ServiceKeysController::dismiss_node_picker() {
@@ -270,55 +314,76 @@ void ServiceKeysController::configure_api_key() {
     if (settings_window_) settings_window_->open_at(SettingsPage::ServicePage);
 }
 
-void ServiceKeysController::select_translation_service(double index) {
-    if (!ready() || !whole_number_in(index, 3)) return;
-    const int service = static_cast<int>(index);
+void ServiceKeysController::select_translation_service(ServiceProvider service) {
+    if (!ready() || !known_service(service)) return;
+    // The selectable rows are numbered as the services are.
+    const int row = static_cast<int>(service);
     const QVariantList rows = account_->service_selectable_rows();
-    if (service >= rows.size() || !rows[service].toBool()) return;
+    if (row >= rows.size() || !rows[row].toBool()) return;
     if (!at_rest() || !account_->signed_in()) return;
-    if (account_->service_picker_for_venue()) {
-        if (venue_controller_) (void)venue_controller_->choose_setting(VenueField::VenueServiceField, service);
+    if (service_page_->service_picker_for_venue()) {
+        if (venue_controller_) (void)venue_controller_->choose_setting(VenueField::VenueServiceField, row);
     } else {
-        const ServiceProvider chosen = service_provider_at(service);
-        if (account_controller_) account_controller_->service_chosen(chosen);
-        emit service_provider_requested(chosen);
+        if (account_controller_) account_controller_->service_chosen(service);
+        emit service_provider_requested(service);
     }
     if (account_controller_) account_controller_->close_service_picker();
 }
 
 void ServiceKeysController::move_service_highlight(bool forward) {
-    if (ready() && account_controller_) account_controller_->service_highlight_moved(forward);
+    if (!ready()) return;
+    service_page_->set_service_picker_highlight(
+        next_service_highlight(service_page_->service_picker_highlight(), forward, account_->service_selectable_rows()));
 }
 
 void ServiceKeysController::choose_service_node(double index) {
-    if (!ready() || !whole_number_in(index, 2) || !at_rest() || !account_->managed_service()) return;
+    if (!ready() || !whole_number_in(index, 2) || !at_rest() || !service_page_->managed_service()) return;
     // The picker's rows are the nodes in their order.
     const auto node = static_cast<ServiceNode>(static_cast<int>(index));
-    if (account_controller_) account_controller_->service_node_chosen(node);
+    service_page_->set_service_node_index(node);
+    // The node picker closes with the choice.
+    if (account_controller_) account_controller_->close_region_picker();
     emit service_node_requested(node);
 }
 
-// The service choice and the keys as the program read, saved or refused them; the account's
-// states are its controller's to write.
+// The service choice and the keys as the program read, saved or refused them; the meeting's
+// service is the account's controller's to write, with its picker.
 
 void ServiceKeysController::show_service_choice(const ServiceChoiceShown& choice) {
-    if (account_controller_) account_controller_->service_choice_shown(choice);
+    if (!ready()) return;
+    if (account_controller_) account_controller_->service_provider_shown(choice.service);
+    service_page_->set_managed_service(choice.managed);
+    service_page_->set_service_node_index(choice.node);
+    service_page_->set_workspace_id_text(choice.workspace_id);
+    show_key_presence(choice.key_present);
+}
+
+void ServiceKeysController::show_stored_keys(const StoredKeysShown& keys) {
+    if (!ready()) return;
+    service_page_->set_workspace_id_text(keys.workspace_id);
+    service_page_->set_provider_flags(detail::list_to_variant(keys.provider_keys).toList());
+    service_page_->set_personal_key_ready(keys.chosen_provider_key);
+    service_page_->set_key_status(keys.chosen_provider_key ? KeyStatus::KeyPresent : KeyStatus::KeyMissing);
 }
 
 void ServiceKeysController::show_service_mode_outcome(bool managed) {
-    if (account_controller_) account_controller_->show_service_use(managed);
+    if (ready()) service_page_->set_managed_service(managed);
+}
+
+void ServiceKeysController::show_key_presence(bool present) {
+    if (!ready()) return;
+    service_page_->set_key_status(present ? KeyStatus::KeyPresent : KeyStatus::KeyMissing);
+    service_page_->set_personal_key_ready(present);
 }
 
 void ServiceKeysController::show_service_provider_refused(ServiceProvider standing) {
     if (account_controller_) account_controller_->service_provider_shown(standing);
 }
 
-void ServiceKeysController::show_service_provider_chosen(bool key_present) {
-    if (account_controller_) account_controller_->key_presence_shown(key_present);
-}
+void ServiceKeysController::show_service_provider_chosen(bool key_present) { show_key_presence(key_present); }
 
 void ServiceKeysController::show_service_node_save_failed(ServiceNode before) {
-    if (account_controller_) account_controller_->service_node_shown(before);
+    if (ready()) service_page_->set_service_node_index(before);
 }
 
 void ServiceKeysController::show_workspace_refused() {
@@ -335,7 +400,7 @@ void ServiceKeysController::show_workspace_save_failed() {
 
 void ServiceKeysController::show_workspace_saved(const QString& id, bool newest) {
     // The id first: the state ends the screens' wait, and they read the id then.
-    if (account_controller_) account_controller_->workspace_id_shown(id);
+    if (ready()) service_page_->set_workspace_id_text(id);
     if (newest) service_page_->set_workspace_save_state(WorkspaceSaveState::Saved);
 }
 
@@ -344,9 +409,21 @@ void ServiceKeysController::show_key_save_refused() {
 }
 
 void ServiceKeysController::show_key_saved(const KeySavedShown& saved) {
-    if (account_controller_) account_controller_->key_saved(saved);
+    if (ready()) {
+        const auto& keys = saved.keys_present;
+        service_page_->set_provider_flags(QVariantList{keys[0], keys[1], keys[2], keys[3]});
+        // Only the meeting's service has its key row and its start readiness here.
+        if (saved.meeting_service) {
+            service_page_->set_personal_key_ready(saved.key_present);
+            service_page_->set_key_status(!saved.key_present ? KeyStatus::KeyMissing
+                                          : saved.written    ? KeyStatus::KeySavedOnDevice
+                                                             : KeyStatus::KeyForThisRun);
+        }
+    }
     service_page_->set_key_save_state(saved.written ? KeySaveState::KeySavedToFile : KeySaveState::KeyForThisRunOnly);
 }
+
+void ServiceKeysController::show_key_message(const QString& text) { service_page_->set_key_message_text(text); }
 
 void ServiceKeysController::show_key_guide_failed(const QString& error, const QString& address) {
     service_page_->set_key_guide_address(address);
@@ -385,8 +462,7 @@ KeySaveState ServiceKeysController::key_save_state() const {
 WorkspaceSaveState ServiceKeysController::workspace_save_state() const {
     return service_page_->workspace_save_state();
 }
-ServiceNode ServiceKeysController::service_node() const {
-    return account_ ? account_->service_node_index() : ServiceNode{};
-}
+ServiceNode ServiceKeysController::service_node() const { return service_page_->service_node_index(); }
+bool ServiceKeysController::managed_service() const { return service_page_->managed_service(); }
 
 }  // namespace vokari::ui

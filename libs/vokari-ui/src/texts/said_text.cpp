@@ -5,6 +5,7 @@
 #include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/main_window.hpp"
 #include "vokari/ui/navigation_controller.hpp"
+#include "vokari/ui/service_keys_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/venue_controller.hpp"
 #include "vokari/ui/window_states.hpp"
@@ -42,7 +43,7 @@ void write(const MainWindow& window, SaidLine line, const QString& text) {
         case SaidLine::VirtualDriverDetail: return window.devices_controller().show_virtual_driver_detail(text);
         case SaidLine::HifiCableStatus: return window.wizard_controller().show_hifi_cable_status(text);
         case SaidLine::HifiCableDetail: return window.wizard_controller().show_hifi_cable_detail(text);
-        case SaidLine::KeyMessage: return window.account_controller().show_key_message(text);
+        case SaidLine::KeyMessage: return window.service_keys().show_key_message(text);
         case SaidLine::SessionStatus: return window.session_controller().show_status_line(text);
         case SaidLine::SessionFailure: return window.session_controller().show_failure(text);
         case SaidLine::Route: return window.session_controller().show_route(text);
@@ -67,7 +68,7 @@ public:
         count_writes(states->devices(), &DevicesState::virtual_driver_detail_text_changed, SaidLine::VirtualDriverDetail);
         count_writes(states->setup(), &SetupState::hifi_cable_status_text_changed, SaidLine::HifiCableStatus);
         count_writes(states->setup(), &SetupState::hifi_cable_detail_text_changed, SaidLine::HifiCableDetail);
-        count_writes(states->account(), &AccountState::key_message_text_changed, SaidLine::KeyMessage);
+        count_writes(states->service_page(), &ServicePageState::key_message_text_changed, SaidLine::KeyMessage);
         count_writes(states->session(), &SessionState::session_status_text_changed, SaidLine::SessionStatus);
         count_writes(states->session(), &SessionState::session_error_text_changed, SaidLine::SessionFailure);
         count_writes(states->session(), &SessionState::route_text_changed, SaidLine::Route);

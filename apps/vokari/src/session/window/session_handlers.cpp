@@ -20,6 +20,7 @@
 #include "vokari/ui/line_notices.hpp"
 #include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/account_controller.hpp"
+#include "vokari/ui/service_keys_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/venue_controller.hpp"
@@ -185,7 +186,7 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
         }
         ctx.personal_key_mode->set(personal);
     }
-    w.account_controller().show_service_use(!personal);
+    w.service_keys().show_service_mode_outcome(!personal);
     if (const auto admission = start_admission(snapshot, personal, provider, has_key);
         admission != account::Admission::Allowed) {
         refuse_admission(w, admission);
@@ -317,7 +318,7 @@ void show_session_error(const ui::MainWindow& w, std::string_view key, const app
     log::err(fmt::format("VOKARI_SESSION_FAILURE code={} detail={}{}", error_code_name(failure.code), failure.prefix,
                          providers::translate::redact_secrets(failure.detail)));
     const app::SessionErrorText described = app::describe_coded_failure(failure);
-    const app::FailureContext context{failed == FailedSession::Meeting, w.account_controller().managed_service(),
+    const app::FailureContext context{failed == FailedSession::Meeting, w.service_keys().managed_service(),
                                       w.session_controller().has_started()};
     w.session_controller().show_stopped_dialog(qs(described.text), stop_cause(app::failure_card_kind(described.advice, context)));
 }

@@ -22,12 +22,11 @@ namespace vokari::ui {
 class AccountPageState;
 class AccountState;
 class NavigationController;
+class ServiceKeysController;
 class SettingsController;
 class SettingsState;
 class ShellState;
 class VenueScreenState;
-struct KeySavedShown;
-struct ServiceChoiceShown;
 
 // The signed-in account as the program read it from its profile: who it is, the sign-in methods
 // bound to it, the wallet's texts, and whether an own key and enough funds for a reserve are there.
@@ -44,21 +43,15 @@ struct SignedInShown {
     bool balance_insufficient = false;
 };
 
-// The provider keys start-up found: the Qwen workspace id the window shows, which providers have
-// a key (in provider order: Doubao, Gemini, OpenAI, Qwen) and whether the chosen provider has one.
-struct StoredKeysShown {
-    QString workspace_id;
-    QList<bool> provider_keys;
-    bool chosen_provider_key = false;
-};
-
 class AccountController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     // The window's C++ makes it with the window's state objects; QML only reaches it.
     QML_UNCREATABLE("made by the window with its state objects")
-    // It writes the window's account, account page and interface language states; the application
-    // hears its requests through its signals (MainWindow::account_controller).
+    // It writes the window's account, account page and interface language states; the service's
+    // mode, its keys and the key dialog's entry are the service and key screens' controller's, which
+    // it tells what the account's flows do to them. The application hears its requests through its
+    // signals (MainWindow::account_controller).
 
 public:
     // It makes the account's and the account page's state objects, which it alone writes. Without
@@ -173,12 +166,10 @@ public:
 
     // The account as the program tells it; each step writes every state it changes.
     // The profile read (signed in) or none (signed out: a Google page that a sign-in still waits
-    // on stays); the service it runs on (the managed one, or the user's own keys); the chosen
-    // model's price texts; the sign-in methods the service offers; a stored sign-in's restore
+    // on stays); the chosen model's price texts; the sign-in methods the service offers; a stored sign-in's restore
     // ended, or failed with `notice`.
     void show_signed_in(const vokari::ui::SignedInShown& account);
     void show_signed_out();
-    void show_service_use(bool managed);
     void show_prices(const QString& summary, const QString& model);
     void show_sign_in_options(bool google, bool sms);
     void sign_in_restore_ended();
@@ -227,10 +218,8 @@ public:
 
     // start-up
     // What start-up found of the account: the services the picker offers (in provider order),
-    // the stored keys (the key line says whether the chosen provider's is there), and a stored
-    // sign-in being restored, before which no sign-in card shows.
+    // and a stored sign-in being restored, before which no sign-in card shows.
     void show_selectable_services(const QList<bool>& selectable);
-    void show_stored_keys(const vokari::ui::StoredKeysShown& keys);
     void sign_in_restore_started();
 
     // The settings window
@@ -239,6 +228,9 @@ public:
     void set_settings_controller(SettingsController* controller);
     // The shell's language is the navigation's to change; the header's toggle hands it there.
     void set_navigation(NavigationController* navigation);
+    // The service and key screens' controller, which alone writes the service's mode, its keys
+    // and the key dialog's entry, and whose states these flows read; set once, by the window.
+    void set_service_keys(ServiceKeysController* service_keys);
 
     // start-up
     // The stored account and key states are on the window: the screens that waited for them show.
@@ -262,33 +254,13 @@ public:
     void key_dialog_dismissed();
 
     // What the service and key screens' controller did or heard; the account's states follow.
-    // The key dialog opened on the stored workspace, and closed.
+    // The key dialog came up (its entry already on the stored workspace), and closed.
     void key_dialog_opened();
     void key_dialog_closed();
-    // The dialog's key and workspace as typed; the typed keys forgotten; the workspace saved (the
-    // field back to the stored id).
-    void key_typed(const QString& text);
-    void dialog_workspace_typed(const QString& text);
-    void typed_keys_forgotten();
-    void dialog_workspace_saved();
-    // The pickers' highlights moved: the node picker's one row down or up, the service picker's to
-    // the next or previous service that may be chosen.
-    void node_highlight_stepped(bool down);
-    void service_highlight_moved(bool forward);
-    // The meeting's service and the managed service's node chosen in their pickers (the node
-    // picker closes with it).
+    // The meeting's service chosen in its picker, and the one that stands as the program read,
+    // saved or refused it.
     void service_chosen(vokari::ui::ServiceProvider service);
-    void service_node_chosen(vokari::ui::ServiceNode node);
-    // As the program read, saved or refused them: the whole service choice; the meeting's service
-    // that stands; whether it has a key; the node that stands; the Qwen workspace id; a key stored.
-    void service_choice_shown(const vokari::ui::ServiceChoiceShown& choice);
     void service_provider_shown(vokari::ui::ServiceProvider service);
-    void key_presence_shown(bool present);
-    void service_node_shown(vokari::ui::ServiceNode node);
-    void workspace_id_shown(const QString& id);
-    void key_saved(const vokari::ui::KeySavedShown& saved);
-    // The key dialog's line: what became of the key entered.
-    void show_key_message(const QString& text);
 
     // What the program asks of the account and its service, as the controllers left them.
     bool is_signed_in() const;
@@ -345,6 +317,7 @@ private:
     QPointer<const SettingsState> settings_;
     QPointer<SettingsController> settings_window_;
     NavigationController* navigation_ = nullptr;
+    QPointer<ServiceKeysController> service_keys_;
     QPointer<const VenueScreenState> venue_screen_;
     QPointer<QQuickItem> service_picker_keys_;
     AccountPageState* account_page_;

@@ -6,6 +6,7 @@
 // the save's outcome into the service page's group before it returns) is read as soon as it returns.
 #include "vokari/ui/derived_inputs.hpp"
 #include "vokari/ui/window_types.hpp"
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -39,6 +40,14 @@ struct ServiceChoiceShown {
     bool key_present = false;
 };
 
+// The provider keys start-up found: the Qwen workspace id the window shows, which providers have
+// a key (in provider order: Doubao, Gemini, OpenAI, Qwen) and whether the chosen provider has one.
+struct StoredKeysShown {
+    QString workspace_id;
+    QList<bool> provider_keys;
+    bool chosen_provider_key = false;
+};
+
 // A key the program stored: which services now have a key (in provider order), whether the key
 // file took it, and whether it is the key of the meeting's service (whose key row follows it).
 struct KeySavedShown {
@@ -57,8 +66,9 @@ class ServiceKeysController : public QObject {
     Q_MOC_INCLUDE("service_row_model.hpp")
     Q_MOC_INCLUDE("vokari/ui/account_controller.hpp")
     Q_MOC_INCLUDE("vokari/ui/devices_controller.hpp")
-    // It writes the window's account, session and service page states; the application
-    // hears its requests through its signals (MainWindow::service_keys).
+    // It writes the service page's states (the service's mode and node, the keys, the key dialog's
+    // entry and outcomes) and asks the account's controller for the pickers and the dialog's layer;
+    // the application hears its requests through its signals (MainWindow::service_keys).
     // A Save of the Qwen key dialog waits for the workspace's outcome; a second Save does nothing.
     Q_PROPERTY(bool awaiting_workspace READ awaiting_workspace NOTIFY awaiting_workspace_changed)
     // The node picker's rows: the automatic choice as the account names it, then the fixed nodes,
@@ -136,9 +146,9 @@ public:
     Q_INVOKABLE void choose_service_mode(bool managed);
     // The missing-key notice: the settings window on its service page, the key dialog above it.
     Q_INVOKABLE void configure_api_key();
-    // Chooses service `index` (0 to 3) for the meeting, or for the venue when its picker is open.
-    // A script's index may be any number: one that is not a whole number chooses nothing.
-    Q_INVOKABLE void select_translation_service(double index);
+    // Chooses `service` for the meeting, or for the venue when its picker is open. A script's
+    // number may name none of the four services: such a one chooses nothing.
+    Q_INVOKABLE void select_translation_service(vokari::ui::ServiceProvider service);
     // Moves the service picker's highlight to the next or previous entry that may be chosen.
     Q_INVOKABLE void move_service_highlight(bool forward);
     // Commits node row `index` (0 automatic, 1 Shanghai, 2 Singapore) of the managed service; a
@@ -152,8 +162,10 @@ public:
     static const QString& workspace_failed_message();
     static const QString& key_failed_message();
 
-    // The service choice and the keys as the program read, saved or refused them.
+    // The service choice and the keys as the program read, saved or refused them; the keys
+    // start-up found (the key line says whether the chosen provider's is there).
     void show_service_choice(const vokari::ui::ServiceChoiceShown& choice);
+    void show_stored_keys(const vokari::ui::StoredKeysShown& keys);
     // The mode after a change was asked for: the one saved, or the one that stands after a
     // refusal or a failed save.
     void show_service_mode_outcome(bool managed);
@@ -171,6 +183,8 @@ public:
     // A key refused because the key file could not be read, and a key stored.
     void show_key_save_refused();
     void show_key_saved(const vokari::ui::KeySavedShown& saved);
+    // The key dialog's line: what became of the key entered.
+    void show_key_message(const QString& text);
     // The web guide that did not open: why, and its address to copy into a browser.
     void show_key_guide_failed(const QString& error, const QString& address);
     // The managed service's route: the region the stored choice names (none when signed out or
@@ -178,6 +192,25 @@ public:
     void show_route_region(vokari::ui::FoundRegion region);
     void route_measurement_started();
     void show_route_measured(bool failed);
+
+    // What the account's flows do to the service's states.
+    // The key dialog asked for by a start or the missing-key notice, for the venue's service where
+    // `venue`; a dialog that is no longer the venue's (the session went to another mode, or the
+    // settings window came up without one open); the dialog come up again (its entry empty, on the
+    // stored workspace); the key typed into it put away with the dialog.
+    void open_key_dialog_for(bool venue);
+    void key_dialog_off_venue();
+    void reset_key_entry();
+    void drop_typed_key();
+    // Whether the chosen service's own key may start a session, as the account's profile told it
+    // (none when signed out).
+    void show_personal_key_ready(bool ready);
+    // The service and node pickers as the account's controller opens them: whom the service picker
+    // serves (the venue's service or the meeting's), its highlight on the service it would change,
+    // and the node picker's on the chosen node.
+    void serve_service_picker(bool venue);
+    void highlight_shown_service();
+    void highlight_chosen_node();
 
     // setup
     // The key guide's address was refused before it reached the browser: no address to copy,
@@ -196,6 +229,7 @@ public:
     KeySaveState key_save_state() const;
     WorkspaceSaveState workspace_save_state() const;
     ServiceNode service_node() const;
+    bool managed_service() const;
 
 signals:
     void awaiting_workspace_changed();
@@ -225,6 +259,8 @@ private:
     void set_awaiting(bool awaiting);
     bool qwen() const;
     void fail(const QString& message);
+    // The key row of the meeting's service, for a key that is there or not.
+    void show_key_presence(bool present);
     void take_workspace_outcome();
     void store_key();
     void take_entry_outcome();

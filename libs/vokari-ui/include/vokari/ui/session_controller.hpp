@@ -222,6 +222,7 @@ private:
     // The session button again from the states now; told only when it changed.
     void update_session_button();
     bool venue_mode() const;
+    bool managed_service() const;
     bool busy() const;
     void close_overlays();
     // The start/stop decision; the routes are looked at only where `routes_needed`.

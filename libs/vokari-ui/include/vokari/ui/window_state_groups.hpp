@@ -10,6 +10,7 @@ class AccountState;
 class DevicesController;
 class DevicesState;
 class DialogsState;
+class ServicePageState;
 class SessionController;
 class SessionState;
 class SettingsController;
@@ -54,6 +55,10 @@ struct WindowActionStates {
     // Read only: the settings pages' controller alone writes it.
     const SettingsState* settings = nullptr;
     const DialogsState* dialogs = nullptr;
+    // Read only: the service and key screens' controller alone writes it. Only the session's
+    // controller reads it (the session button follows the service's mode), so the others' actions
+    // do not wait for it.
+    const ServicePageState* service_page = nullptr;
 
     // Every group is there: an action on fewer touches nothing.
     bool complete() const {
