@@ -102,9 +102,13 @@ TEST_F(LiveWindowTest, AMeetingsCaptionChangesReachTheListInPlace) {
     int resets_after = 0;
     QMetaObject::invokeMethod(model, "resets", Q_RETURN_ARG(int, resets_after));
     EXPECT_EQ(resets_after, resets) << "the list was rebuilt";
-    const QStringList times = win().state_holder("caption_times")->property("caption_times").toStringList();
-    ASSERT_EQ(times.size(), 200);
-    EXPECT_EQ(times.back(), QStringLiteral("10:19:00"));
+    // Each row's time is a role of its own row.
+    auto* rows = qobject_cast<QAbstractItemModel*>(model);
+    ASSERT_NE(rows, nullptr);
+    const int time_role = rows->roleNames().key("time", -1);
+    ASSERT_NE(time_role, -1);
+    EXPECT_EQ(rows->data(rows->index(0, 0), time_role).toString(), QStringLiteral("10:00:00")) << "row 60";
+    EXPECT_EQ(rows->data(rows->index(199, 0), time_role).toString(), QStringLiteral("10:19:00"));
 
     QQuickItem* list = find("caption_list");
     QQuickItem* header = find("LiveHeader");

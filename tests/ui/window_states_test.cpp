@@ -211,12 +211,12 @@ TEST(WindowStates, TheTestSeamWritesTheStatesOfTheGroupThroughTheirSetters) {
     // a state of another group, a derived one and no group are not its to write
     EXPECT_FALSE(write_state_for_test(states.session(), "english_ui", true));
     EXPECT_FALSE(write_state_for_test(states.session(), "session_busy", true));
-    EXPECT_FALSE(write_state_for_test(nullptr, "caption_times", QStringList{}));
+    EXPECT_FALSE(write_state_for_test(nullptr, "session_title", QString()));
     EXPECT_FALSE(states.write_for_test(QStringLiteral("sign_in_required"), true));
     EXPECT_FALSE(states.write_for_test(QStringLiteral("no_such_state"), true));
-    QSignalSpy told(states.session(), &SessionState::caption_times_changed);
-    EXPECT_TRUE(write_state_for_test(states.session(), "caption_times", QStringList{QStringLiteral("09:30:00")}));
-    EXPECT_EQ(states.session()->caption_times(), QStringList{QStringLiteral("09:30:00")});
+    QSignalSpy told(states.session(), &SessionState::session_title_changed);
+    EXPECT_TRUE(write_state_for_test(states.session(), "session_title", QStringLiteral("09:30")));
+    EXPECT_EQ(states.session()->session_title(), QStringLiteral("09:30"));
     EXPECT_EQ(told.count(), 1);
     // The window's whole seam finds the group.
     EXPECT_TRUE(states.write_for_test(QStringLiteral("session_active"), true));
