@@ -152,7 +152,7 @@ Item {
 
     CaptionListModel {
         id: caption_model
-        rows: root.window ? root.window.session.live_caption_rows : []
+        shown: root.window !== null && root.window.session.live_captions_present
         // The venue's rows come as changes of its own feed, as the meeting's do of the window's.
         feed: root.venue ? (root.window ? root.window.venue_controller.venue_captions : null) : CaptionFeed
         onRowsAboutToBeRemoved: (parent, first, last) => root.note_place(first, last)
