@@ -86,7 +86,7 @@ TEST_F(SessionResultsTest, CaptionsCarryTheirTimesAndTheTitle) {
     ASSERT_EQ(shown.size(), 200u);
     EXPECT_EQ(shown.front().original.left(3), QStringLiteral("50 "));
     EXPECT_EQ(rows_of("caption_rows"), 1) << "the caption rows only say that there are captions";
-    const QStringList times = prop("caption_times").toStringList();
+    const QStringList times = w().live_caption_times();
     ASSERT_EQ(times.size(), 200);
     EXPECT_EQ(times.front(), QStringLiteral("10:00:50")) << "rows 51 to 250";
     EXPECT_EQ(times.back(), QStringLiteral("10:04:09"));
@@ -104,7 +104,7 @@ TEST_F(SessionResultsTest, CaptionsCarryTheirTimesAndTheTitle) {
     ASSERT_EQ(w().live_captions().size(), 1u);
     EXPECT_EQ(w().live_captions()[0].original, QStringLiteral("hi there"));
     EXPECT_EQ(prop("session_title").toString(), QString());
-    EXPECT_EQ(prop("caption_times").toStringList(), QStringList{QString()});
+    EXPECT_EQ(w().live_caption_times(), QStringList{QString()});
 
     // A new start ends that session: its late changes change nothing.
     w().clear_live_captions();

@@ -274,8 +274,8 @@ TEST_F(CaptionWriterTest, AStopWritesTheBatchesStillWaiting) {
     EXPECT_EQ(r.writer->writes(), 0u);
 }
 
-// Once the writer has stopped, the batches are the engine's to apply again; those that waited are
-// in the history.
+// Once the writer has stopped, a posted batch is given back to its caller; those that waited are
+// in the history. A batch left all the same waits for a writer started later.
 TEST_F(CaptionWriterTest, AStoppedWriterTakesNoMoreBatches) {
     const Running r = run_session(clock_.clock());
     ASSERT_TRUE(r.writer);
@@ -291,6 +291,14 @@ TEST_F(CaptionWriterTest, AStoppedWriterTakesNoMoreBatches) {
     EXPECT_FALSE(inbox->post(late));
     EXPECT_EQ(late.session_id, r.id) << "given back untouched";
     EXPECT_EQ(late.changes.size(), 2u);
+
+    inbox->put(std::move(late));
+    EXPECT_EQ(originals(lock_history(*r.history)->open_session()->captions), std::vector<std::string>{"a"});
+    const auto next = CaptionWriter::start(r.history);
+    ASSERT_TRUE(next);
+    next->wait_idle();
+    EXPECT_EQ(originals(lock_history(*r.history)->open_session()->captions), (std::vector<std::string>{"a1", "b"}));
+    EXPECT_EQ(listed.load(), 1) << "the session was listed already";
 }
 
 // What the crash leaves is a running session's file: after a restart it is in the list with its

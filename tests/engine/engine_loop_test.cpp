@@ -387,6 +387,8 @@ TEST_F(EngineRig, ShutdownWaitsForAReplacedSessionStillWindingDown) {
 
 TEST_F(EngineRig, CaptionsReachTheWindowAndTheArchiveAndUsageIsSettled) {
     use_history();
+    auto writer = archive::CaptionWriter::start(history);
+    ASSERT_TRUE(writer);
     start_loop();
     start(kSpeak, ProviderKind::Doubao);
     ASSERT_TRUE(started(0));
@@ -395,6 +397,7 @@ TEST_F(EngineRig, CaptionsReachTheWindowAndTheArchiveAndUsageIsSettled) {
     ASSERT_EQ(sender.try_send(E::Transcript{"Hello", true, providers::TranscriptStage::Final}), providers::TrySend::Sent);
     ASSERT_EQ(sender.try_send(E::Usage{test::total_usage(11), "u", true}), providers::TrySend::Sent);
     ASSERT_TRUE(rt.run_until([&] { return ui->caption_updates.size() >= 2; }));
+    writer->wait_idle();
     // The first archived caption puts the open session into the lists, once.
     EXPECT_EQ(ui->session_listed_count.load(), 1);
     const auto& last = ui->caption_updates.back();
@@ -424,6 +427,33 @@ TEST_F(EngineRig, CaptionsReachTheWindowAndTheArchiveAndUsageIsSettled) {
         EXPECT_EQ(bills[0].direction, "speak");
     }
     stop_loop();
+}
+
+// Without a caption writer (none started yet, or one past its stop) the loop still never writes
+// the history: the rows wait for the session's close, which applies them.
+TEST_F(EngineRig, WithoutACaptionWriterTheRowsWaitForTheClose) {
+    use_history();
+    start_loop();
+    start(kSpeak, ProviderKind::Doubao);
+    ASSERT_TRUE(started(0));
+    auto sender = *built[0].state->sender();
+    ASSERT_EQ(sender.try_send(E::Transcript{"你好", false, providers::TranscriptStage::Final}), providers::TrySend::Sent);
+    ASSERT_TRUE(rt.run_until([&] { return !ui->caption_updates.empty(); }));
+    {
+        auto guard = archive::lock_history(*history);
+        EXPECT_TRUE(guard->open_session()->captions.empty()) << "written on the engine's loop";
+    }
+    EXPECT_EQ(ui->session_listed_count.load(), 0);
+    sender.reset();
+    commands.stop(kSpeak);
+    stop_loop();
+    auto guard = archive::lock_history(*history);
+    const std::string id = *guard->open_session_id;
+    ASSERT_TRUE(guard->close_open_session());
+    const archive::Session* closed = guard->find(id);
+    ASSERT_NE(closed, nullptr);
+    ASSERT_EQ(closed->captions.size(), 1u);
+    EXPECT_EQ(closed->captions[0].original, "你好");
 }
 
 // With the caption writer running, the loop hands the rows on: the writer applies them, says

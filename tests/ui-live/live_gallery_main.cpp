@@ -10,6 +10,9 @@
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/venue_controller.hpp"
 
+#include <cstdint>
+#include <vector>
+
 Q_IMPORT_QML_PLUGIN(Vokari_UiPlugin)
 
 namespace {
@@ -38,16 +41,26 @@ void running(const MainWindow& w, bool english) {
     w.set_session_started(true);
     vokari::ui::show_session_phase(w, vokari::ui::SessionPhase::Live);
     w.set_session_elapsed_text(QStringLiteral("03:27"));
-    w.set_session_title(english ? QStringLiteral("Weekly sync") : QStringLiteral("周会"));
     w.set_route_text(english ? QStringLiteral("Listen: works again") : QStringLiteral("我听：已恢复"));
-    w.set_caption_times({QStringLiteral("10:02:11"), QStringLiteral("10:02:19"), QStringLiteral("10:02:30"),
-                         QStringLiteral("10:02:41")});
-    w.set_caption_rows({
-        {QStringLiteral("Good morning everyone, shall we start with the roadmap?"), QStringLiteral("大家早上好，我们从路线图开始吧？"), false},
-        {QStringLiteral("好的，我先说一下上周的进展。"), QStringLiteral("Sure, let me first go over last week's progress."), true},
-        {QStringLiteral("The release slipped by two days because of the audio driver."), QStringLiteral("由于音频驱动的问题，发布推迟了两天。"), false},
-        {QStringLiteral("那我们这周能补上吗？"), QString(), true},
-    });
+    // The rows come as the running program's do: as one caption's changes to the window's feed.
+    struct Row {
+        QString original, translation, time;
+        bool mine;
+    };
+    const std::vector<Row> rows{
+        {QStringLiteral("Good morning everyone, shall we start with the roadmap?"), QStringLiteral("大家早上好，我们从路线图开始吧？"), QStringLiteral("10:02:11"), false},
+        {QStringLiteral("好的，我先说一下上周的进展。"), QStringLiteral("Sure, let me first go over last week's progress."), QStringLiteral("10:02:19"), true},
+        {QStringLiteral("The release slipped by two days because of the audio driver."), QStringLiteral("由于音频驱动的问题，发布推迟了两天。"), QStringLiteral("10:02:30"), false},
+        {QStringLiteral("那我们这周能补上吗？"), QString(), QStringLiteral("10:02:41"), true},
+    };
+    // Each shot is a session of its own: an ended one's changes would be dropped.
+    static std::uint64_t session = 0;
+    w.clear_live_captions();
+    vokari::ui::CaptionChanges changes{{}, rows.size(), ++session};
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        changes.rows.push_back({i, rows[i].original, rows[i].translation, rows[i].time, rows[i].mine, true, {}});
+    w.apply_caption_changes(changes);
+    w.set_session_title(english ? QStringLiteral("Weekly sync") : QStringLiteral("周会"));
 }
 
 std::vector<SessionListRow> history_rows(bool english) {

@@ -4,7 +4,6 @@
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QSignalSpy>
-#include <QVariantMap>
 
 #include <gtest/gtest.h>
 
@@ -14,28 +13,9 @@ using vokari::ui::CaptionChange;
 using vokari::ui::CaptionChanges;
 using vokari::ui::CaptionFeed;
 using vokari::ui::CaptionListModel;
-using vokari::ui::LiveCaption;
 using vokari::ui::LiveRows;
-using vokari::ui::match_snapshot;
 
 namespace {
-
-LiveCaption row(const char* text, bool mine = false, const char* translation = "") {
-    return {QString::fromUtf8(text), QString::fromUtf8(translation), mine};
-}
-
-QVariant as_rows(const std::vector<LiveCaption>& rows) {
-    QVariantList list;
-    for (const auto& r : rows)
-        list.push_back(QVariantMap{{"original", r.original}, {"translation", r.translation}, {"mine", r.mine}});
-    return list;
-}
-
-std::vector<LiveCaption> numbered(int from, int to) {
-    std::vector<LiveCaption> out;
-    for (int i = from; i < to; ++i) out.push_back({QString::number(i), QStringLiteral("t"), i % 3 == 0});
-    return out;
-}
 
 // One caption's changes: `added` rows and updated ones, of session `session`.
 CaptionChanges added(std::uint64_t session, std::size_t row, const char* text = nullptr) {
@@ -102,8 +82,8 @@ TEST(CaptionListModel, FollowsItsFeedInPlace) {
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.set_feed(&feed);
     feed.apply(added(1, 0, "first"));
-    EXPECT_EQ(model.count(), 0) << "no caption rows: the list is not shown";
-    model.set_rows(as_rows({row("first", false, "t")}));
+    EXPECT_EQ(model.count(), 0) << "no captions on screen: the list is not shown";
+    model.set_shown(true);
     ASSERT_EQ(model.count(), 1);
 
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
@@ -114,8 +94,8 @@ TEST(CaptionListModel, FollowsItsFeedInPlace) {
         feed.apply(added(1, r));
         feed.apply(updated(1, r, r + 1, "grown"));
     }
-    // The window writes its caption rows again now and then: the feed's rows stay.
-    model.set_rows(as_rows({row("first", false, "t")}));
+    // Told again that the captions are shown: the feed's rows stay.
+    model.set_shown(true);
     EXPECT_EQ(resets.count(), 0);
     EXPECT_EQ(inserted.count(), 259);
     EXPECT_EQ(removed.count(), 60);
@@ -126,7 +106,6 @@ TEST(CaptionListModel, FollowsItsFeedInPlace) {
     // Each row carries its own time, the oldest shown included.
     EXPECT_EQ(model.data(model.index(0), CaptionListModel::TimeRole).toString(), QStringLiteral("10:60"));
     EXPECT_EQ(model.data(model.index(199), CaptionListModel::TimeRole).toString(), QStringLiteral("10:259"));
-    EXPECT_TRUE(model.data(model.index(0), CaptionListModel::TimedRole).toBool());
     // A time that changes alone changes its row alone.
     changed.clear();
     feed.apply(CaptionChanges{{{250, QStringLiteral("grown"), QStringLiteral("t"), QStringLiteral("11:00"), 250 % 3 == 0, false}}, 260, 1});
@@ -135,11 +114,11 @@ TEST(CaptionListModel, FollowsItsFeedInPlace) {
     EXPECT_EQ(model.data(model.index(250 - 60), CaptionListModel::TimeRole).toString(), QStringLiteral("11:00"));
 
     // The captions hidden, then a new start: the list empties and the feed's next session shows.
-    model.set_rows(QVariantList{});
+    model.set_shown(false);
     EXPECT_EQ(model.count(), 0);
     feed.apply(CaptionChanges{{}, 0, 0});
     feed.apply(added(2, 0, "again"));
-    model.set_rows(as_rows({row("again", false, "t")}));
+    model.set_shown(true);
     ASSERT_EQ(model.count(), 1);
     EXPECT_EQ(model.data(model.index(0), CaptionListModel::OriginalRole).toString(), QStringLiteral("again"));
 }
@@ -150,63 +129,95 @@ TEST(CaptionListModel, ALateListShowsWhatTheFeedHolds) {
     feed.apply(rows_up_to(1, 0, 230));
     CaptionListModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    model.set_rows(as_rows({row("0")}));
+    model.set_shown(true);
     model.set_feed(&feed);
     ASSERT_EQ(model.count(), 200);
     EXPECT_EQ(model.data(model.index(0), CaptionListModel::OriginalRole).toString(), QStringLiteral("30"));
-    // Without a feed the snapshot is what it shows, and its rows have no times of their own.
+    EXPECT_EQ(model.data(model.index(0), CaptionListModel::TimeRole).toString(), QStringLiteral("10:30"));
+    // Without a feed there is nothing to show.
     model.set_feed(nullptr);
-    EXPECT_EQ(model.count(), 1);
-    EXPECT_FALSE(model.data(model.index(0), CaptionListModel::TimedRole).toBool());
-    EXPECT_EQ(model.data(model.index(0), CaptionListModel::TimeRole).toString(), QString());
+    EXPECT_EQ(model.count(), 0);
+    EXPECT_EQ(model.data(model.index(0), CaptionListModel::TimeRole), QVariant());
 }
 
-TEST(CaptionSnapshots, ContinueTheRowsShownOrStartAfresh) {
+// What one caption's changes do to the list shown: the rows they name, and no more.
+TEST(CaptionListModel, EachCaptionTouchesOnlyItsRows) {
     struct Case {
         const char* what;
-        std::vector<LiveCaption> shown, next;
-        bool reset;
-        int dropped, kept;
+        std::vector<CaptionChanges> before;  // the rows shown first
+        CaptionChanges step;
+        int inserted, removed, changed, resets;
+        QStringList first_and_last;  // the rows shown after it (empty: none)
+    };
+    const auto speaker_changed = [] {
+        CaptionChanges c = updated(1, 1, 2, "1");
+        c.rows[0].mine = !c.rows[0].mine;
+        return c;
     };
     const std::vector<Case> cases = {
-        {"first snapshot", {}, {row("a")}, false, 0, 0},
-        {"a row appended", {row("a"), row("b")}, {row("a"), row("b"), row("c")}, false, 0, 2},
-        {"the newest row grows and is translated", {row("a"), row("b")}, {row("a"), row("b c", false, "B C")}, false, 0, 2},
-        {"the oldest row falls off the 200", numbered(0, 200), numbered(1, 201), false, 1, 199},
-        {"an older row changed: another session", {row("a"), row("b"), row("c")}, {row("x"), row("b"), row("c")}, true, 0, 0},
-        {"the speaker of a row changed", {row("a"), row("b")}, {row("a"), row("b", true)}, true, 0, 0},
-        {"emptied", {row("a")}, {}, true, 0, 0},
-        {"rows taken from the end", {row("a"), row("b"), row("c")}, {row("a"), row("b")}, false, 0, 2},
+        {"a row appended", {rows_up_to(1, 0, 2)}, added(1, 2, "c"), 1, 0, 0, 0, {"0", "c"}},
+        {"the newest row grows and is translated", {rows_up_to(1, 0, 2)}, updated(1, 1, 2, "1 more"), 0, 0, 1, 0, {"0", "1 more"}},
+        {"the oldest row falls off the 200", {rows_up_to(1, 0, 200)}, added(1, 200), 1, 1, 0, 0, {"1", "200"}},
+        {"a row's speaker changed", {rows_up_to(1, 0, 2)}, speaker_changed(), 0, 0, 1, 0, {"0", "1"}},
+        {"another session", {rows_up_to(1, 0, 3)}, added(2, 0, "x"), 1, 0, 0, 1, {"x", "x"}},
+        {"the session ended", {rows_up_to(1, 0, 1)}, CaptionChanges{{}, 0, 0}, 0, 0, 0, 1, {}},
+        {"rows taken from the end", {rows_up_to(1, 0, 3)}, CaptionChanges{{}, 2, 1}, 0, 1, 0, 0, {"0", "1"}},
     };
     for (const auto& c : cases) {
-        const auto sync = match_snapshot(c.shown, c.next);
-        EXPECT_EQ(sync.reset, c.reset) << c.what;
-        if (!c.reset) {
-            EXPECT_EQ(sync.dropped, c.dropped) << c.what;
-            EXPECT_EQ(sync.kept, c.kept) << c.what;
+        SCOPED_TRACE(c.what);
+        CaptionFeed feed;
+        CaptionListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        model.set_feed(&feed);
+        model.set_shown(true);
+        for (const auto& step : c.before) feed.apply(step);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        feed.apply(c.step);
+        EXPECT_EQ(inserted.count(), c.inserted);
+        EXPECT_EQ(removed.count(), c.removed);
+        EXPECT_EQ(changed.count(), c.changed);
+        EXPECT_EQ(resets.count(), c.resets);
+        if (c.first_and_last.isEmpty()) {
+            EXPECT_EQ(model.count(), 0);
+        } else {
+            ASSERT_GT(model.count(), 0);
+            EXPECT_EQ((QStringList{model.data(model.index(0), CaptionListModel::OriginalRole).toString(),
+                                   model.data(model.index(model.count() - 1), CaptionListModel::OriginalRole).toString()}),
+                      c.first_and_last);
         }
     }
 }
 
-TEST(CaptionListModel, ChangesInPlaceAcrossTwoHundredSnapshots) {
+TEST(CaptionListModel, ChangesInPlaceAcrossTwoHundredCaptions) {
+    CaptionFeed feed;
     CaptionListModel model;
+    model.set_feed(&feed);
+    model.set_shown(true);
+    feed.apply(added(1, 0));
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
-    for (int n = 1; n <= 260; ++n) model.set_rows(as_rows(numbered(std::max(0, n - 200), n)));
+    for (std::size_t r = 1; r < 260; ++r) feed.apply(added(1, r));
     EXPECT_EQ(resets.count(), 0);
     EXPECT_EQ(model.count(), 200);
-    EXPECT_EQ(inserted.count(), 260);
+    EXPECT_EQ(inserted.count(), 259);
     EXPECT_EQ(removed.count(), 60);
     EXPECT_EQ(model.data(model.index(0), CaptionListModel::OriginalRole).toString(), QStringLiteral("60"));
     EXPECT_EQ(model.data(model.index(199), CaptionListModel::OriginalRole).toString(), QStringLiteral("259"));
+    EXPECT_EQ(model.resets(), 0);
 }
 
 TEST(CaptionListModel, AGrowingCaptionChangesOneRow) {
+    CaptionFeed feed;
     CaptionListModel model;
-    model.set_rows(as_rows({row("a"), row("b")}));
+    model.set_feed(&feed);
+    model.set_shown(true);
+    feed.apply(rows_up_to(1, 0, 2));
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-    model.set_rows(as_rows({row("a"), row("b c", false, "译文")}));
+    feed.apply(CaptionChanges{{{1, QStringLiteral("b c"), QStringLiteral("译文"), QStringLiteral("10:1"), false, false}}, 2, 1});
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), 1);
     EXPECT_EQ(model.data(model.index(1), CaptionListModel::TranslationRole).toString(), QStringLiteral("译文"));

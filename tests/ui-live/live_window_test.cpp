@@ -4,6 +4,7 @@
 #include <QAbstractItemModel>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include "vokari/ui/language_pickers.hpp"
 #include "vokari/ui/session_phase.hpp"
@@ -21,11 +22,14 @@ protected:
     }
 };
 
-std::vector<CaptionRow> many_rows(int n) {
-    std::vector<CaptionRow> rows;
-    for (int i = 0; i < n; ++i)
-        rows.push_back({QStringLiteral("caption %1 with a few words").arg(i), QStringLiteral("译文 %1").arg(i), i % 2 == 0});
-    return rows;
+// Rows `from` to `to` - 1 of a session, as the captions that add them after the last one.
+void add_rows(const MainWindow& w, int from, int to, std::uint64_t session = 7100) {
+    CaptionChanges changes{{}, static_cast<std::size_t>(to), session};
+    for (int i = from; i < to; ++i)
+        changes.rows.push_back({static_cast<std::size_t>(i), QStringLiteral("caption %1 with a few words").arg(i),
+                                QStringLiteral("译文 %1").arg(i), QStringLiteral("10:00:%1").arg(i % 60, 2, 10, QChar('0')),
+                                i % 2 == 0, true, {}});
+    w.apply_caption_changes(changes);
 }
 
 // The caption list reads the platform as the window has it now: set after the window was made, the
@@ -33,7 +37,7 @@ std::vector<CaptionRow> many_rows(int n) {
 TEST_F(LiveWindowTest, TheCaptionScrollBarFollowsThePlatformFlag) {
     win().set_session_active(true);
     vokari::ui::show_session_phase(win(), vokari::ui::SessionPhase::Live);
-    win().set_caption_rows(many_rows(60));
+    add_rows(win(), 0, 60);
     settle();
     QQuickItem* stream = find("CaptionStream");
     ASSERT_NE(stream, nullptr);
@@ -60,11 +64,11 @@ TEST_F(LiveWindowTest, TheCaptionScrollBarFollowsThePlatformFlag) {
 // A caption update through the facade changes the list in place: the stream and its entries stay.
 TEST_F(LiveWindowTest, CaptionUpdatesKeepTheStream) {
     win().set_session_active(true);
-    win().set_caption_rows(many_rows(3));
+    add_rows(win(), 0, 3);
     settle();
     QQuickItem* stream = find("CaptionStream");
     ASSERT_NE(stream, nullptr);
-    for (int n = 4; n <= 40; ++n) win().set_caption_rows(many_rows(n));
+    for (int n = 4; n <= 40; ++n) add_rows(win(), n - 1, n);
     settle();
     EXPECT_EQ(find("CaptionStream"), stream);
     QObject* model = stream->property("rows").value<QObject*>();
@@ -102,9 +106,13 @@ TEST_F(LiveWindowTest, AMeetingsCaptionChangesReachTheListInPlace) {
     int resets_after = 0;
     QMetaObject::invokeMethod(model, "resets", Q_RETURN_ARG(int, resets_after));
     EXPECT_EQ(resets_after, resets) << "the list was rebuilt";
-    const QStringList times = win().state_holder("caption_times")->property("caption_times").toStringList();
-    ASSERT_EQ(times.size(), 200);
-    EXPECT_EQ(times.back(), QStringLiteral("10:19:00"));
+    // Each row's time is a role of its own row.
+    auto* rows = qobject_cast<QAbstractItemModel*>(model);
+    ASSERT_NE(rows, nullptr);
+    const int time_role = rows->roleNames().key("time", -1);
+    ASSERT_NE(time_role, -1);
+    EXPECT_EQ(rows->data(rows->index(0, 0), time_role).toString(), QStringLiteral("10:00:00")) << "row 60";
+    EXPECT_EQ(rows->data(rows->index(199, 0), time_role).toString(), QStringLiteral("10:19:00"));
 
     QQuickItem* list = find("caption_list");
     QQuickItem* header = find("LiveHeader");
@@ -204,7 +212,8 @@ TEST_F(LiveWindowTest, TheListHoldsOnlyTheEntriesInSight) {
     }
 }
 
-// The caption list keeps no current row, through new captions, a new session and rows set whole:
+// The caption list keeps no current row, through new captions, a new session after a clear and
+// one that starts with several rows at once:
 // a current row is moved from inside every layout of the list, which asks for another layout and
 // so draws a second, empty frame after each caption.
 TEST_F(LiveWindowTest, TheCaptionListKeepsNoCurrentRow) {
@@ -222,7 +231,7 @@ TEST_F(LiveWindowTest, TheCaptionListKeepsNoCurrentRow) {
             win().clear_live_captions();
             for (std::size_t row = 0; row < 3; ++row) win().apply_caption_changes(caption(row, 7011));
         },
-        [&] { win().set_caption_rows(many_rows(5)); },
+        [&] { add_rows(win(), 0, 5, 7012); },
     };
     for (std::size_t step = 0; step < std::size(steps); ++step) {
         steps[step]();

@@ -32,6 +32,17 @@ Item {
             win.write_for_test("session_started", true)
             win.write_for_test("session_phase", WindowEnums.Live)
             win.write_for_test("session_status_text", "会话已开始")
+            // The feed outlives each test's window: the session before ends.
+            CaptionFeed.show_for_test([], 0)
+        }
+
+        // The rows as captions bring them to the window's feed, numbered from `from`; the caption
+        // rows then hold the first one, which says that there are captions.
+        function show(list, from) {
+            const first = from || 0
+            CaptionFeed.show_for_test(list.map((r, i) => ({ row: first + i, original: r.original, translation: r.translation, mine: r.mine })),
+                                      first + list.length)
+            win.write_for_test("caption_rows", list.slice(0, 1))
         }
 
         function rows(n, from) {
@@ -57,7 +68,7 @@ Item {
 
         function test_two_hundred_rows_at_the_bottom_follow_the_newest() {
             for (let n = 1; n <= 200; ++n) {
-                win.write_for_test("caption_rows", rows(n))
+                show(rows(n))
                 settle(stream().list)
             }
             const s = stream()
@@ -68,7 +79,7 @@ Item {
             compare(s.rows.resets(), 0)
             // Rows keep arriving at the cap of 200: still at the bottom, still no rebuild.
             for (let n = 201; n <= 230; ++n) {
-                win.write_for_test("caption_rows", rows(n, n - 200))
+                show(rows(n, n - 200), n - 200)
                 settle(list)
             }
             verify(stream() === s)
@@ -88,7 +99,7 @@ Item {
         }
 
         function test_two_hundred_rows_while_scrolled_up_keep_the_place(data) {
-            win.write_for_test("caption_rows", rows(40))
+            show(rows(40))
             const s = stream()
             const list = s.list
             settle(list)
@@ -108,7 +119,7 @@ Item {
             const text = reading.row_original
             const offset = reading.y - list.contentY
             for (let n = 41; n <= 200; ++n) {
-                win.write_for_test("caption_rows", rows(n))
+                show(rows(n))
                 settle(list)
             }
             verify(stream() === s)
@@ -117,7 +128,7 @@ Item {
             fuzzyCompare(now.y - list.contentY, offset, 1)
             // Old rows falling off the front do not move what the reader looks at.
             for (let n = 201; n <= 220; ++n) {
-                win.write_for_test("caption_rows", rows(n, n - 200))
+                show(rows(n, n - 200), n - 200)
                 settle(list)
             }
             const after_drop = list.itemAt(list.width / 2, list.contentY + 5)
@@ -128,7 +139,7 @@ Item {
         // A wheel notch moves the captions one 48 px step; the reader moved them, so a new caption
         // leaves the place alone.
         function test_a_wheel_notch_moves_one_step_and_keeps_the_place() {
-            win.write_for_test("caption_rows", rows(40))
+            show(rows(40))
             const s = stream()
             const list = s.list
             settle(list)
@@ -136,25 +147,25 @@ Item {
             mouseWheel(list, list.width / 2, list.height / 2, 0, 120)
             fuzzyCompare(list.contentY, bottom - 48, 1)
             verify(!s.pinned)
-            win.write_for_test("caption_rows", rows(41))
+            show(rows(41))
             settle(list)
             fuzzyCompare(list.contentY, bottom - 48, 1)
         }
 
         function test_one_pixel_above_the_bottom_still_follows() {
-            win.write_for_test("caption_rows", rows(30))
+            show(rows(30))
             const list = stream().list
             settle(list)
             // A flick that ends 1 px above the bottom, and one 2 px above it.
             list.contentY = bottom_of(list) - 1
             list.movementEnded()
-            win.write_for_test("caption_rows", rows(31))
+            show(rows(31))
             settle(list)
             fuzzyCompare(list.contentY, bottom_of(list), 1)
             list.contentY = bottom_of(list) - 2
             list.movementEnded()
             const kept = list.contentY
-            win.write_for_test("caption_rows", rows(32))
+            show(rows(32))
             settle(list)
             // Within the half pixel the list may snap to.
             fuzzyCompare(list.contentY, kept, 0.5)
@@ -172,12 +183,12 @@ Item {
             ]
         }
         function test_a_new_caption_is_followed_before_the_next_frame(row) {
-            win.write_for_test("caption_rows", row.from || rows(30))
+            show(row.from || rows(30))
             const list = stream().list
             settle(list)
             fuzzyCompare(list.contentY, bottom_of(list), 1)
             const before = list.contentHeight
-            win.write_for_test("caption_rows", row.next)
+            show(row.next)
             // No layout pass asked for and no turn of the event loop: what the next frame draws.
             verify(list.contentHeight > before, "the list has its new height")
             fuzzyCompare(list.contentY, bottom_of(list), 1)
@@ -187,7 +198,7 @@ Item {
         }
 
         function test_a_stopped_session_still_follows_and_others_do_not() {
-            win.write_for_test("caption_rows", rows(30))
+            show(rows(30))
             win.write_for_test("session_phase", WindowEnums.Stopped)
             win.write_for_test("session_status_text", "已停止")
             verify(stream().follow_newest)
@@ -207,7 +218,7 @@ Item {
         }
         function test_badges_name_the_language_of_the_text_they_mark(data) {
             win.write_for_test("language_pair_index", data.pair)
-            win.write_for_test("caption_rows", [{ original: "own words", translation: "own translation", mine: true },
+            show([{ original: "own words", translation: "own translation", mine: true },
                                                 { original: "their words", translation: "their translation", mine: false }])
             const list = stream().list
             settle(list)
@@ -250,7 +261,7 @@ Item {
         }
 
         function test_entries_are_centred_in_at_most_696_px() {
-            win.write_for_test("caption_rows", [{ original: "hello", translation: "你好", mine: true },
+            show([{ original: "hello", translation: "你好", mine: true },
                                                 { original: "a long sentence ".repeat(30), translation: "长句".repeat(60), mine: true }])
             const list = stream().list
             settle(list)
@@ -270,7 +281,7 @@ Item {
         function test_the_notice_and_day_line_head_the_first_entry() {
             win.write_for_test("session_title", "周会")
             win.write_for_test("session_day", "2000-01-02")
-            win.write_for_test("caption_rows", rows(3))
+            show(rows(3))
             win.write_for_test("session_phase", WindowEnums.Failed)
             win.write_for_test("session_status_text", "连接失败")
             win.write_for_test("session_active", false)
@@ -291,7 +302,7 @@ Item {
         function test_retry_starts_again_even_while_the_session_is_marked_active() {
             const stops = createTemporaryObject(spy_component, scene, { target: win.session_controller, signalName: "stop_requested" })
             const starts = createTemporaryObject(spy_component, scene, { target: win.session_controller, signalName: "start_requested" })
-            win.write_for_test("caption_rows", rows(2))
+            show(rows(2))
             win.write_for_test("session_phase", WindowEnums.Failed)
             win.write_for_test("session_status_text", "连接失败")
             verify(win.session.session_active)
@@ -307,7 +318,7 @@ Item {
 
         function test_retry_waits_for_a_start_in_progress() {
             const starts = createTemporaryObject(spy_component, scene, { target: win.session_controller, signalName: "start_requested" })
-            win.write_for_test("caption_rows", rows(2))
+            show(rows(2))
             win.write_for_test("session_phase", WindowEnums.Failed)
             win.write_for_test("session_status_text", "连接失败")
             win.write_for_test("start_pending", true)
@@ -320,7 +331,7 @@ Item {
 
         function test_the_service_error_shows_without_the_key() {
             win.write_for_test("api_key_input", "my-secret-key-1")
-            win.write_for_test("caption_rows", rows(2))
+            show(rows(2))
             win.write_for_test("session_error_text", "401 rejected my-secret-key-1")
             win.write_for_test("session_phase", WindowEnums.Failed)
             win.write_for_test("session_status_text", "配置错误")
@@ -342,10 +353,10 @@ Item {
 
         function test_a_stream_torn_down_after_new_captions_says_nothing(data) {
             failOnWarning(/bottom_offset|TypeError|Internal error/)
-            win.write_for_test("caption_rows", rows(3))
+            show(rows(3))
             settle(stream().list)
             const old = stream()
-            win.write_for_test("caption_rows", rows(40))
+            show(rows(40))
             // Laid out: the list grew, and the follow step waits for the next turn.
             old.list.forceLayout()
             data.teardown()
@@ -355,7 +366,7 @@ Item {
 
         function test_check_service_opens_the_first_settings_page() {
             win.write_for_test("settings_page", 4)
-            win.write_for_test("caption_rows", rows(2))
+            show(rows(2))
             win.write_for_test("session_phase", WindowEnums.Failed)
             win.write_for_test("session_status_text", "连接失败")
             win.show()

@@ -206,11 +206,11 @@ TEST_F(MainWindowTest, TheScreensCannotWriteAStateTheyOnlyRead) {
     QQmlEngine* engine = qmlEngine(root());
     ASSERT_NE(engine, nullptr);
     QQmlComponent declared(engine);
-    declared.setData("import Vokari.Ui\nInterfaceWindow { session.caption_times: [\"09:30:00\"] }", QUrl());
+    declared.setData("import Vokari.Ui\nInterfaceWindow { session.session_title: \"09:30\" }", QUrl());
     EXPECT_TRUE(declared.isError());
     EXPECT_TRUE(declared.errorString().contains(QStringLiteral("read-only"))) << declared.errorString().toStdString();
 
-    win().set_caption_times({QStringLiteral("09:30:00")});
+    win().set_session_title(QStringLiteral("09:30"));
     QQmlComponent script(engine);
     script.setData("import QtQuick\nQtObject {\n property QtObject target\n"
                    " function write(name, value) { try { target[name] = value; return true } catch (e) { return false } }\n}",
@@ -222,7 +222,7 @@ TEST_F(MainWindowTest, TheScreensCannotWriteAStateTheyOnlyRead) {
         QVariant value;
         bool taken;
     } cases[] = {
-        {"caption_times", QStringList{QStringLiteral("10:00:00")}, false},
+        {"session_title", QStringLiteral("10:00"), false},
         // the interface language, which the screens switch through their controller
         {"english_ui", true, false},
     };

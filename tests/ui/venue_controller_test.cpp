@@ -404,9 +404,9 @@ TEST(VenueControllerTest, EachVenueCaptionChangesOneRowOfTheListInPlace) {
     VenueController& c = g.controller;
     CaptionListModel list;
     list.set_feed(c.venue_captions());
-    list.set_rows(g.venue.venue_caption_rows());
-    QObject::connect(&g.venue, &VenueScreenState::venue_caption_rows_changed, &list,
-                     [&] { list.set_rows(g.venue.venue_caption_rows()); });
+    const auto follow = [&] { list.set_shown(!g.venue.venue_caption_rows().toList().isEmpty()); };
+    follow();
+    QObject::connect(&g.venue, &VenueScreenState::venue_caption_rows_changed, &list, follow);
     const QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
     const auto role = [&](int row, CaptionListModel::Role r) { return list.data(list.index(row), r); };
 
@@ -444,7 +444,6 @@ TEST(VenueControllerTest, EachVenueCaptionChangesOneRowOfTheListInPlace) {
         ASSERT_EQ(list.rowCount(), step.rows);
         EXPECT_EQ(role(step.row, CaptionListModel::TranslationRole).toString(), step.translation);
         EXPECT_EQ(role(step.row, CaptionListModel::TimeRole).toString(), step.time);
-        EXPECT_TRUE(role(step.row, CaptionListModel::TimedRole).toBool());
         EXPECT_EQ(role(step.row, CaptionListModel::LanguageRole).toString(), step.language);
         EXPECT_EQ(g.venue.venue_caption_rows().toList().size(), 1) << "the states keep only that there are rows";
     }

@@ -839,8 +839,7 @@ TEST(SessionController, TheCaptionsFirstTimeNamesTheSession) {
         SCOPED_TRACE(c.name);
         Window w;
         w.session.set_session_title(QStringLiteral("earlier"));
-        w.controller.show_caption_times(c.times);
-        EXPECT_EQ(w.session.caption_times(), c.times);
+        w.controller.name_session_by_times(c.times);
         EXPECT_EQ(w.session.session_title(), c.title);
     }
     Window w;

@@ -211,12 +211,12 @@ TEST(WindowStates, TheTestSeamWritesTheStatesOfTheGroupThroughTheirSetters) {
     // a state of another group, a derived one and no group are not its to write
     EXPECT_FALSE(write_state_for_test(states.session(), "english_ui", true));
     EXPECT_FALSE(write_state_for_test(states.session(), "session_busy", true));
-    EXPECT_FALSE(write_state_for_test(nullptr, "caption_times", QStringList{}));
+    EXPECT_FALSE(write_state_for_test(nullptr, "session_title", QString()));
     EXPECT_FALSE(states.write_for_test(QStringLiteral("sign_in_required"), true));
     EXPECT_FALSE(states.write_for_test(QStringLiteral("no_such_state"), true));
-    QSignalSpy told(states.session(), &SessionState::caption_times_changed);
-    EXPECT_TRUE(write_state_for_test(states.session(), "caption_times", QStringList{QStringLiteral("09:30:00")}));
-    EXPECT_EQ(states.session()->caption_times(), QStringList{QStringLiteral("09:30:00")});
+    QSignalSpy told(states.session(), &SessionState::session_title_changed);
+    EXPECT_TRUE(write_state_for_test(states.session(), "session_title", QStringLiteral("09:30")));
+    EXPECT_EQ(states.session()->session_title(), QStringLiteral("09:30"));
     EXPECT_EQ(told.count(), 1);
     // The window's whole seam finds the group.
     EXPECT_TRUE(states.write_for_test(QStringLiteral("session_active"), true));
@@ -571,10 +571,12 @@ TEST(ControllerDerivedStates, TheRulesTheWindowBoundInQml) {
         {"the venue swap with two languages chosen", {{"venue_language_index", 0}, {"venue_target_language_index", 1}, {"venue_language_options", QStringList{"中文", "English"}}}, "venue_swap_available", true},
         {"not with one language", {{"venue_language_index", 0}, {"venue_target_language_index", 0}, {"venue_language_options", QStringList{"中文"}}}, "venue_swap_available", false},
         {"not without a target", {{"venue_language_index", 0}, {"venue_target_language_index", -1}, {"venue_language_options", QStringList{"中文", "English"}}}, "venue_swap_available", false},
-        {"the venue's captions while it runs", {{"session_mode", mode(SessionMode::Venue)}, {"venue_live", true}, {"venue_session_active", true}, {"venue_caption_rows", venue_rows}, {"caption_rows", rows}}, "live_caption_rows", venue_rows},
-        {"none from a venue that is not live", {{"session_mode", mode(SessionMode::Venue)}, {"venue_live", false}, {"venue_session_active", true}, {"venue_caption_rows", venue_rows}}, "live_caption_rows", none},
-        {"a failed meeting keeps its captions", {{"session_phase", QVariant::fromValue(SessionPhase::Failed)}, {"caption_rows", rows}}, "live_caption_rows", rows},
-        {"none once a meeting is over", {{"session_active", false}, {"caption_rows", rows}}, "live_caption_rows", none},
+        {"the venue's captions while it runs", {{"session_mode", mode(SessionMode::Venue)}, {"venue_live", true}, {"venue_session_active", true}, {"venue_caption_rows", venue_rows}, {"caption_rows", rows}}, "live_captions_present", true},
+        {"none from a venue that is not live", {{"session_mode", mode(SessionMode::Venue)}, {"venue_live", false}, {"venue_session_active", true}, {"venue_caption_rows", venue_rows}}, "live_captions_present", false},
+        {"a failed meeting keeps its captions", {{"session_phase", QVariant::fromValue(SessionPhase::Failed)}, {"caption_rows", rows}}, "live_captions_present", true},
+        {"none once a meeting is over", {{"session_active", false}, {"caption_rows", rows}}, "live_captions_present", false},
+        {"none before a meeting's first caption", {{"session_active", true}, {"caption_rows", none}}, "live_captions_present", false},
+        {"a live venue without rows of its own", {{"session_mode", mode(SessionMode::Venue)}, {"venue_live", true}, {"venue_session_active", true}, {"venue_caption_rows", none}, {"caption_rows", rows}}, "live_captions_present", false},
         {"the venue's outputs in the picker", {{"device_picker_has_role", false}, {"device_picker_venue", true}, {"device_picker_capture", false}, {"venue_voice_output_devices", QStringList{"Hall"}}, {"voice_output_devices", QStringList{"Desk"}}}, "device_picker_rows", QStringList{"Hall"}},
         {"a source slot lists input languages", {{"language_picker_slot", QVariant::fromValue(LanguageSlot::ListenInput)}, {"slot_input_language_rows", QStringList{"in"}}, {"slot_output_language_rows", QStringList{"out"}}}, "slot_language_rows", QStringList{"in"}},
         {"an output slot lists output languages", {{"language_picker_slot", QVariant::fromValue(LanguageSlot::SpeakOutput)}, {"slot_input_language_rows", QStringList{"in"}}, {"slot_output_language_rows", QStringList{"out"}}}, "slot_language_rows", QStringList{"out"}},
@@ -604,11 +606,11 @@ TEST(DerivedRules, TheTourIsShownOnlyOnTheRestingMeetingPage) {
         bool tips_open = true, signed_in = true;
         SessionMode mode = SessionMode::Meeting;
         bool busy = false;
-        QVariant rows = QVariantList{};
+        bool captions = false;
         bool covers[8] = {};
     };
     const auto shown = [](const Tour& t) {
-        return derived_rules::guide_tour_shown(t.tips_open, t.signed_in, t.mode, t.busy, t.rows, t.covers[0],
+        return derived_rules::guide_tour_shown(t.tips_open, t.signed_in, t.mode, t.busy, t.captions, t.covers[0],
                                                t.covers[1], t.covers[2], t.covers[3], t.covers[4], t.covers[5],
                                                t.covers[6], t.covers[7]);
     };
@@ -618,7 +620,7 @@ TEST(DerivedRules, TheTourIsShownOnlyOnTheRestingMeetingPage) {
         {"signed out", [](Tour& t) { t.signed_in = false; }},
         {"venue", [](Tour& t) { t.mode = SessionMode::Venue; }},
         {"busy", [](Tour& t) { t.busy = true; }},
-        {"captions on the page", [](Tour& t) { t.rows = QVariantList{QVariant()}; }},
+        {"captions on the page", [](Tour& t) { t.captions = true; }},
     };
     for (const auto& [name, change] : off) {
         Tour t;

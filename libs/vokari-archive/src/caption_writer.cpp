@@ -153,7 +153,8 @@ void CaptionWriter::stop(SteadyClock::time_point deadline) {
     std::vector<std::function<void()>> listed;
     if (auto guard = lock_history_until(*state_->history, deadline)) {
         (*guard)->wake_caption_writer = nullptr;
-        // Batches from now on are applied by the engine itself; those waiting are applied here.
+        // Those waiting are applied here; the engine's from now on wait for the close, the
+        // venue's are applied by the venue itself.
         (*guard)->caption_inbox->attach({});
         listed = (*guard)->apply_caption_inbox();
     }

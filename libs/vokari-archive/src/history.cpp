@@ -285,6 +285,16 @@ bool CaptionInbox::post(CaptionBatch& batch) {
     return true;
 }
 
+void CaptionInbox::put(CaptionBatch batch) {
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(mutex_);
+        waiting_.push_back(std::move(batch));
+        wake = wake_;
+    }
+    if (wake) wake();
+}
+
 std::vector<CaptionBatch> CaptionInbox::take() {
     std::lock_guard lock(mutex_);
     return std::exchange(waiting_, {});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <thread>
 #include <vector>
 
@@ -339,8 +340,10 @@ void EngineLoop::on_caption(RelayedCaption event) {
         batch.changes.reserve(changes.rows.size());
         for (const chat::RowChange& c : changes.rows) batch.changes.push_back(chat::archive_change(c));
         if (in_.ui) batch.on_listed = [ui = in_.ui, history = in_.history] { ui->session_listed(history); };
-        // The caption writer applies it off this loop; without one it is applied here.
-        if (!inbox || !inbox->post(batch)) apply_to_archive(std::move(batch));
+        // The caption writer applies it off this loop, which never waits for the history's file;
+        // without one running (not yet, or past its stop) the session's close does.
+        assert(inbox && "a history always has its caption inbox");
+        inbox->put(std::move(batch));
     }
     if (in_.ui) {
         std::string preview = preview_of(transcript_.built_rows());
@@ -350,23 +353,6 @@ void EngineLoop::on_caption(RelayedCaption event) {
     // The archive and the caption view hold what was reported; the transcript keeps only what a
     // caption may still change, so a long session's captions are not held twice over here.
     transcript_.release_settled();
-}
-
-void EngineLoop::apply_to_archive(archive::CaptionBatch batch) {
-    bool listed = false;
-    {
-        auto guard = archive::lock_history(*in_.history);
-        const archive::Session* open = guard->open_session();
-        if (!open || open->mode == api::SessionMode::Venue || guard->open_session_id != batch.session_id) return;
-        // A session without captions or bills is left out of the lists until it has one.
-        const bool was_listed = !open->captions.empty() || !open->bills.empty();
-        if (auto synced = guard->apply_caption_changes(batch.changes, batch.row_count); !synced) {
-            log::err("VOKARI_ARCHIVE update failed: " + synced.error().message);
-        }
-        open = guard->open_session();
-        listed = !was_listed && open && !open->captions.empty();
-    }
-    if (listed && batch.on_listed) batch.on_listed();
 }
 
 void EngineLoop::hold_back_microphone() {

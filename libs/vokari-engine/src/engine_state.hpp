@@ -66,8 +66,6 @@ private:
     void on_notice(DirectionNotice notice);
     void on_live(LiveEvent event);
     void on_caption(RelayedCaption event);
-    // A caption's batch applied on this loop, when no caption writer takes it.
-    void apply_to_archive(archive::CaptionBatch batch);
     void on_microphone(audio::CaptureBlock block);
     void on_command(DirectionCommand command);
 

@@ -393,7 +393,7 @@ void MainWindow::apply_caption_changes(const CaptionChanges& changes) const {
     const bool times_changed = feed->apply(changes);
     const LiveRows& rows = feed->rows();
     SessionController& session = session_controller();
-    if (times_changed) session.show_caption_times(rows.times);
+    if (times_changed) session.name_session_by_times(rows.times);
     // The list's own rows come from the feed; the caption rows say only whether there are any.
     if (feed->empty() != was_empty) {
         std::optional<CaptionRow> first;
@@ -410,6 +410,11 @@ std::vector<CaptionRow> MainWindow::live_captions() const {
         for (const LiveCaption& r : feed->rows().rows) out.push_back({r.original, r.translation, r.mine});
     }
     return out;
+}
+
+QStringList MainWindow::live_caption_times() const {
+    CaptionFeed* feed = CaptionFeed::of(core_->engine());
+    return feed ? feed->rows().times : QStringList{};
 }
 
 PlatformFacts MainWindow::platform_facts() const { return PlatformInfo::instance(core_->engine())->facts(); }

@@ -326,7 +326,7 @@ void NavigationController::offer_setup_tips() {
     const SessionState* session = states_.session;
     const VenueScreenState* venue_screen = states_.venue;
     if (!states_.account->signed_in() || session->session_busy() || venue_screen->venue_live() ||
-        states_.setup->first_run_wizard_open() || !session->live_caption_rows().toList().isEmpty()) {
+        states_.setup->first_run_wizard_open() || session->live_captions_present()) {
         return;
     }
     if (peers_.wizard) peers_.wizard->open_setup_tips();

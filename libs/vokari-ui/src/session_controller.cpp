@@ -446,9 +446,8 @@ void SessionController::show_own_key_required(const QString& why) {
 
 // The live captions and the stopped dialog.
 
-void SessionController::show_caption_times(const QStringList& times) {
+void SessionController::name_session_by_times(const QStringList& times) {
     if (!bound()) return;
-    session_->set_caption_times(times);
     QString title;
     for (const QString& time : times) {
         if (!time.isEmpty()) {

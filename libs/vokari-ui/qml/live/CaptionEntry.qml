@@ -12,9 +12,8 @@ Item {
     property string row_original: ""
     property string row_translation: ""
     property bool row_mine: false
-    // The row's own time when the list has it; otherwise the stream's times say it.
+    // The row's own time, as its caption came with it.
     property string row_time: ""
-    property bool row_timed: false
     // The language of the row's own translation where it has one: a venue's outputs translate
     // into languages of their own.
     property string row_language: ""
@@ -106,12 +105,7 @@ Item {
         original: root.row_original
         translation: root.row_translation
         speaker_label: root.stream ? root.stream.venue_label : ""
-        time_text: {
-            if (root.row_timed)
-                return root.row_time
-            const times = root.stream ? root.stream.row_times : []
-            return times && root.row_index >= 0 && root.row_index < times.length ? String(times[root.row_index]) : ""
-        }
+        time_text: root.row_time
         own_badge: root.own_badge
         peer_badge: root.peer_badge
     }

@@ -27,8 +27,6 @@ Item {
     readonly property string venue_label: venue ? UiText.pick("会场", "Venue") : ""
     readonly property string session_title: window ? window.session.active_session_title : ""
     readonly property string session_day: window ? window.session.session_day : ""
-    // The times of rows that come without their own: a venue's rows always carry theirs.
-    readonly property var row_times: !venue && window ? window.session.caption_times : []
     readonly property real list_width: width
     readonly property real stream_height: height
     readonly property bool windows_platform: PlatformInfo.windows_platform
@@ -154,7 +152,7 @@ Item {
 
     CaptionListModel {
         id: caption_model
-        rows: root.window ? root.window.session.live_caption_rows : []
+        shown: root.window !== null && root.window.session.live_captions_present
         // The venue's rows come as changes of its own feed, as the meeting's do of the window's.
         feed: root.venue ? (root.window ? root.window.venue_controller.venue_captions : null) : CaptionFeed
         onRowsAboutToBeRemoved: (parent, first, last) => root.note_place(first, last)
@@ -204,7 +202,6 @@ Item {
             required property string translation
             required property bool mine
             required property string time
-            required property bool timed
             required property string language
             stream: root
             row_index: index
@@ -212,7 +209,6 @@ Item {
             row_translation: translation
             row_mine: mine
             row_time: time
-            row_timed: timed
             row_language: language
         }
         // Only the reader's moves decide whether the view is at the bottom: the list's own layout

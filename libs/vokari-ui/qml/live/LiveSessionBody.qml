@@ -12,7 +12,7 @@ Rectangle {
     readonly property HistoryState history: window ? window.history : null
     readonly property ShellState shell: window ? window.shell : null
 
-    readonly property int row_count: session ? session.live_caption_rows.length : 0
+    readonly property bool captions: session !== null && session.live_captions_present
     readonly property bool busy: session !== null && session.session_busy
 
     color: Theme.window_background
@@ -20,7 +20,7 @@ Rectangle {
     Loader {
         objectName: "status_panel_slot"
         anchors.fill: parent
-        active: root.row_count === 0 && root.busy
+        active: !root.captions && root.busy
         sourceComponent: CaptionStatusPanel {
             session: root.session
             history: root.history
@@ -31,7 +31,7 @@ Rectangle {
         id: console_slot
         objectName: "console_slot"
         anchors.fill: parent
-        active: root.row_count === 0 && !root.busy
+        active: !root.captions && !root.busy
         sourceComponent: LiveConsole { window: root.window }
         onLoaded: tracker.start(item)
     }
@@ -42,7 +42,7 @@ Rectangle {
     Loader {
         objectName: "stream_host_slot"
         anchors.fill: parent
-        active: root.row_count > 0
+        active: root.captions
         sourceComponent: CaptionStreamHost { window: root.window }
     }
 }

@@ -16,7 +16,7 @@ Toolkit.Popup {
 
     // The conditions under which the open picker leaves each selector clickable.
     readonly property bool live_view: !!w && (w.session.session_mode === WindowEnums.Meeting || w.session.session_mode === WindowEnums.Venue)
-    readonly property bool console_idle: live_view && WindowLogic.list_count(w.session.live_caption_rows) === 0 && !w.session.session_busy
+    readonly property bool console_idle: live_view && !w.session.live_captions_present && !w.session.session_busy
     readonly property bool incoming_selectable: !!w && w.shell.windows_platform && w.session.session_mode !== WindowEnums.Venue
                                                 && (!w.setup.hifi_cable_ready || !w.devices.meeting_bus_selected)
     readonly property bool picker_open: !!w && w.devices.device_picker_open && w.devices.device_picker_has_role

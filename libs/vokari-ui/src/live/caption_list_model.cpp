@@ -1,55 +1,11 @@
 #include "caption_list_model.hpp"
 
-#include <QJSValue>
 #include <QQmlEngine>
 #include <QVariantMap>
 
+#include <algorithm>
+
 namespace vokari::ui {
-
-namespace {
-
-std::vector<LiveCaption> to_captions(const QVariant& value) {
-    QVariant plain = value;
-    if (plain.canConvert<QJSValue>()) plain = plain.value<QJSValue>().toVariant();
-    std::vector<LiveCaption> out;
-    const QVariantList list = plain.toList();
-    out.reserve(static_cast<std::size_t>(list.size()));
-    for (const QVariant& item : list) {
-        const QVariantMap row = item.toMap();
-        out.push_back({row.value(QStringLiteral("original")).toString(),
-                       row.value(QStringLiteral("translation")).toString(),
-                       row.value(QStringLiteral("mine")).toBool()});
-    }
-    return out;
-}
-
-bool continues(const std::vector<LiveCaption>& shown, std::size_t from, const std::vector<LiveCaption>& next) {
-    const std::size_t overlap = std::min(shown.size() - from, next.size());
-    for (std::size_t i = 0; i < overlap; ++i) {
-        const LiveCaption& a = shown[from + i];
-        const LiveCaption& b = next[i];
-        if (a.mine != b.mine) return false;
-        if (i + 1 < overlap && !(a == b)) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-CaptionSync match_snapshot(const std::vector<LiveCaption>& shown, const std::vector<LiveCaption>& next) {
-    if (shown.empty()) return {false, 0, 0};
-    if (next.empty()) return {true, 0, 0};
-    for (std::size_t from = 0; from < shown.size(); ++from) {
-        // A snapshot that shares no row with the old one is a new session, not a continuation.
-        if (continues(shown, from, next) && shown[from].mine == next[0].mine &&
-            (shown.size() - from > 1 || shown[from].original.isEmpty() || next[0].original.startsWith(shown[from].original) ||
-             shown[from] == next[0])) {
-            const int kept = static_cast<int>(std::min(shown.size() - from, next.size()));
-            return {false, static_cast<int>(from), kept};
-        }
-    }
-    return {true, 0, 0};
-}
 
 bool LiveRows::apply(const CaptionChanges& changes, LiveRowsObserver& observer) {
     bool times_changed = false;
@@ -136,6 +92,28 @@ bool CaptionFeed::apply(const CaptionChanges& changes) {
     return times_changed;
 }
 
+#ifdef VOKARI_TEST_SEAMS
+void CaptionFeed::show_for_test(const QVariantList& rows, int row_count) {
+    if (rows.isEmpty() && row_count == 0) {
+        (void)apply(CaptionChanges{{}, 0, 0});
+        return;
+    }
+    const std::uint64_t session = rows_.session > rows_.ended ? rows_.session : rows_.ended + 1;
+    CaptionChanges changes{{}, static_cast<std::size_t>(row_count), session};
+    std::size_t end = session == rows_.session ? rows_.base + rows_.rows.size() : 0;
+    for (const QVariant& item : rows) {
+        const QVariantMap row = item.toMap();
+        const auto at = static_cast<std::size_t>(row.value(QStringLiteral("row")).toULongLong());
+        changes.rows.push_back({at, row.value(QStringLiteral("original")).toString(),
+                                row.value(QStringLiteral("translation")).toString(),
+                                row.value(QStringLiteral("time")).toString(), row.value(QStringLiteral("mine")).toBool(),
+                                at >= end, row.value(QStringLiteral("language")).toString()});
+        end = std::max(end, at + 1);
+    }
+    (void)apply(changes);
+}
+#endif
+
 void CaptionListModel::set_feed(CaptionFeed* feed) {
     if (feed_ == feed) return;
     if (feed_) disconnect(feed_, nullptr, this, nullptr);
@@ -145,13 +123,20 @@ void CaptionListModel::set_feed(CaptionFeed* feed) {
     emit feed_changed();
 }
 
+void CaptionListModel::set_shown(bool shown) {
+    if (shown_ == shown) return;
+    shown_ = shown;
+    take_source();
+    emit shown_changed();
+}
+
 void CaptionListModel::on_feed(const CaptionChanges& changes) {
     if (!mirroring_) {
         take_source();
         return;
     }
     const int before = count();
-    mirror_.apply(changes, *this);
+    rows_.apply(changes, *this);
     if (!feed_shown()) {
         take_source();
         return;
@@ -166,14 +151,9 @@ void CaptionListModel::take_source() {
     const int before = count();
     const auto take = [&] {
         mirroring_ = mirror;
-        if (mirror) {
-            mirror_ = feed_->rows();
-        } else {
-            mirror_ = LiveRows{};
-            rows_ = snapshot_;
-        }
+        rows_ = mirror ? feed_->rows() : LiveRows{};
     };
-    const int after = static_cast<int>(mirror ? feed_->rows().rows.size() : snapshot_.size());
+    const int after = static_cast<int>(mirror ? feed_->rows().rows.size() : 0);
     // Rows that come to an empty list, or all go, come and go as rows: the list's first caption
     // does not rebuild it.
     if (before == 0 && after > 0) {
@@ -202,71 +182,19 @@ int CaptionListModel::rowCount(const QModelIndex& parent) const {
 
 QVariant CaptionListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() < 0 || index.row() >= count()) return {};
-    const LiveCaption& row = shown()[static_cast<std::size_t>(index.row())];
+    const LiveCaption& row = rows_.rows[static_cast<std::size_t>(index.row())];
     switch (role) {
     case OriginalRole: return row.original;
     case TranslationRole: return row.translation;
     case MineRole: return row.mine;
-    case TimeRole: return mirroring_ ? mirror_.times.value(index.row()) : QString();
-    case TimedRole: return mirroring_;
+    case TimeRole: return rows_.times.value(index.row());
     case LanguageRole: return row.language;
     default: return {};
     }
 }
 
 QHash<int, QByteArray> CaptionListModel::roleNames() const {
-    return {{OriginalRole, "original"}, {TranslationRole, "translation"}, {MineRole, "mine"}, {TimeRole, "time"}, {TimedRole, "timed"}, {LanguageRole, "language"}};
-}
-
-void CaptionListModel::set_rows(const QVariant& rows) {
-    source_ = rows;
-    snapshot_ = to_captions(rows);
-    if (feed_shown() || mirroring_) {
-        if (mirroring_ && feed_shown()) {
-            emit rows_changed();
-        } else {
-            take_source();
-        }
-        return;
-    }
-    show_snapshot();
-}
-
-void CaptionListModel::show_snapshot() {
-    const std::vector<LiveCaption>& next = snapshot_;
-    const int before = count();
-    const CaptionSync sync = match_snapshot(rows_, next);
-    if (sync.reset) {
-        beginResetModel();
-        rows_ = next;
-        endResetModel();
-        ++resets_;
-    } else {
-        if (sync.dropped > 0) {
-            beginRemoveRows({}, 0, sync.dropped - 1);
-            rows_.erase(rows_.begin(), rows_.begin() + sync.dropped);
-            endRemoveRows();
-        }
-        if (count() > sync.kept) {
-            beginRemoveRows({}, sync.kept, count() - 1);
-            rows_.resize(static_cast<std::size_t>(sync.kept));
-            endRemoveRows();
-        }
-        for (int i = 0; i < sync.kept; ++i) {
-            auto& slot = rows_[static_cast<std::size_t>(i)];
-            if (!(slot == next[static_cast<std::size_t>(i)])) {
-                slot = next[static_cast<std::size_t>(i)];
-                emit dataChanged(index(i), index(i));
-            }
-        }
-        if (next.size() > rows_.size()) {
-            beginInsertRows({}, count(), static_cast<int>(next.size()) - 1);
-            rows_.insert(rows_.end(), next.begin() + count(), next.end());
-            endInsertRows();
-        }
-    }
-    emit rows_changed();
-    if (count() != before) emit count_changed();
+    return {{OriginalRole, "original"}, {TranslationRole, "translation"}, {MineRole, "mine"}, {TimeRole, "time"}, {LanguageRole, "language"}};
 }
 
 }  // namespace vokari::ui

@@ -1,13 +1,12 @@
 #pragma once
 // The live caption list as a model that changes in place, so a reader scrolled up keeps their place
-// and only the rows that changed are touched. A running meeting's captions come from the window's
-// caption feed, one change at a time; snapshots of rows (the venue's, or the window's caption rows
-// written as a whole) are matched against the rows already shown.
+// and only the rows that changed are touched. Its rows are its feed's (the meeting's captions, or
+// the venue's), taken one caption's changes at a time.
 #include <QAbstractListModel>
 #include <QString>
-#include <QVariantList>
 #include <QPointer>
 #include <QStringList>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <cstddef>
@@ -27,19 +26,6 @@ struct LiveCaption {
     QString language;  // empty: the session's pair says it
     bool operator==(const LiveCaption&) const = default;
 };
-
-// How a new snapshot follows from the rows shown: drop `dropped` rows from the front, then the
-// first `kept` rows of the snapshot line up with the rows left (some may have changed text), and
-// the rest of the snapshot is appended. `reset` when the snapshot does not continue the old rows.
-struct CaptionSync {
-    bool reset = false;
-    int dropped = 0;
-    int kept = 0;
-};
-
-// Only the newest row of the overlap may differ in text (a caption grows and gets its translation
-// while it is recognised); every older row must be the same and every row must keep its speaker.
-CaptionSync match_snapshot(const std::vector<LiveCaption>& shown, const std::vector<LiveCaption>& next);
 
 // Told of each step while changes are applied to a list of live rows, before and after it.
 class LiveRowsObserver {
@@ -91,6 +77,12 @@ public:
     bool apply(const CaptionChanges& changes);
     const LiveRows& rows() const { return rows_; }
     bool empty() const { return rows_.rows.empty(); }
+#ifdef VOKARI_TEST_SEAMS
+    // The tests' way to bring rows from QML as captions do: each row (`row`, `original`,
+    // `translation`, `mine`, `time`) changes the row it names, or comes after the last one held.
+    // No rows and no count end the session; the rows after that start the next one.
+    Q_INVOKABLE void show_for_test(const QVariantList& rows, int row_count);
+#endif
 
 signals:
     void applied(const vokari::ui::CaptionChanges& changes);
@@ -102,16 +94,15 @@ private:
 class CaptionListModel : public QAbstractListModel, private LiveRowsObserver {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariant rows READ rows WRITE set_rows NOTIFY rows_changed)
+    // Whether the captions are on screen at all (the window's derived state says it): while they
+    // are, the list holds its feed's rows; otherwise none.
+    Q_PROPERTY(bool shown READ shown WRITE set_shown NOTIFY shown_changed)
     Q_PROPERTY(int count READ count NOTIFY count_changed)
-    // While it holds rows and the snapshot is not empty, the list shows the feed's rows; the
-    // snapshot then only says whether the captions are shown at all.
     Q_PROPERTY(vokari::ui::CaptionFeed* feed READ feed WRITE set_feed NOTIFY feed_changed)
 
 public:
-    // A row's time comes with it while the list shows the feed (`timed`), so that a new row does
-    // not send every row shown back to the whole list of times; a snapshot's rows have none.
-    enum Role { OriginalRole = Qt::UserRole + 1, TranslationRole, MineRole, TimeRole, TimedRole, LanguageRole };
+    // A row's time comes with it, so that a new row does not send every row's time again.
+    enum Role { OriginalRole = Qt::UserRole + 1, TranslationRole, MineRole, TimeRole, LanguageRole };
 
     explicit CaptionListModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
 
@@ -119,19 +110,21 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    QVariant rows() const { return source_; }
-    void set_rows(const QVariant& rows);
-    int count() const { return static_cast<int>(shown().size()); }
+    bool shown() const { return shown_; }
+    void set_shown(bool shown);
+    int count() const { return static_cast<int>(rows_.rows.size()); }
     CaptionFeed* feed() const { return feed_; }
     void set_feed(CaptionFeed* feed);
 
-    // How many times the model was rebuilt as a whole (a snapshot that did not continue it).
+    // How many times the model was rebuilt as a whole (its rows swapped for another feed's).
     Q_INVOKABLE int resets() const { return resets_; }
 
 signals:
-    void rows_changed();
+    void shown_changed();
     void count_changed();
     void feed_changed();
+    // After each change of the rows: a caption's changes, or the rows taken or let go.
+    void rows_changed();
 
 private:
     void about_to_reset() override { beginResetModel(); }
@@ -142,19 +135,16 @@ private:
     void remove_done() override { endRemoveRows(); }
     void row_changed(int row) override { emit dataChanged(index(row), index(row)); }
 
-    const std::vector<LiveCaption>& shown() const { return mirroring_ ? mirror_.rows : rows_; }
-    bool feed_shown() const { return feed_ && !feed_->empty() && !snapshot_.empty(); }
-    // Shows what the feed and the snapshot say now, starting over when that changed source.
+    bool feed_shown() const { return shown_ && feed_ && !feed_->empty(); }
+    // Takes the feed's rows, or lets them go, when whether it is shown changed.
     void take_source();
-    void show_snapshot();
     void on_feed(const CaptionChanges& changes);
 
-    std::vector<LiveCaption> rows_;
-    QVariant source_;
-    std::vector<LiveCaption> snapshot_;
     QPointer<CaptionFeed> feed_;
-    LiveRows mirror_;
+    // The feed's rows while they are shown, kept in step with it one change at a time.
+    LiveRows rows_;
     bool mirroring_ = false;
+    bool shown_ = false;
     int resets_ = 0;
 };
 

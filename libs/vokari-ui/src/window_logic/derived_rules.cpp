@@ -24,12 +24,10 @@ QString live_error_text(const RuntimeTextBridge* texts, SessionMode mode, const 
     return window_logic::venue_mode(mode) ? translated(texts, venue_error) : session_error_display;
 }
 
-QVariant live_caption_rows(SessionMode mode, bool venue_live, bool venue_session_active, const QVariant& venue_rows,
+bool live_captions_present(SessionMode mode, bool venue_live, bool venue_session_active, const QVariant& venue_rows,
                            bool session_active, bool failed, const QVariant& rows) {
-    if (!window_logic::live_captions_shown(mode, venue_live, venue_session_active, session_active, failed)) {
-        return QVariant(QVariantList{});
-    }
-    return window_logic::venue_mode(mode) ? venue_rows : rows;
+    return window_logic::live_captions_shown(mode, venue_live, venue_session_active, session_active, failed) &&
+           window_logic::list_count(window_logic::venue_mode(mode) ? venue_rows : rows) > 0;
 }
 
 QString toast_display_text(const RuntimeTextBridge* texts, const QString& toast, SessionMode mode,
@@ -148,13 +146,13 @@ QString workspace_error_text(WorkspaceSaveState state, bool english) {
 }
 
 bool guide_tour_shown(bool setup_tips_open, bool signed_in, SessionMode mode, bool session_busy,
-                      const QVariant& caption_rows, bool wizard_open, bool settings_visible, bool hifi_guide_open,
+                      bool captions_present, bool wizard_open, bool settings_visible, bool hifi_guide_open,
                       bool driver_install_dialog_open, bool device_picker_open, bool list_overlay_open,
                       bool region_picker_open, bool ear_monitor_panel_open) {
     const bool covered = wizard_open || settings_visible || hifi_guide_open || driver_install_dialog_open ||
                          device_picker_open || list_overlay_open || region_picker_open || ear_monitor_panel_open;
     return setup_tips_open && signed_in && mode == SessionMode::Meeting && !session_busy &&
-           window_logic::list_count(caption_rows) == 0 && !covered;
+           !captions_present && !covered;
 }
 
 }  // namespace vokari::ui::derived_rules

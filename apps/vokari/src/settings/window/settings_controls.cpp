@@ -301,7 +301,7 @@ ConfigurationCoach::ConfigurationCoach(const ui::MainWindow& window, SharedSetti
                                      State::settings_visible, State::sign_in_dialog_open,
                                      State::hifi_guide_open, State::driver_install_dialog_open,
                                      State::session_active, State::venue_live, State::audio_preparing,
-                                     State::session_mode, State::session_busy, State::live_caption_rows,
+                                     State::session_mode, State::session_busy, State::live_captions_present,
                                      State::setup_tips_open},
         ui::StateWatch::Delivery::NextTurn, [this] { tick(); });
     // The first offer comes like one after a change, once start-up's states are in.

@@ -15,7 +15,8 @@ namespace vokari::archive {
 
 class CaptionWriter {
 public:
-    // Nothing when no thread can be started: the syncs then keep writing the file themselves.
+    // Nothing when no thread can be started: the syncs then keep writing the file themselves, and
+    // the engine's batches wait in the inbox for the session's close.
     static std::unique_ptr<CaptionWriter> start(SharedHistory history);
     ~CaptionWriter();
     CaptionWriter(const CaptionWriter&) = delete;

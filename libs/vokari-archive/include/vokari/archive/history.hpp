@@ -64,6 +64,9 @@ class CaptionInbox {
 public:
     // False, the batch given back untouched, when no writer takes batches: the caller applies it.
     bool post(CaptionBatch& batch);
+    // Leaves the batch whether a writer runs or not: one that starts later, or the close of the
+    // open session, applies it. For a caller that must never write the history itself.
+    void put(CaptionBatch batch);
     // The batches waiting, oldest first.
     std::vector<CaptionBatch> take();
     // The writer's wake while it runs; empty hands the batches back to their callers.

@@ -46,7 +46,7 @@ using window_logic::microphone_off;
 using window_logic::session_busy;
 QString live_error_text(const RuntimeTextBridge* texts, SessionMode mode, const QString& venue_error,
                         const QString& session_error_display);
-QVariant live_caption_rows(SessionMode mode, bool venue_live, bool venue_session_active, const QVariant& venue_rows,
+bool live_captions_present(SessionMode mode, bool venue_live, bool venue_session_active, const QVariant& venue_rows,
                            bool session_active, bool failed, const QVariant& rows);
 QString toast_display_text(const RuntimeTextBridge* texts, const QString& toast, SessionMode mode,
                            const QString& archive_status);
@@ -115,7 +115,7 @@ QString workspace_error_text(WorkspaceSaveState state, bool english);
 // The setup tour's card: offered to a signed-in user at rest on an empty meeting page, and kept
 // off while anything else of the window stands over that page.
 bool guide_tour_shown(bool setup_tips_open, bool signed_in, SessionMode mode, bool session_busy,
-                      const QVariant& caption_rows, bool wizard_open, bool settings_visible, bool hifi_guide_open,
+                      bool captions_present, bool wizard_open, bool settings_visible, bool hifi_guide_open,
                       bool driver_install_dialog_open, bool device_picker_open, bool list_overlay_open,
                       bool region_picker_open, bool ear_monitor_panel_open);
 

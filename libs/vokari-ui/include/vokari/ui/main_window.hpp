@@ -13,6 +13,8 @@
 #include "vokari/ui/platform_info.hpp"
 #include "vokari/ui/window_types.hpp"
 
+#include <QStringList>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -132,8 +134,10 @@ public:
     // them for a new start.
     void apply_caption_changes(const CaptionChanges& changes) const;
     void clear_live_captions() const;
-    // The rows the live list shows of the running meeting.
+    // The rows the live list shows of the running meeting, and their times (one per row, as the
+    // list's rows carry them).
     std::vector<CaptionRow> live_captions() const;
+    QStringList live_caption_times() const;
 
 #include "vokari/ui/main_window_members.inc"
 

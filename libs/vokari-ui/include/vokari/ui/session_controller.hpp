@@ -171,8 +171,9 @@ public:
     DeferredReactions& reactions() { return reactions_; }
 
     // The live captions as the window's feed changed them, and the stopped dialog closed.
-    // The captions' times moved: the session's title is the first time's hour and minute.
-    void show_caption_times(const QStringList& times);
+    // The captions' times moved (each row carries its own to the list): the session's title is
+    // the first time's hour and minute.
+    void name_session_by_times(const QStringList& times);
     // The captions came or went: the caption rows hold only the first row (`first`), or none.
     void show_captions_present(const vokari::ui::CaptionRow* first);
     void stopped_dialog_closed();
