@@ -594,7 +594,7 @@ Item {
             return [
                 { tag: "doubao fixed voice", service: 0, row: 1, callback: "doubao_voice_requested", args: [1] },
                 { tag: "qwen fixed voice", service: 3, row: 6, callback: "qwen_voice_requested", args: [6] },
-                { tag: "qwen saved voice", service: 3, row: 7, callback: "saved_voice_requested", args: [0, "voice-7"] },
+                { tag: "qwen saved voice", service: 3, row: 7, callback: "saved_voice_requested", args: [WindowEnums.Qwen, "voice-7"] },
             ]
         }
         function test_a_picked_voice_reaches_the_window(data) {

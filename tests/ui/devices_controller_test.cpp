@@ -21,6 +21,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QDir>
+#include <QMetaEnum>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -81,6 +82,12 @@ struct Groups {
     void voice_rows(int n);
 };
 
+// A named value by its name, as QML reads it.
+template <typename E>
+QString enum_name(E value) {
+    return QString::fromLatin1(QMetaEnum::fromType<E>().valueToKey(static_cast<int>(value)));
+}
+
 // Every request of the controller, and of the venue's controller it hands the venue's choices to,
 // heard in the order it is signalled, with the states a handler would read at that moment.
 struct Requests {
@@ -122,7 +129,7 @@ struct Requests {
             note(QString("qwen_voice %1 (state %2)").arg(row).arg(g.voices.qwen_voice_index()));
         });
         QObject::connect(&c, &DevicesController::saved_voice_requested,
-                         [note](int kind, const QString& id) { note(QString("saved_voice %1 %2").arg(kind).arg(id)); });
+                         [note](ServiceProvider service, const QString& id) { note(QString("saved_voice %1 %2").arg(enum_name(service), id)); });
         QObject::connect(&c, &DevicesController::device_refresh_requested, [note] { note("refresh"); });
         QObject::connect(venue, &VenueController::venue_devices_check_requested, [note] { note("venue_devices"); });
         QObject::connect(&c, &DevicesController::monitor_switch_requested,
@@ -951,9 +958,9 @@ TEST(DevicesControllerTest, AVoiceRowCommitsToItsService) {
     const auto doubao = [](Groups& g) { g.devices.set_list_overlay_kind(VoiceContext::InSettingsDoubao); };
     const std::vector<ChoiceCase> cases = {
         {"qwen system voice", [](Groups&) {}, 6, {"qwen_voice 6 (state 6)"}, false},
-        {"qwen saved voice", [](Groups&) {}, 8, {"saved_voice 0 q-8"}, false},
+        {"qwen saved voice", [](Groups&) {}, 8, {"saved_voice Qwen q-8"}, false},
         {"doubao system voice", doubao, 2, {"doubao_voice 2 (state 2)"}, false},
-        {"doubao saved voice", doubao, 3, {"saved_voice 1 d-3"}, false},
+        {"doubao saved voice", doubao, 3, {"saved_voice Doubao d-3"}, false},
         // A saved row without an id closes the list and saves nothing.
         {"doubao row without an id", doubao, 5, {}, false},
         {"venue voice", [](Groups& g) { g.devices.set_list_overlay_kind(VoiceContext::VenueVoices); }, 4, {"venue_setting 5 4"},
@@ -1410,7 +1417,7 @@ TEST(DevicesControllerTest, TheWindowsControllerSignalsItsChoices) {
     g.voices.set_qwen_voice_ids({"", "", "", "", "", "", "", "q-7"});
     controller.choose_list_row(7);
     ASSERT_EQ(saved.count(), 1);
-    EXPECT_EQ(saved.at(0).at(0).toInt(), 0);
+    EXPECT_EQ(saved.at(0).at(0).value<ServiceProvider>(), ServiceProvider::Qwen);
     EXPECT_EQ(saved.at(0).at(1).toString(), "q-7");
 
     controller.open_settings_device_picker(false, true);

@@ -459,7 +459,7 @@ void DevicesController::choose_list_row(int index) {
                 emit qwen_voice_requested(index);
         } else {
             const QStringList ids = doubao ? voices->doubao_voice_ids() : voices->qwen_voice_ids();
-            if (index < ids.size()) emit saved_voice_requested(doubao ? 1 : 0, ids[index]);
+            if (index < ids.size()) emit saved_voice_requested(doubao ? ServiceProvider::Doubao : ServiceProvider::Qwen, ids[index]);
         }
     }
     show_picker(*devices_, Picker::VoiceList, false);

@@ -367,8 +367,8 @@ signals:
     void listen_source_requested(int row);
     void doubao_voice_requested(int row);
     void qwen_voice_requested(int row);
-    // A saved voice by id: kind 1 Doubao, 0 Qwen.
-    void saved_voice_requested(int kind, const QString& id);
+    // A saved voice by id, of Doubao or of Qwen.
+    void saved_voice_requested(vokari::ui::ServiceProvider service, const QString& id);
     void device_refresh_requested();
     void voice_library_requested(bool qwen);
     void speaker_volume_requested(int percent);
