@@ -75,11 +75,12 @@ TEST(PickerMath, CapturePanelByRole) {
     for (const Case c : {Case{1, 200, 3, 670, 206, 200}, Case{2, 200, 20, 670, 580, 200},
                          Case{3, 700, 2, 646, 166, 534}, Case{6, 700, 2, 646, 166, 534},
                          Case{5, 150, 4, 96, 96, 54}, Case{0, 250, 1, 620, 126, 250}}) {
-        const double room = device_panel_room(c.role, c.anchor_y, 880);
+        const auto role = static_cast<DeviceRole>(c.role);
+        const double room = device_panel_room(role, c.anchor_y, 880);
         EXPECT_DOUBLE_EQ(room, c.room) << "role " << c.role;
         const double height = device_panel_height(18, static_cast<int>(c.rows), room);
         EXPECT_DOUBLE_EQ(height, c.height) << "role " << c.role;
-        EXPECT_DOUBLE_EQ(device_panel_y(c.role, c.anchor_y, height), c.y) << "role " << c.role;
+        EXPECT_DOUBLE_EQ(device_panel_y(role, c.anchor_y, height), c.y) << "role " << c.role;
     }
 }
 

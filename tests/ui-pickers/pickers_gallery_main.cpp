@@ -157,13 +157,13 @@ int main(int argc, char** argv) {
              return nullptr;
          }},
         {"device-console-mic", [&]() -> QQuickItem* {
-             w.devices_controller().open_device_picker(true, 1);
+             w.devices_controller().open_device_picker(true, ui::DeviceRole::ConsoleMicrophoneRole);
              return nullptr;
          }},
         {"device-meeting-speaker", [&]() -> QQuickItem* {
              w.set_windows_platform(true);
              w.set_hifi_cable_ready(true);
-             w.devices_controller().open_device_picker(false, 6);
+             w.devices_controller().open_device_picker(false, ui::DeviceRole::SpeakerRouteRole);
              return nullptr;
          }},
         {"device-settings-output", [&]() -> QQuickItem* {

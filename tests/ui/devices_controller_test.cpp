@@ -204,7 +204,7 @@ void run_choices(const std::vector<ChoiceCase>& cases, const std::function<void(
 
 // A device row commits to the list the picker shows; the speaker route's rows pick the source.
 TEST(DevicesControllerTest, ADeviceRowCommitsToTheListThePickerShows) {
-    const auto role = [](int r) {
+    const auto role = [](DeviceRole r) {
         return [r](Groups& g) {
             g.devices.set_device_picker_has_role(true);
             g.devices.set_device_picker_role(r);
@@ -220,18 +220,18 @@ TEST(DevicesControllerTest, ADeviceRowCommitsToTheListThePickerShows) {
         {"venue refused while live", [](Groups& g) { g.devices.set_device_picker_venue(true); g.venue.set_venue_live(true); }, 1,
          {}, true},
         // Without the cable the route lists the headphones alone.
-        {"headphones, the one row of the speaker route", role(6), 0, {"system_audio"}, false},
-        {"headphones under the cable", [&](Groups& g) { role(6)(g); g.setup.set_hifi_cable_ready(true); }, 1, {"system_audio"}, false},
-        {"meeting bus with its cable", [&](Groups& g) { role(6)(g); g.setup.set_hifi_cable_ready(true); }, 0, {"meeting_bus"}, false},
+        {"headphones, the one row of the speaker route", role(DeviceRole::SpeakerRouteRole), 0, {"system_audio"}, false},
+        {"headphones under the cable", [&](Groups& g) { role(DeviceRole::SpeakerRouteRole)(g); g.setup.set_hifi_cable_ready(true); }, 1, {"system_audio"}, false},
+        {"meeting bus with its cable", [&](Groups& g) { role(DeviceRole::SpeakerRouteRole)(g); g.setup.set_hifi_cable_ready(true); }, 0, {"meeting_bus"}, false},
         // The bus stays the choice as it is: nothing asked, the picker closes all the same.
-        {"meeting bus without its cable", [&](Groups& g) { role(6)(g); g.devices.set_meeting_bus_selected(true); }, 0, {}, false},
-        {"speaker route refused while starting", [&](Groups& g) { role(6)(g); g.session.set_start_pending(true); }, 0, {}, true},
-        {"listen role refused while running", [&](Groups& g) { role(5)(g); g.session.set_session_active(true); }, 1, {}, true},
+        {"meeting bus without its cable", [&](Groups& g) { role(DeviceRole::SpeakerRouteRole)(g); g.devices.set_meeting_bus_selected(true); }, 0, {}, false},
+        {"speaker route refused while starting", [&](Groups& g) { role(DeviceRole::SpeakerRouteRole)(g); g.session.set_start_pending(true); }, 0, {}, true},
+        {"listen role refused while running", [&](Groups& g) { role(DeviceRole::ListenSourceRole)(g); g.session.set_session_active(true); }, 1, {}, true},
         // A role of the setup card's own rows may change while a session runs.
-        {"speak role while running", [&](Groups& g) { role(1)(g); g.devices.set_device_picker_capture(true);
+        {"speak role while running", [&](Groups& g) { role(DeviceRole::ConsoleMicrophoneRole)(g); g.devices.set_device_picker_capture(true);
                                                        g.session.set_session_active(true); }, 1, {"speak_input 1 (state 1)"}, false},
         // A role the picker no longer holds counts as none.
-        {"stale role", [](Groups& g) { g.devices.set_device_picker_role(6); }, 1, {"listen_source 1 (state 1)"}, false},
+        {"stale role", [](Groups& g) { g.devices.set_device_picker_role(DeviceRole::SpeakerRouteRole); }, 1, {"listen_source 1 (state 1)"}, false},
         {"row past the end", [](Groups&) {}, 3, {}, true},
         {"negative row", [](Groups&) {}, -1, {}, true},
     };
@@ -298,7 +298,7 @@ TEST(DevicesControllerTest, ARoleOpensItsPickerRefreshedAndTakesTheKeyboard) {
     struct Row {
         const char* name;
         bool input;
-        int role;
+        DeviceRole role;
         std::function<void(Groups&)> arrange;
         std::vector<QString> heard;  // with the picker's state at that moment
         bool open;
@@ -306,29 +306,33 @@ TEST(DevicesControllerTest, ARoleOpensItsPickerRefreshedAndTakesTheKeyboard) {
     };
     const std::vector<QString> refused{};
     const std::vector<Row> rows{
-        {"an output for the meeting", false, 2, nullptr,
-         {"refresh (role 2, has role 1, open 0)", "keys (open 1, highlight 4)"}, true, false, true},
-        {"an output for the venue", false, 2, [](Groups& g) { g.session.set_session_mode(SessionMode::Venue); },
-         {"venue refresh (role 2, has role 1, open 0)", "keys (open 1, highlight 4)"}, true, true, true},
-        {"a microphone", true, 1, nullptr, {"refresh (role 1, has role 1, open 0)", "keys (open 1, highlight 4)"}, true,
+        {"an output for the meeting", false, DeviceRole::ConsoleSpeakerRole, nullptr,
+         {"refresh (role ConsoleSpeakerRole, has role 1, open 0)", "keys (open 1, highlight 4)"}, true, false, true},
+        {"an output for the venue", false, DeviceRole::ConsoleSpeakerRole, [](Groups& g) { g.session.set_session_mode(SessionMode::Venue); },
+         {"venue refresh (role ConsoleSpeakerRole, has role 1, open 0)", "keys (open 1, highlight 4)"}, true, true, true},
+        {"a microphone", true, DeviceRole::ConsoleMicrophoneRole, nullptr, {"refresh (role ConsoleMicrophoneRole, has role 1, open 0)", "keys (open 1, highlight 4)"}, true,
          false, false},
-        {"the same role again closes it", false, 2,
+        {"the same role again closes it", false, DeviceRole::ConsoleSpeakerRole,
          [](Groups& g) {
              g.devices.set_device_picker_open(true);
              g.devices.set_device_picker_has_role(true);
-             g.devices.set_device_picker_role(2);
+             g.devices.set_device_picker_role(DeviceRole::ConsoleSpeakerRole);
          },
          refused, false, false, false},
-        {"the venue live", false, 2,
+        {"the venue live", false, DeviceRole::ConsoleSpeakerRole,
          [](Groups& g) {
              g.session.set_session_mode(SessionMode::Venue);
              g.venue.set_venue_live(true);
          },
          refused, false, false, false},
-        {"the listen source while a meeting runs", false, 5, [](Groups& g) { g.session.set_session_active(true); },
+        {"the listen source while a meeting runs", false, DeviceRole::ListenSourceRole, [](Groups& g) { g.session.set_session_active(true); },
          refused, false, false, false},
-        {"the speaker route while a start is pending", false, 6, [](Groups& g) { g.session.set_start_pending(true); },
+        {"the speaker route while a start is pending", false, DeviceRole::SpeakerRouteRole, [](Groups& g) { g.session.set_start_pending(true); },
          refused, false, false, false},
+        // What the screen hands over and names no role the picker opens for.
+        {"no role", false, DeviceRole::NoDeviceRole, nullptr, refused, false, false, false},
+        {"a value past the roles", false, static_cast<DeviceRole>(7), nullptr, refused, false, false, false},
+        {"a negative value", true, static_cast<DeviceRole>(-1), nullptr, refused, false, false, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -345,7 +349,7 @@ TEST(DevicesControllerTest, ARoleOpensItsPickerRefreshedAndTakesTheKeyboard) {
         std::vector<QString> heard;
         const auto picker = [&g] {
             return QString("role %1, has role %2, open %3")
-                .arg(g.devices.device_picker_role())
+                .arg(enum_name(g.devices.device_picker_role()))
                 .arg(int(g.devices.device_picker_has_role()))
                 .arg(int(g.devices.device_picker_open()));
         };
@@ -374,7 +378,7 @@ TEST(DevicesControllerTest, TheSettingsOpeningForgetsTheLastRole) {
     Groups g;
     g.devices.set_device_picker_venue(true);
     g.devices.set_device_picker_has_role(true);
-    g.devices.set_device_picker_role(6);
+    g.devices.set_device_picker_role(DeviceRole::SpeakerRouteRole);
     g.device_lists(3);
     g.devices.set_speak_input_index(2);
     DevicesController& controller = g.pickers();
@@ -389,7 +393,7 @@ TEST(DevicesControllerTest, TheSettingsOpeningForgetsTheLastRole) {
 
     EXPECT_FALSE(g.devices.device_picker_venue());
     EXPECT_FALSE(g.devices.device_picker_has_role());
-    EXPECT_EQ(g.devices.device_picker_role(), 0);
+    EXPECT_EQ(g.devices.device_picker_role(), DeviceRole::NoDeviceRole);
     EXPECT_TRUE(g.devices.device_picker_capture());
     EXPECT_FALSE(g.devices.device_picker_output_list());
     EXPECT_EQ(g.devices.device_picker_selected_row(), 2);
@@ -641,7 +645,7 @@ TEST(DevicesControllerTest, TheDeviceRowsFollowThePickersListInPlace) {
         {"the last unplugged", set_inputs({"Desk Mic", "USB Mic (2)"}), rows, {"Desk Mic", "USB Mic (2)"}, 0, 1, 0},
         {"the same list again", set_inputs({"Desk Mic", "USB Mic (2)"}), rows, {"Desk Mic", "USB Mic (2)"}, 0, 0, 0},
         {"the speaker route", [](Groups& g) {
-             g.devices.set_device_picker_role(static_cast<int>(DeviceRole::SpeakerRouteRole));
+             g.devices.set_device_picker_role(DeviceRole::SpeakerRouteRole);
              g.devices.set_device_picker_has_role(true);
          }, rows, {"你的耳机 · 在 Vokari 中采集会议应用"}, 0, 1, 1},
         {"its row in English", [](Groups& g) { g.shell.set_english_ui(true); }, rows,
@@ -1241,7 +1245,7 @@ TEST(DevicesControllerTest, AnOpeningPickerTakesTheKeyboardToItsOwnKeys) {
              g.devices.set_slot_input_language_rows(rows(3));
          },
          [](DevicesController& c) { c.open_language_picker_secondary(0); }, Picker::Language},
-        {"a device role", nullptr, [](DevicesController& c) { c.open_device_picker(true, 1); }, Picker::Device},
+        {"a device role", nullptr, [](DevicesController& c) { c.open_device_picker(true, DeviceRole::ConsoleMicrophoneRole); }, Picker::Device},
         {"the settings' devices", nullptr, [](DevicesController& c) { c.open_settings_device_picker(false, true); },
          Picker::Device},
         {"the console's voices", nullptr, [](DevicesController& c) { c.toggle_console_voice_list(false); },

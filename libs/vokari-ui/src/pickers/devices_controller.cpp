@@ -42,6 +42,9 @@ void follow_list(LabelListModel* model, State* state, QStringList (State::*rows)
     QObject::connect(state, changed, model, [model, state, rows] { model->show((state->*rows)()); });
 }
 
+// The meeting's routes rather than a device of the user's own.
+bool route_role(DeviceRole role) { return role == DeviceRole::ListenSourceRole || role == DeviceRole::SpeakerRouteRole; }
+
 }  // namespace
 
 // Alone it follows its own devices' lists; its actions wait for the other groups.
@@ -156,7 +159,7 @@ void DevicesController::start_reacting() {
                 return;
             }
             if (settings->settings_visible()) return;
-            if (devices->device_picker_has_role() && devices->device_picker_role() != 0) return;
+            if (devices->device_picker_has_role() && devices->device_picker_role() != DeviceRole::NoDeviceRole) return;
             emit window_keys_wanted();
         });
     reactions_.follow<AccountState, ServiceProvider>(groups_.account, &AccountState::service_provider_changed,
@@ -343,14 +346,14 @@ void DevicesController::swap_languages() {
     emit direction_swap_requested(pair);
 }
 
-void DevicesController::open_device_picker(bool input, int role) {
-    if (!bound()) return;
+void DevicesController::open_device_picker(bool input, DeviceRole role) {
+    if (!bound() || !window_logic::device_picker_role_named(role)) return;
     const VenueScreenState* venue_screen = groups_.venue;
     DevicesState* devices = devices_;
     const bool venue = venue_mode();
     if (venue && venue_screen->venue_live()) return;
     // The listen source and the speaker route stay as they are while anything runs or starts.
-    if (role > 4 && (groups_.session->session_active() || venue_screen->venue_live() || groups_.session->start_pending())) {
+    if (route_role(role) && (groups_.session->session_active() || venue_screen->venue_live() || groups_.session->start_pending())) {
         return;
     }
     devices->set_device_picker_venue(venue);
@@ -359,7 +362,7 @@ void DevicesController::open_device_picker(bool input, int role) {
         return;
     }
     devices->set_device_picker_capture(input);
-    devices->set_device_picker_output_list(role < 5 && !input);
+    devices->set_device_picker_output_list(!route_role(role) && !input);
     devices->set_device_picker_has_role(true);
     devices->set_device_picker_role(role);
     if (!venue)
@@ -375,7 +378,7 @@ void DevicesController::open_settings_device_picker(bool capture, bool output) {
     if (!bound()) return;
     DevicesState* devices = devices_;
     devices->set_device_picker_venue(false);
-    devices->set_device_picker_role(0);
+    devices->set_device_picker_role(DeviceRole::NoDeviceRole);
     devices->set_device_picker_capture(capture);
     devices->set_device_picker_output_list(output);
     devices->set_device_picker_has_role(false);
@@ -391,10 +394,10 @@ void DevicesController::choose_device(int index) {
     const auto rows = devices->device_picker_rows().size();
     if (index < 0 || index >= rows) return;
     const bool busy = groups_.session->session_active() || venue_screen->venue_live() || groups_.session->start_pending();
-    const int role = devices->device_picker_has_role() ? devices->device_picker_role() : 0;
+    const DeviceRole role = devices->device_picker_has_role() ? devices->device_picker_role() : DeviceRole::NoDeviceRole;
     // The listen source and the speaker route stay as they are while anything runs or starts.
-    if (role > 4 && busy) return;
-    if (role == static_cast<int>(DeviceRole::SpeakerRouteRole)) {
+    if (route_role(role) && busy) return;
+    if (role == DeviceRole::SpeakerRouteRole) {
         // The headphones row is the last; the first names the meeting bus, which stays the choice
         // as it is while its cable is not ready.
         if (index == rows - 1)

@@ -180,10 +180,11 @@ public:
     // The header's swap button: the venue's languages, the catalogue's two sides, or the pair.
     Q_INVOKABLE void swap_languages();
 
-    // The device picker of a role (1 to 6: the console's, the live controls' and the setup rows'
-    // chips), its lists refreshed for it, or closed when that role is shown already. Not while the
-    // venue runs; the listen source and the speaker route not while anything runs or starts.
-    Q_INVOKABLE void open_device_picker(bool input, int role);
+    // The device picker of a role (the console's, the live controls' and the setup rows' chips),
+    // its lists refreshed for it, or closed when that role is shown already. Not while the venue
+    // runs; the listen source and the speaker route not while anything runs or starts. A value that
+    // names no such role does nothing.
+    Q_INVOKABLE void open_device_picker(bool input, vokari::ui::DeviceRole role);
     // The audio settings page's openings: the personal lists always, whatever the last role
     // opening left behind, so a settings choice never lands in the venue's record.
     Q_INVOKABLE void open_settings_device_picker(bool capture, bool output);
