@@ -154,7 +154,7 @@ TEST_F(PickersOnWindow, CatalogueRowsSitUnderTheTitleAtTheirHeights) {
         EXPECT_EQ(win().state_holder("source_language_row")->property("source_language_row").toInt(), 0);
         EXPECT_EQ(win().state_holder("target_language_row")->property("target_language_row").toInt(), 1);
         EXPECT_EQ(win().state_holder("target_language_position")->property("target_language_position").toInt(), 1);
-        win().devices_controller().open_language_picker(0);
+        win().devices_controller().open_language_picker(LanguageSide::SourceSide);
         auto* content = find_item(root()->contentItem(), QStringLiteral("content"));
         ASSERT_NE(content, nullptr);
         const QList<double> offsets = english ? QList<double>{34, 74, 165, 220} : QList<double>{34, 89, 165, 220};
@@ -172,7 +172,7 @@ TEST_F(PickersOnWindow, CatalogueRowsSitUnderTheTitleAtTheirHeights) {
 TEST_F(PickersOnWindow, SlotModeClosesAnOpenPickerAndMarksTheSlots) {
     std::vector<languages::SpeechLanguage> inputs = {
         {"zh", "", "", "中文"}, {"en", "", "", "English"}, {"ja", "", "", "日本語"}, {"yue", "", "", "粵語"}};
-    win().devices_controller().open_language_picker(0);
+    win().devices_controller().open_language_picker(LanguageSide::SourceSide);
     ASSERT_TRUE(win().state_holder("language_picker_open")->property("language_picker_open").toBool());
     languages::apply_qwen_language_pickers(win(), inputs, 3, {"en", "ja", "yue", "en"});
     EXPECT_FALSE(win().state_holder("language_picker_open")->property("language_picker_open").toBool());

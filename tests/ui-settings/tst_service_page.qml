@@ -762,12 +762,12 @@ Item {
             compare(picks.count, 0)
             mouseClick(show(findChild(list, "language_row_1")))
             compare(picks.count, 1)
-            compare(picks.signalArguments[0][0], 0)
+            compare(picks.signalArguments[0][0], WindowEnums.SourceSide)
             compare(picks.signalArguments[0][1], 1)
             compare(page().open_language_field, -1)
             open_field("ListenLanguageField")
             mouseClick(show(findChild(find("ListenLanguageField"), "language_row_2")))
-            compare(picks.signalArguments[1][0], 1)
+            compare(picks.signalArguments[1][0], WindowEnums.TargetSide)
             compare(picks.signalArguments[1][1], 2)
         }
 

@@ -103,7 +103,7 @@ struct Requests {
         QObject::connect(venue, &VenueController::venue_setting_requested,
                          [note](VenueField field, int v) { note(QString("venue_setting %1 %2").arg(static_cast<int>(field)).arg(v)); });
         QObject::connect(&c, &DevicesController::direction_language_requested,
-                         [note](int side, int row) { note(QString("direction_language %1 %2").arg(side).arg(row)); });
+                         [note](LanguageSide side, int row) { note(QString("direction_language %1 %2").arg(enum_name(side)).arg(row)); });
         QObject::connect(&c, &DevicesController::direction_language_confirmed, [note, &g] {
             note(QString("confirm_language %1").arg(g.devices.confirm_language_row()));
         });
@@ -421,7 +421,7 @@ TEST(DevicesControllerTest, ALanguageRowCommitsToThePickersMode) {
         g.devices.set_language_picker_slot(LanguageSlot::ListenInput);
         g.devices.set_slot_input_language_rows({"en", "zh", "ja"});
     };
-    const auto venue = [](int side) {
+    const auto venue = [](LanguageSide side) {
         return [side](Groups& g) {
             g.devices.set_language_picker_venue(true);
             g.devices.set_language_picker_side(side);
@@ -429,13 +429,13 @@ TEST(DevicesControllerTest, ALanguageRowCommitsToThePickersMode) {
             g.venue.set_venue_target_language_options({"en", "ja", "ko"});
         };
     };
-    const auto pair = [](int side) {
+    const auto pair = [](LanguageSide side) {
         return [side](Groups& g) {
             g.devices.set_language_picker_side(side);
             g.devices.set_language_picker_rows(pair_rows({{0, 1}, {1, 0}}));
         };
     };
-    const auto catalogue = [](int side) {
+    const auto catalogue = [](LanguageSide side) {
         return [side](Groups& g) {
             g.devices.set_language_catalogue_mode(true);
             g.devices.set_language_picker_side(side);
@@ -448,18 +448,18 @@ TEST(DevicesControllerTest, ALanguageRowCommitsToThePickersMode) {
         {"route slot while running", [&](Groups& g) { slot_mode(g); g.session.set_session_active(true); }, 1, {}, true},
         {"route slot after the routes went", [&](Groups& g) { slot_mode(g); g.devices.set_slot_languages_active(false); }, 1, {},
          true},
-        {"venue input", venue(0), 1, {"venue_setting 3 1"}, false},
-        {"venue output", venue(1), 2, {"venue_setting 4 2"}, false},
-        {"venue output past its list", venue(1), 3, {}, true},
-        {"venue while live", [&](Groups& g) { venue(0)(g); g.venue.set_venue_live(true); }, 0, {}, true},
-        {"pair: the other direction swaps", pair(0), 1, {"swap 1 (state 1)"}, false},
-        {"pair: the target side", pair(1), 0, {"swap 1 (state 1)"}, false},
-        {"pair: the current direction only closes", pair(0), 0, {}, false},
-        {"pair while running", [&](Groups& g) { pair(0)(g); g.session.set_session_active(true); }, 1, {}, true},
-        {"catalogue source", catalogue(0), 1, {"direction_language 0 1"}, false},
-        {"catalogue target", catalogue(1), 2, {"direction_language 1 2"}, false},
-        {"catalogue row not for this side", catalogue(1), 0, {}, true},
-        {"catalogue past the end", catalogue(0), 3, {}, true},
+        {"venue input", venue(LanguageSide::SourceSide), 1, {"venue_setting 3 1"}, false},
+        {"venue output", venue(LanguageSide::TargetSide), 2, {"venue_setting 4 2"}, false},
+        {"venue output past its list", venue(LanguageSide::TargetSide), 3, {}, true},
+        {"venue while live", [&](Groups& g) { venue(LanguageSide::SourceSide)(g); g.venue.set_venue_live(true); }, 0, {}, true},
+        {"pair: the other direction swaps", pair(LanguageSide::SourceSide), 1, {"swap 1 (state 1)"}, false},
+        {"pair: the target side", pair(LanguageSide::TargetSide), 0, {"swap 1 (state 1)"}, false},
+        {"pair: the current direction only closes", pair(LanguageSide::SourceSide), 0, {}, false},
+        {"pair while running", [&](Groups& g) { pair(LanguageSide::SourceSide)(g); g.session.set_session_active(true); }, 1, {}, true},
+        {"catalogue source", catalogue(LanguageSide::SourceSide), 1, {"direction_language SourceSide 1"}, false},
+        {"catalogue target", catalogue(LanguageSide::TargetSide), 2, {"direction_language TargetSide 2"}, false},
+        {"catalogue row not for this side", catalogue(LanguageSide::TargetSide), 0, {}, true},
+        {"catalogue past the end", catalogue(LanguageSide::SourceSide), 3, {}, true},
     };
     run_choices(cases, [](Groups&) {}, &DevicesState::set_language_picker_open, &DevicesState::language_picker_open,
                 &DevicesController::choose_language);
@@ -473,31 +473,37 @@ TEST(DevicesControllerTest, OpeningASideHighlightsItsChoiceAndTheSameSideCloses)
     DevicesController& controller = g.pickers();
     QSignalSpy keys(&controller, &DevicesController::language_keys_wanted);
 
-    controller.open_language_picker(1);
+    controller.open_language_picker(LanguageSide::TargetSide);
     EXPECT_TRUE(g.devices.language_picker_open());
-    EXPECT_EQ(g.devices.language_picker_side(), 1);
+    EXPECT_EQ(g.devices.language_picker_side(), LanguageSide::TargetSide);
     EXPECT_EQ(g.devices.language_picker_selected_row(), 0);
     EXPECT_EQ(keys.count(), 1);
 
-    controller.open_language_picker(0);
+    controller.open_language_picker(LanguageSide::SourceSide);
     EXPECT_TRUE(g.devices.language_picker_open());
     EXPECT_EQ(g.devices.language_picker_selected_row(), 1);
-    controller.open_language_picker(0);
+    controller.open_language_picker(LanguageSide::SourceSide);
     EXPECT_FALSE(g.devices.language_picker_open());
     EXPECT_EQ(keys.count(), 2);
+    // A value the screen hands over that names neither side opens nothing.
+    for (const int side : {2, -1}) {
+        controller.open_language_picker(static_cast<LanguageSide>(side));
+        EXPECT_FALSE(g.devices.language_picker_open()) << side;
+    }
+    EXPECT_EQ(g.devices.language_picker_side(), LanguageSide::SourceSide);
 
     g.session.set_session_active(true);
-    controller.open_language_picker(0);
+    controller.open_language_picker(LanguageSide::SourceSide);
     EXPECT_FALSE(g.devices.language_picker_open());
 
     g.session.set_session_active(false);
     g.session.set_session_mode(SessionMode::Venue);
     g.venue.set_venue_language_options({"zh"});
-    controller.open_language_picker(0);
+    controller.open_language_picker(LanguageSide::SourceSide);
     EXPECT_FALSE(g.devices.language_picker_open());
     // The venue's output side opens on its current row, a missing one on the first.
     g.venue.set_venue_target_language_index(-1);
-    controller.open_language_picker(1);
+    controller.open_language_picker(LanguageSide::TargetSide);
     EXPECT_TRUE(g.devices.language_picker_open());
     EXPECT_TRUE(g.devices.language_picker_venue());
     EXPECT_EQ(g.devices.language_picker_selected_row(), 0);
@@ -512,7 +518,7 @@ TEST(DevicesControllerTest, OpeningHighlightsTheChoice) {
     g.devices.set_target_language_position(5);
     DevicesController& controller = g.pickers();
     QSignalSpy keys(&controller, &DevicesController::language_keys_wanted);
-    controller.open_language_picker(1);
+    controller.open_language_picker(LanguageSide::TargetSide);
     EXPECT_EQ(g.devices.language_picker_selected_row(), 12);
     EXPECT_EQ(g.devices.common_language_cursor(), 5);
     EXPECT_EQ(keys.count(), 1);
@@ -531,7 +537,7 @@ TEST(DevicesControllerTest, OpeningHighlightsTheChoice) {
     EXPECT_FALSE(s.devices.language_picker_open());
     // The direction's pickers wait while the routes' languages are shown, and a slot past the
     // four is none.
-    route.open_language_picker(0);
+    route.open_language_picker(LanguageSide::SourceSide);
     route.open_language_picker_secondary(4);
     EXPECT_FALSE(s.devices.language_picker_open());
 }
@@ -686,7 +692,7 @@ TEST(DevicesControllerTest, ThePickersLanguageListsFollowTheirSlotAndSideInPlace
     g.devices.set_language_picker_slot(LanguageSlot::SpeakInput);
     g.venue.set_venue_language_options({"中文", "English"});
     g.venue.set_venue_target_language_options({"English", "Français", "Deutsch"});
-    g.devices.set_language_picker_side(0);
+    g.devices.set_language_picker_side(LanguageSide::SourceSide);
     DevicesController& c = g.pickers();
     LabelListModel* slot = c.slot_languages();
     LabelListModel* venue = c.venue_picker_languages();
@@ -699,7 +705,7 @@ TEST(DevicesControllerTest, ThePickersLanguageListsFollowTheirSlotAndSideInPlace
          {"English", "中文"}, 0, 0, 0},
         {"an input slot again", [](Groups& g) { g.devices.set_language_picker_slot(LanguageSlot::ListenInput); }, slot,
          {"English", "中文", "日本語"}, 1, 0, 0},
-        {"the venue's target side", [](Groups& g) { g.devices.set_language_picker_side(1); }, venue,
+        {"the venue's target side", [](Groups& g) { g.devices.set_language_picker_side(LanguageSide::TargetSide); }, venue,
          {"English", "Français", "Deutsch"}, 1, 0, 2},
         {"a target language renamed", [](Groups& g) { g.venue.set_venue_target_language_options({"English", "French", "Deutsch"}); },
          venue, {"English", "French", "Deutsch"}, 0, 0, 1},
@@ -1238,7 +1244,7 @@ TEST(DevicesControllerTest, AnOpeningPickerTakesTheKeyboardToItsOwnKeys) {
         Picker keys;
     };
     const std::vector<Case> cases{
-        {"a side of the direction", nullptr, [](DevicesController& c) { c.open_language_picker(1); }, Picker::Language},
+        {"a side of the direction", nullptr, [](DevicesController& c) { c.open_language_picker(LanguageSide::TargetSide); }, Picker::Language},
         {"a route slot",
          [](Groups& g) {
              g.devices.set_slot_languages_active(true);
@@ -1316,7 +1322,8 @@ TEST(DevicesControllerTest, TheSettingsFieldsHandTheirChoicesOn) {
     const std::vector<Case> cases = {
         {"a route slot's language", [](DevicesController& c) { c.choose_route_language(2, 5); }, {"meeting_language 2 5"}},
         {"a slot that is none of the four", [](DevicesController& c) { c.choose_route_language(4, 5); }, {}},
-        {"a catalogue side's row", [](DevicesController& c) { c.choose_direction_language(1, 7); }, {"direction_language 1 7"}},
+        {"a catalogue side's row", [](DevicesController& c) { c.choose_direction_language(LanguageSide::TargetSide, 7); }, {"direction_language TargetSide 7"}},
+        {"a side that is none of the two", [](DevicesController& c) { c.choose_direction_language(static_cast<LanguageSide>(2), 7); }, {}},
         {"the plain list's pair", [](DevicesController& c) { c.choose_language_pair(1); }, {"swap 1 (state 0)"}},
         {"a pair that is none of the two", [](DevicesController& c) { c.choose_language_pair(2); }, {}},
         {"the Hi-Fi Cable", [](DevicesController& c) { c.use_meeting_bus(); }, {"meeting_bus"}},
@@ -1432,7 +1439,7 @@ TEST(DevicesControllerTest, WithoutItsGroupsEveryActionDoesNothing) {
     DevicesController controller;
     QSignalSpy refresh(&controller, &DevicesController::device_refresh_requested);
     controller.open_settings_device_picker(true, false);
-    controller.open_language_picker(0);
+    controller.open_language_picker(LanguageSide::SourceSide);
     controller.choose_device(0);
     EXPECT_FALSE(controller.device_key(Qt::Key_Escape));
     EXPECT_EQ(refresh.count(), 0);

@@ -42,6 +42,9 @@ void follow_list(LabelListModel* model, State* state, QStringList (State::*rows)
     QObject::connect(state, changed, model, [model, state, rows] { model->show((state->*rows)()); });
 }
 
+// What the screens hand over as a side of the pair: one of the two.
+bool side_named(LanguageSide side) { return side == LanguageSide::SourceSide || side == LanguageSide::TargetSide; }
+
 // The meeting's routes rather than a device of the user's own.
 bool route_role(DeviceRole role) { return role == DeviceRole::ListenSourceRole || role == DeviceRole::SpeakerRouteRole; }
 
@@ -203,15 +206,15 @@ bool DevicesController::bound() const { return groups_.complete(); }
 
 bool DevicesController::venue_mode() const { return groups_.session->session_mode() == SessionMode::Venue; }
 
-void DevicesController::open_language_picker(int side) {
-    if (!bound()) return;
+void DevicesController::open_language_picker(LanguageSide side) {
+    if (!bound() || !side_named(side)) return;
     const SessionState* session = groups_.session;
     const VenueScreenState* venue_screen = groups_.venue;
     DevicesState* devices = devices_;
     const bool venue = venue_mode();
     if (!venue && devices->slot_languages_active()) return;
     if (session->session_busy()) return;
-    if (venue && side == 0 && venue_screen->venue_language_options().size() < 2) return;
+    if (venue && side == LanguageSide::SourceSide && venue_screen->venue_language_options().size() < 2) return;
     devices->set_language_picker_slot_mode(false);
     devices->set_language_picker_venue(venue);
     if (devices->language_picker_open() && devices->language_picker_side() == side) {
@@ -271,7 +274,7 @@ void DevicesController::move_language_highlight(int delta) {
 void DevicesController::sync_language_picker_selection() {
     if (!bound()) return;
     DevicesState* devices = devices_;
-    const bool side0 = devices->language_picker_side() == 0;
+    const bool side0 = devices->language_picker_side() == LanguageSide::SourceSide;
     if (devices->language_picker_slot_mode()) {
         devices->set_language_picker_selected_row(
             row_at(devices->slot_language_indexes(), static_cast<int>(devices->language_picker_slot())));
@@ -294,7 +297,7 @@ void DevicesController::sync_language_picker_selection() {
 void DevicesController::choose_language(int index) {
     if (!bound()) return;
     DevicesState* devices = devices_;
-    const bool side0 = devices->language_picker_side() == 0;
+    const bool side0 = devices->language_picker_side() == LanguageSide::SourceSide;
     if (devices->language_picker_slot_mode()) {
         if (!devices->slot_languages_active() || groups_.session->session_active()) return;
         if (index < 0 || index >= devices->slot_language_rows().size()) return;
@@ -542,7 +545,9 @@ void DevicesController::choose_route_language(int slot, int index) {
         emit meeting_language_requested(static_cast<LanguageSlot>(slot), index);
 }
 
-void DevicesController::choose_direction_language(int side, int row) { emit direction_language_requested(side, row); }
+void DevicesController::choose_direction_language(LanguageSide side, int row) {
+    if (side_named(side)) emit direction_language_requested(side, row);
+}
 
 void DevicesController::choose_language_pair(int pair) {
     if (pair == static_cast<int>(LanguagePair::ChineseToEnglish) || pair == static_cast<int>(LanguagePair::EnglishToChinese))

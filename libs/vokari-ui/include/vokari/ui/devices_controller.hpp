@@ -164,9 +164,9 @@ public:
     LanguageRowModel* language_rows() const { return language_rows_; }
     LabelListModel* route_slot_languages() const { return route_slot_languages_; }
 
-    // Opens the language picker on a side of the direction (0 source, 1 target), or closes it when
-    // that side is shown already.
-    Q_INVOKABLE void open_language_picker(int side);
+    // Opens the language picker on a side of the direction, or closes it when that side is shown
+    // already. A value that names neither side does nothing.
+    Q_INVOKABLE void open_language_picker(vokari::ui::LanguageSide side);
     // Opens the picker on one of the four route slots, or closes it when that slot is shown.
     Q_INVOKABLE void open_language_picker_secondary(int slot);
     // Puts the highlight on the current choice of the mode that is opening; the list then shows it.
@@ -235,7 +235,7 @@ public:
     // checks them): a route slot's language, a catalogue side's row, the pair of the plain list
     // (0 Chinese to English, 1 English to Chinese), the Hi-Fi Cable as the listen source.
     Q_INVOKABLE void choose_route_language(int slot, int index);
-    Q_INVOKABLE void choose_direction_language(int side, int row);
+    Q_INVOKABLE void choose_direction_language(vokari::ui::LanguageSide side, int row);
     Q_INVOKABLE void choose_language_pair(int pair);
     Q_INVOKABLE void use_meeting_bus();
     // A refresh button of the meeting's device lists: the devices scanned again.
@@ -358,7 +358,7 @@ signals:
     // What the program is asked for, each after the states it follows are written: it hears them
     // through MainWindow::devices_controller().
     void meeting_language_requested(vokari::ui::LanguageSlot slot, int index);
-    void direction_language_requested(int side, int row);
+    void direction_language_requested(vokari::ui::LanguageSide side, int row);
     void direction_language_confirmed();
     void direction_swap_requested(vokari::ui::LanguagePair pair);
     void system_audio_source_requested();
