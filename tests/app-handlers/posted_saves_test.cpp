@@ -67,7 +67,7 @@ TEST_F(PostedSaves, AVoiceChoiceStandsWhileItsWriteIsHeldAndItsOutcomeArrivesLat
             s->selected_doubao_clone.clear();
         }
         workers.save_error = c.write_error ? std::optional<std::string>(c.write_error) : std::nullopt;
-        wiring::save_voice_choice(w(), ctx->settings, {}, ui::VoiceSettingsRecord{1, QStringLiteral("S_pre")}, save);
+        wiring::save_voice_choice(w(), ctx->settings, {}, ui::VoiceSettingsRecord{ui::ServiceProvider::Doubao, QStringLiteral("S_pre")}, save);
         EXPECT_TRUE(gate.held()) << "the handler returned with its write still held";
         EXPECT_TRUE(next_event_runs());
         EXPECT_EQ(live().selected_doubao_clone, "S_pre") << "a start reads the choice at once";
@@ -108,9 +108,9 @@ TEST_F(PostedSaves, ALaterChoiceStaysWhenAnEarlierWriteFails) {
     });
     save = wiring::device_window::posted_save(writer);
     ctx->settings->lock()->doubao_clones = {prepaid_voice("S_one"), prepaid_voice("S_two")};
-    wiring::save_voice_choice(w(), ctx->settings, {}, ui::VoiceSettingsRecord{1, QStringLiteral("S_one")}, save);
+    wiring::save_voice_choice(w(), ctx->settings, {}, ui::VoiceSettingsRecord{ui::ServiceProvider::Doubao, QStringLiteral("S_one")}, save);
     gate.wait_for_arrivals(1);
-    wiring::save_voice_choice(w(), ctx->settings, {}, ui::VoiceSettingsRecord{1, QStringLiteral("S_two")}, save);
+    wiring::save_voice_choice(w(), ctx->settings, {}, ui::VoiceSettingsRecord{ui::ServiceProvider::Doubao, QStringLiteral("S_two")}, save);
     gate.release();
     writer->flush();
     EXPECT_TRUE(pump_until([&] { return !prop("voice_settings_error").isEmpty(); }));

@@ -377,7 +377,7 @@ TEST_F(PostpaidApproval, TheDoubaoVoiceListOffersTheSavedVoices) {
 
     // Its row goes to the voice settings' save, which asks before the first use.
     w().set_postpaid_voice_confirm_visible(false);
-    wiring::save_voice_choice(w(), settings, {}, ui::VoiceSettingsRecord{1, ids[3]}, writer.saver());
+    wiring::save_voice_choice(w(), settings, {}, ui::VoiceSettingsRecord{ui::ServiceProvider::Doubao, ids[3]}, writer.saver());
     EXPECT_TRUE(dialog_open());
     wiring::confirm_postpaid_voice(w(), settings, writer.saver());
     EXPECT_EQ(w().state_holder("doubao_voice_index")->property("doubao_voice_index").toInt(), 3);
@@ -389,7 +389,13 @@ TEST_F(PostpaidApproval, TheDoubaoVoiceListOffersTheSavedVoices) {
 TEST_F(PostpaidApproval, TheVoiceListAsksBeforeAPostpaidVoiceAndTheYesChoosesIt) {
     w().set_postpaid_voice_confirm_visible(false);
     w().set_postpaid_voice_id(QString());
-    wiring::save_voice_choice(w(), settings, {}, ui::VoiceSettingsRecord{1, QStringLiteral("S_paid")}, writer.saver());
+    // A service that keeps no saved voices neither chooses the id nor asks of it.
+    for (const auto other : {ui::ServiceProvider::Gemini, ui::ServiceProvider::OpenAI}) {
+        wiring::save_voice_choice(w(), settings, {}, ui::VoiceSettingsRecord{other, QStringLiteral("S_paid")}, writer.saver());
+        EXPECT_TRUE(writer.saved.empty());
+        EXPECT_FALSE(dialog_open());
+    }
+    wiring::save_voice_choice(w(), settings, {}, ui::VoiceSettingsRecord{ui::ServiceProvider::Doubao, QStringLiteral("S_paid")}, writer.saver());
     EXPECT_TRUE(writer.saved.empty()) << "nothing is chosen before the fee is approved";
     EXPECT_TRUE(dialog_open());
     EXPECT_EQ(w().get_postpaid_voice_id(), QStringLiteral("S_paid"));
@@ -402,11 +408,11 @@ TEST_F(PostpaidApproval, TheVoiceListAsksBeforeAPostpaidVoiceAndTheYesChoosesIt)
     EXPECT_FALSE(dialog_open());
 
     // Approved now: a second choice from the list needs no confirmation.
-    wiring::save_voice_choice(w(), settings, {}, ui::VoiceSettingsRecord{1, QStringLiteral("S_paid")}, writer.saver());
+    wiring::save_voice_choice(w(), settings, {}, ui::VoiceSettingsRecord{ui::ServiceProvider::Doubao, QStringLiteral("S_paid")}, writer.saver());
     EXPECT_FALSE(dialog_open());
     EXPECT_EQ(error(), QString());
 
-    wiring::save_voice_choice(w(), settings, {}, ui::VoiceSettingsRecord{1, QStringLiteral("S_gone")}, writer.saver());
+    wiring::save_voice_choice(w(), settings, {}, ui::VoiceSettingsRecord{ui::ServiceProvider::Doubao, QStringLiteral("S_gone")}, writer.saver());
     EXPECT_EQ(error(), QStringLiteral("已保存的音色不可用，请重新选择"));
     EXPECT_FALSE(dialog_open());
 

@@ -470,7 +470,7 @@ Item {
             // A click opens the picker for the chip's role; a second one closes it.
             mouseClick(findChild(mic, "chip_pointer"))
             compare(win.devices.device_picker_open, true)
-            compare(win.devices.device_picker_role, 3)
+            compare(win.devices.device_picker_role, WindowEnums.LiveMicrophoneRole)
             compare(mic.expanded, true)
             compare(speaker.expanded, false)
             compare(fired, ["refresh_audio_devices"])

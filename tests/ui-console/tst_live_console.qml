@@ -245,7 +245,7 @@ Item {
             // The microphone row opens the picker for role 1; a second click closes it.
             mic.clicked()
             compare(win.devices.device_picker_open, true)
-            compare(win.devices.device_picker_role, 1)
+            compare(win.devices.device_picker_role, WindowEnums.ConsoleMicrophoneRole)
             compare(mic.active, true)
             mic.clicked()
             compare(win.devices.device_picker_open, false)

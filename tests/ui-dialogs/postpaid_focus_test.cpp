@@ -27,7 +27,7 @@ protected:
         });
         // As the application answers a postpaid voice not yet approved.
         QObject::connect(&win().devices_controller(), &DevicesController::saved_voice_requested, win().window(),
-                         [weak = win().as_weak()](int, const QString& id) {
+                         [weak = win().as_weak()](ServiceProvider, const QString& id) {
                              auto w = weak.upgrade();
                              if (!w) return;
                              w->set_postpaid_voice_id(id);

@@ -51,7 +51,7 @@ Item {
             // The voice list's requests, heard where the program hears them.
             win.devices_controller.doubao_voice_requested.connect((row) => calls.push("select_voice " + row))
             win.devices_controller.qwen_voice_requested.connect((row) => calls.push("voice_changed " + row))
-            win.devices_controller.saved_voice_requested.connect((kind, id) => calls.push("save_voice_settings " + kind + " " + id))
+            win.devices_controller.saved_voice_requested.connect((service, id) => calls.push("save_voice_settings " + service + " " + id))
             win.venue_controller.venue_setting_requested.connect((field, value) => calls.push("save_venue_settings " + field + " " + value))
             win.show()
             win.requestActivate()
@@ -173,9 +173,9 @@ Item {
         function test_choose_row_data() {
             return [
                 { tag: "doubao system voice", kind: WindowEnums.InSettingsDoubao, row: 1, calls: ["select_voice 1"], open: false },
-                { tag: "doubao saved voice", kind: WindowEnums.InSettingsDoubao, row: 3, calls: ["save_voice_settings 1 S_paid"], open: false },
+                { tag: "doubao saved voice", kind: WindowEnums.InSettingsDoubao, row: 3, calls: ["save_voice_settings " + WindowEnums.Doubao + " S_paid"], open: false },
                 { tag: "qwen system voice", kind: WindowEnums.InSettingsQwen, row: 6, calls: ["voice_changed 6"], open: false },
-                { tag: "qwen saved voice", kind: WindowEnums.InSettingsQwen, row: 7, calls: ["save_voice_settings 0 vc-1"], open: false },
+                { tag: "qwen saved voice", kind: WindowEnums.InSettingsQwen, row: 7, calls: ["save_voice_settings " + WindowEnums.Qwen + " vc-1"], open: false },
                 { tag: "row without an id", kind: WindowEnums.InSettingsQwen, row: 8, calls: [], open: false },
                 { tag: "past the rows", kind: WindowEnums.InSettingsQwen, row: 9, calls: [], open: true },
                 { tag: "negative", kind: WindowEnums.InSettingsQwen, row: -1, calls: [], open: true },

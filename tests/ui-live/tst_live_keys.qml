@@ -244,11 +244,11 @@ Item {
         function test_language_chips_open_and_close_the_picker() {
             mouseClick(item("self_language_button"))
             verify(win.devices.language_picker_open)
-            compare(win.devices.language_picker_side, 0)
+            compare(win.devices.language_picker_side, WindowEnums.SourceSide)
             verify(item("self_language_button").expanded)
             mouseClick(item("other_language_button"))
             verify(win.devices.language_picker_open)
-            compare(win.devices.language_picker_side, 1)
+            compare(win.devices.language_picker_side, WindowEnums.TargetSide)
             verify(!item("self_language_button").expanded)
             mouseClick(item("other_language_button"))
             verify(!win.devices.language_picker_open)

@@ -75,11 +75,12 @@ TEST(PickerMath, CapturePanelByRole) {
     for (const Case c : {Case{1, 200, 3, 670, 206, 200}, Case{2, 200, 20, 670, 580, 200},
                          Case{3, 700, 2, 646, 166, 534}, Case{6, 700, 2, 646, 166, 534},
                          Case{5, 150, 4, 96, 96, 54}, Case{0, 250, 1, 620, 126, 250}}) {
-        const double room = device_panel_room(c.role, c.anchor_y, 880);
+        const auto role = static_cast<DeviceRole>(c.role);
+        const double room = device_panel_room(role, c.anchor_y, 880);
         EXPECT_DOUBLE_EQ(room, c.room) << "role " << c.role;
         const double height = device_panel_height(18, static_cast<int>(c.rows), room);
         EXPECT_DOUBLE_EQ(height, c.height) << "role " << c.role;
-        EXPECT_DOUBLE_EQ(device_panel_y(c.role, c.anchor_y, height), c.y) << "role " << c.role;
+        EXPECT_DOUBLE_EQ(device_panel_y(role, c.anchor_y, height), c.y) << "role " << c.role;
     }
 }
 
@@ -153,7 +154,7 @@ TEST_F(PickersOnWindow, CatalogueRowsSitUnderTheTitleAtTheirHeights) {
         EXPECT_EQ(win().state_holder("source_language_row")->property("source_language_row").toInt(), 0);
         EXPECT_EQ(win().state_holder("target_language_row")->property("target_language_row").toInt(), 1);
         EXPECT_EQ(win().state_holder("target_language_position")->property("target_language_position").toInt(), 1);
-        win().devices_controller().open_language_picker(0);
+        win().devices_controller().open_language_picker(LanguageSide::SourceSide);
         auto* content = find_item(root()->contentItem(), QStringLiteral("content"));
         ASSERT_NE(content, nullptr);
         const QList<double> offsets = english ? QList<double>{34, 74, 165, 220} : QList<double>{34, 89, 165, 220};
@@ -171,7 +172,7 @@ TEST_F(PickersOnWindow, CatalogueRowsSitUnderTheTitleAtTheirHeights) {
 TEST_F(PickersOnWindow, SlotModeClosesAnOpenPickerAndMarksTheSlots) {
     std::vector<languages::SpeechLanguage> inputs = {
         {"zh", "", "", "中文"}, {"en", "", "", "English"}, {"ja", "", "", "日本語"}, {"yue", "", "", "粵語"}};
-    win().devices_controller().open_language_picker(0);
+    win().devices_controller().open_language_picker(LanguageSide::SourceSide);
     ASSERT_TRUE(win().state_holder("language_picker_open")->property("language_picker_open").toBool());
     languages::apply_qwen_language_pickers(win(), inputs, 3, {"en", "ja", "yue", "en"});
     EXPECT_FALSE(win().state_holder("language_picker_open")->property("language_picker_open").toBool());

@@ -62,12 +62,12 @@ Item {
         // setup card's rows, above it for the meeting devices card's rows.
         function test_device_pickers_open_beside_their_rows_data() {
             return [
-                { tag: "my microphone", set: {}, name: "microphone_picker", role: 1, below: true },
-                { tag: "my speakers", set: {}, name: "speaker_picker", role: 2, below: true },
+                { tag: "my microphone", set: {}, name: "microphone_picker", role: WindowEnums.ConsoleMicrophoneRole, below: true },
+                { tag: "my speakers", set: {}, name: "speaker_picker", role: WindowEnums.ConsoleSpeakerRole, below: true },
                 { tag: "meeting speaker", set: { windows_platform: true, hifi_cable_ready: true, meeting_bus_selected: true },
-                  name: "HifiCableRow", role: 6, below: false },
+                  name: "HifiCableRow", role: WindowEnums.SpeakerRouteRole, below: false },
                 { tag: "incoming audio", set: { windows_platform: true, hifi_cable_absent: true },
-                  name: "IncomingAudioRow", role: 5, below: false },
+                  name: "IncomingAudioRow", role: WindowEnums.ListenSourceRole, below: false },
             ]
         }
         function test_device_pickers_open_beside_their_rows(data) {
@@ -134,7 +134,7 @@ Item {
             let fired = 0
             win.devices_controller.system_audio_source_requested.connect(() => ++fired)
             mouseClick(row)
-            compare(win.devices.device_picker_role, 6)
+            compare(win.devices.device_picker_role, WindowEnums.SpeakerRouteRole)
             compare(row.expanded, true)
             compare(Array.from(win.devices.device_picker_rows), data.rows)
             compare(win.devices.device_picker_highlight, data.current)

@@ -19,7 +19,7 @@ Item {
         Item {
             id: opener
             property MainWindowInterface host: null
-            property int role: 0
+            property int role: WindowEnums.NoDeviceRole
             property bool capture: false
             DeviceChipHotspot { window: opener.host; role: opener.role; capture: opener.capture }
         }
@@ -75,17 +75,17 @@ Item {
         }
         function place(role, x, y, w, h) {
             return createTemporaryObject(opener_component, win.contentItem,
-                                         { host: win, role: role, capture: role === 1 || role === 3, x: x, y: y, width: w, height: h })
+                                         { host: win, role: role, capture: role === WindowEnums.ConsoleMicrophoneRole || role === WindowEnums.LiveMicrophoneRole, x: x, y: y, width: w, height: h })
         }
         // The six selectors' openers, by role.
         function publish_all() {
             return [null,
-                    place(1, 300, 200, 120, 32),
-                    place(2, 440, 200, 120, 32),
-                    place(3, 500, 800, 100, 40),
-                    place(4, 620, 800, 100, 40),
-                    place(5, 700, 500, 200, 32),
-                    place(6, 900, 600, 200, 32)]
+                    place(WindowEnums.ConsoleMicrophoneRole, 300, 200, 120, 32),
+                    place(WindowEnums.ConsoleSpeakerRole, 440, 200, 120, 32),
+                    place(WindowEnums.LiveMicrophoneRole, 500, 800, 100, 40),
+                    place(WindowEnums.LiveSpeakerRole, 620, 800, 100, 40),
+                    place(WindowEnums.ListenSourceRole, 700, 500, 200, 32),
+                    place(WindowEnums.SpeakerRouteRole, 900, 600, 200, 32)]
         }
         // An opening as a selector makes it: the selector hands itself in, then asks.
         function open_at(opener, capture, role) {
@@ -100,12 +100,12 @@ Item {
         // their bottom, the setup rows 6 px above theirs; roles 3 to 6 grow upward.
         function test_placement_by_role_data() {
             return [
-                { tag: "console microphone", role: 1, capture: true, ax: 300, ay: 238, rows: 3, up: false },
-                { tag: "console speaker", role: 2, capture: false, ax: 440, ay: 238, rows: 2, up: false },
-                { tag: "controls microphone", role: 3, capture: true, ax: 500, ay: 790, rows: 3, up: true },
-                { tag: "controls speaker", role: 4, capture: false, ax: 620, ay: 790, rows: 2, up: true },
-                { tag: "incoming audio", role: 5, capture: false, ax: 700, ay: 494, rows: 3, up: true },
-                { tag: "meeting speaker", role: 6, capture: false, ax: 900, ay: 594, rows: 1, up: true },
+                { tag: "console microphone", role: WindowEnums.ConsoleMicrophoneRole, capture: true, ax: 300, ay: 238, rows: 3, up: false },
+                { tag: "console speaker", role: WindowEnums.ConsoleSpeakerRole, capture: false, ax: 440, ay: 238, rows: 2, up: false },
+                { tag: "controls microphone", role: WindowEnums.LiveMicrophoneRole, capture: true, ax: 500, ay: 790, rows: 3, up: true },
+                { tag: "controls speaker", role: WindowEnums.LiveSpeakerRole, capture: false, ax: 620, ay: 790, rows: 2, up: true },
+                { tag: "incoming audio", role: WindowEnums.ListenSourceRole, capture: false, ax: 700, ay: 494, rows: 3, up: true },
+                { tag: "meeting speaker", role: WindowEnums.SpeakerRouteRole, capture: false, ax: 900, ay: 594, rows: 1, up: true },
             ]
         }
         function test_placement_by_role(data) {
@@ -129,8 +129,8 @@ Item {
         // at the default place, not at the window's corner.
         function test_picker_follows_its_opener() {
             // The meeting speaker's row is not on this window's console: the test's opener stands alone.
-            const opener = place(6, 900, 600, 200, 32)
-            open_at(opener, false, 6)
+            const opener = place(WindowEnums.SpeakerRouteRole, 900, 600, 200, 32)
+            open_at(opener, false, WindowEnums.SpeakerRouteRole)
             const p = picker("CaptureSourcePicker")
             const panel = findChild(p, "panel")
             compare(panel.y + panel.height, 594)
@@ -148,7 +148,7 @@ Item {
         function test_picker_follows_a_layout_that_moves_its_opener() {
             const holder = createTemporaryObject(opener_component, win.contentItem, { x: 100, y: 300 })
             const row = createTemporaryObject(row_component, holder, { width: 700 })
-            open_at(row.opener, true, 1)
+            open_at(row.opener, true, WindowEnums.ConsoleMicrophoneRole)
             const p = picker("CaptureSourcePicker")
             const panel = findChild(p, "panel")
             compare(p.anchor_x, 600)
@@ -168,7 +168,7 @@ Item {
         // The picker's list holds a 40 px row per device, and grows as a device comes.
         function test_the_list_follows_the_devices() {
             const openers = publish_all()
-            open_at(openers[1], true, 1)
+            open_at(openers[WindowEnums.ConsoleMicrophoneRole], true, WindowEnums.ConsoleMicrophoneRole)
             const list = findChild(picker("CaptureSourcePicker"), "list")
             tryCompare(list, "content_height", 3 * 40)
             compare(list.scroll_offset, 0)
@@ -181,13 +181,13 @@ Item {
         function test_a_reopened_picker_starts_at_the_top() {
             publish_all()
             win.write_for_test("speak_input_devices", Array.from({ length: 30 }, (_, i) => "Mic " + i))
-            win.devices_controller.open_device_picker(true, 1)
+            win.devices_controller.open_device_picker(true, WindowEnums.ConsoleMicrophoneRole)
             let list = findChild(picker("CaptureSourcePicker"), "list")
             tryCompare(list, "content_height", 30 * 40)
             list.scroll_offset = -200
             win.devices_controller.close_device_picker()
             tryVerify(() => !picker("CaptureSourcePicker"))
-            win.devices_controller.open_device_picker(true, 1)
+            win.devices_controller.open_device_picker(true, WindowEnums.ConsoleMicrophoneRole)
             list = findChild(picker("CaptureSourcePicker"), "list")
             tryCompare(list, "content_height", 30 * 40)
             compare(list.scroll_offset, 0)
@@ -204,7 +204,7 @@ Item {
             publish_all()
             win.write_for_test("speak_input_devices", Array.from({ length: 30 }, (_, i) => "Mic " + i))
             win.write_for_test("speak_input_index", 25)
-            win.devices_controller.open_device_picker(true, 1)
+            win.devices_controller.open_device_picker(true, WindowEnums.ConsoleMicrophoneRole)
             const list = findChild(picker("CaptureSourcePicker"), "list")
             tryCompare(list, "content_height", 30 * 40)
             tryVerify(() => list.visible_height > 0)
@@ -225,12 +225,12 @@ Item {
         }
         function test_panel_x_clamps(data) {
             win.width = data.ww
-            open_at(place(1, data.ax, 100, 50, 30), true, 1)
+            open_at(place(WindowEnums.ConsoleMicrophoneRole, data.ax, 100, 50, 30), true, WindowEnums.ConsoleMicrophoneRole)
             compare(findChild(picker("CaptureSourcePicker"), "panel").x, data.x)
         }
 
         function test_refresh_button_by_language() {
-            win.devices_controller.open_device_picker(true, 1)
+            win.devices_controller.open_device_picker(true, WindowEnums.ConsoleMicrophoneRole)
             const refresh = findChild(picker("CaptureSourcePicker"), "refresh")
             compare(refresh.width, 78)
             compare(refresh.x, 232)
@@ -244,12 +244,12 @@ Item {
 
         function test_titles_data() {
             return [
-                { tag: "microphone", role: 1, capture: true, venue: false, zh: "我的麦克风", en: "My microphone" },
-                { tag: "speakers", role: 2, capture: false, venue: false, zh: "我的扬声器", en: "My speakers" },
-                { tag: "incoming audio", role: 5, capture: false, venue: false, zh: "对方声音来源", en: "Incoming audio" },
-                { tag: "meeting speaker", role: 6, capture: false, venue: false, zh: "会议扬声器", en: "Meeting speaker" },
-                { tag: "venue capture", role: 1, capture: true, venue: true, zh: "采集设备", en: "Capture device" },
-                { tag: "venue playback", role: 2, capture: false, venue: true, zh: "播报扬声器", en: "Playback speaker" },
+                { tag: "microphone", role: WindowEnums.ConsoleMicrophoneRole, capture: true, venue: false, zh: "我的麦克风", en: "My microphone" },
+                { tag: "speakers", role: WindowEnums.ConsoleSpeakerRole, capture: false, venue: false, zh: "我的扬声器", en: "My speakers" },
+                { tag: "incoming audio", role: WindowEnums.ListenSourceRole, capture: false, venue: false, zh: "对方声音来源", en: "Incoming audio" },
+                { tag: "meeting speaker", role: WindowEnums.SpeakerRouteRole, capture: false, venue: false, zh: "会议扬声器", en: "Meeting speaker" },
+                { tag: "venue capture", role: WindowEnums.ConsoleMicrophoneRole, capture: true, venue: true, zh: "采集设备", en: "Capture device" },
+                { tag: "venue playback", role: WindowEnums.ConsoleSpeakerRole, capture: false, venue: true, zh: "播报扬声器", en: "Playback speaker" },
             ]
         }
         function test_titles(data) {
@@ -265,46 +265,46 @@ Item {
 
         function test_hotspot_switches_and_toggles() {
             const openers = publish_all()
-            open_at(openers[1], true, 1)
+            open_at(openers[WindowEnums.ConsoleMicrophoneRole], true, WindowEnums.ConsoleMicrophoneRole)
             const p = picker("CaptureSourcePicker")
-            mouseClick(hotspot(openers[2]))
+            mouseClick(hotspot(openers[WindowEnums.ConsoleSpeakerRole]))
             verify(win.devices.device_picker_open)
-            compare(win.devices.device_picker_role, 2)
+            compare(win.devices.device_picker_role, WindowEnums.ConsoleSpeakerRole)
             compare(picker("CaptureSourcePicker"), p)
             // The picker now opens at the selector whose hotspot was clicked.
             compare(p.anchor_x, 440)
-            mouseClick(hotspot(openers[2]))
+            mouseClick(hotspot(openers[WindowEnums.ConsoleSpeakerRole]))
             verify(!win.devices.device_picker_open)
         }
 
         function test_hotspots_by_condition() {
             const openers = publish_all()
-            open_at(openers[4], false, 4)
-            verify(hotspot(openers[1]))
-            verify(!hotspot(openers[6]))
-            verify(!hotspot(openers[5]))
+            open_at(openers[WindowEnums.LiveSpeakerRole], false, WindowEnums.LiveSpeakerRole)
+            verify(hotspot(openers[WindowEnums.ConsoleMicrophoneRole]))
+            verify(!hotspot(openers[WindowEnums.SpeakerRouteRole]))
+            verify(!hotspot(openers[WindowEnums.ListenSourceRole]))
             win.write_for_test("windows_platform", true)
-            verify(hotspot(openers[6]))
-            verify(hotspot(openers[5]))
+            verify(hotspot(openers[WindowEnums.SpeakerRouteRole]))
+            verify(hotspot(openers[WindowEnums.ListenSourceRole]))
             win.write_for_test("session_active", true)
             wait(0)  // the hotspots that went are deleted on the next turn
-            verify(!hotspot(openers[1]))
-            verify(hotspot(openers[3]))
+            verify(!hotspot(openers[WindowEnums.ConsoleMicrophoneRole]))
+            verify(hotspot(openers[WindowEnums.LiveMicrophoneRole]))
             // None stands over a selector once the picker has closed.
             win.devices_controller.close_device_picker()
             wait(0)
-            verify(!hotspot(openers[3]))
+            verify(!hotspot(openers[WindowEnums.LiveMicrophoneRole]))
         }
 
         function test_backdrop_closes() {
-            win.devices_controller.open_device_picker(true, 1)
+            win.devices_controller.open_device_picker(true, WindowEnums.ConsoleMicrophoneRole)
             mouseClick(findChild(picker("CaptureSourcePicker"), "backdrop"), 5, 5)
             verify(!win.devices.device_picker_open)
         }
 
         function test_keys() {
             win.write_for_test("speak_input_index", 1)
-            win.devices_controller.open_device_picker(true, 1)
+            win.devices_controller.open_device_picker(true, WindowEnums.ConsoleMicrophoneRole)
             wait(0)
             compare(win.devices.device_picker_highlight, 1)
             keyClick(Qt.Key_Down)
@@ -316,7 +316,7 @@ Item {
             compare(calls.slice(1), [["select_speak_input", 2]])
             compare(win.devices.speak_input_index, 2)
             verify(!win.devices.device_picker_open)
-            win.devices_controller.open_device_picker(true, 1)
+            win.devices_controller.open_device_picker(true, WindowEnums.ConsoleMicrophoneRole)
             wait(0)
             keyClick(Qt.Key_Escape)
             verify(!win.devices.device_picker_open)
@@ -324,19 +324,19 @@ Item {
 
         function test_commits_data() {
             return [
-                { tag: "microphone", role: 1, capture: true, index: 1, call: ["select_speak_input", 1] },
-                { tag: "speakers", role: 2, capture: false, index: 1, call: ["select_voice_output_device", 1] },
-                { tag: "incoming audio", role: 5, capture: false, index: 2, call: ["select_listen_source", 2] },
-                { tag: "meeting bus", role: 6, capture: false, index: 0, set: { hifi_cable_ready: true },
+                { tag: "microphone", role: WindowEnums.ConsoleMicrophoneRole, capture: true, index: 1, call: ["select_speak_input", 1] },
+                { tag: "speakers", role: WindowEnums.ConsoleSpeakerRole, capture: false, index: 1, call: ["select_voice_output_device", 1] },
+                { tag: "incoming audio", role: WindowEnums.ListenSourceRole, capture: false, index: 2, call: ["select_listen_source", 2] },
+                { tag: "meeting bus", role: WindowEnums.SpeakerRouteRole, capture: false, index: 0, set: { hifi_cable_ready: true },
                   call: ["use_meeting_bus_source"] },
-                { tag: "headphones with the cable", role: 6, capture: false, index: 1, set: { hifi_cable_ready: true },
+                { tag: "headphones with the cable", role: WindowEnums.SpeakerRouteRole, capture: false, index: 1, set: { hifi_cable_ready: true },
                   call: ["use_system_audio_source"] },
-                { tag: "headphones alone", role: 6, capture: false, index: 0, call: ["use_system_audio_source"] },
-                { tag: "venue capture", role: 1, capture: true, index: 0, set: { session_mode: 2 },
+                { tag: "headphones alone", role: WindowEnums.SpeakerRouteRole, capture: false, index: 0, call: ["use_system_audio_source"] },
+                { tag: "venue capture", role: WindowEnums.ConsoleMicrophoneRole, capture: true, index: 0, set: { session_mode: 2 },
                   call: ["save_venue_settings", 0, 0] },
-                { tag: "venue playback", role: 2, capture: false, index: 0, set: { session_mode: 2 },
+                { tag: "venue playback", role: WindowEnums.ConsoleSpeakerRole, capture: false, index: 0, set: { session_mode: 2 },
                   call: ["save_venue_settings", 1, 0] },
-                { tag: "speakers while a start is prepared", role: 2, capture: false, index: 0,
+                { tag: "speakers while a start is prepared", role: WindowEnums.ConsoleSpeakerRole, capture: false, index: 0,
                   busy: { start_pending: true }, call: ["select_voice_output_device", 0] },
             ]
         }
@@ -355,14 +355,14 @@ Item {
         // Every refusal is silent and leaves the picker open.
         function test_refused_commits_data() {
             return [
-                { tag: "negative index", role: 1, capture: true, index: -1 },
-                { tag: "past the rows", role: 1, capture: true, index: 3 },
-                { tag: "incoming audio while a start is prepared", role: 5, capture: false, index: 0,
+                { tag: "negative index", role: WindowEnums.ConsoleMicrophoneRole, capture: true, index: -1 },
+                { tag: "past the rows", role: WindowEnums.ConsoleMicrophoneRole, capture: true, index: 3 },
+                { tag: "incoming audio while a start is prepared", role: WindowEnums.ListenSourceRole, capture: false, index: 0,
                   busy: { start_pending: true } },
-                { tag: "meeting speaker while a session runs", role: 6, capture: false, index: 0,
+                { tag: "meeting speaker while a session runs", role: WindowEnums.SpeakerRouteRole, capture: false, index: 0,
                   busy: { session_active: true } },
-                { tag: "headphones row alone: index 1 is outside", role: 6, capture: false, index: 1 },
-                { tag: "venue while live", role: 1, capture: true, index: 0, set: { session_mode: 2 },
+                { tag: "headphones row alone: index 1 is outside", role: WindowEnums.SpeakerRouteRole, capture: false, index: 1 },
+                { tag: "venue while live", role: WindowEnums.ConsoleMicrophoneRole, capture: true, index: 0, set: { session_mode: 2 },
                   busy: { venue_live: true } },
             ]
         }
@@ -381,7 +381,7 @@ Item {
         // A settings opening after a venue opening lists and commits the personal devices.
         function test_settings_opening_is_personal() {
             win.write_for_test("session_mode", 2)
-            win.devices_controller.open_device_picker(true, 1)
+            win.devices_controller.open_device_picker(true, WindowEnums.ConsoleMicrophoneRole)
             verify(win.devices.device_picker_venue)
             win.write_for_test("device_picker_open", false)
             win.write_for_test("session_mode", 0)
@@ -425,7 +425,7 @@ Item {
         }
 
         function test_a_mode_change_closes_the_picker() {
-            win.devices_controller.open_device_picker(true, 1)
+            win.devices_controller.open_device_picker(true, WindowEnums.ConsoleMicrophoneRole)
             win.write_for_test("session_mode", 2)
             verify(!win.devices.device_picker_open)
         }
@@ -512,8 +512,8 @@ Item {
                   chain: ["refresh", "done"] },
                 { tag: "settings other-side audio", name: "OutputDevicePicker", settings_row: "ListenSourceRow",
                   chain: ["refresh", "done"] },
-                { tag: "console microphone", name: "CaptureSourcePicker", role: 1, capture: true, chain: ["refresh"] },
-                { tag: "console speakers", name: "CaptureSourcePicker", role: 2, capture: false, chain: ["refresh"] },
+                { tag: "console microphone", name: "CaptureSourcePicker", role: WindowEnums.ConsoleMicrophoneRole, capture: true, chain: ["refresh"] },
+                { tag: "console speakers", name: "CaptureSourcePicker", role: WindowEnums.ConsoleSpeakerRole, capture: false, chain: ["refresh"] },
             ]
         }
         function test_tab_stays_in_the_picker(data) {
@@ -546,9 +546,9 @@ Item {
                   tabs: 1, button: "refresh", dark: false, colour: light },
                 { tag: "output picker done, dark", name: "OutputDevicePicker", settings_row: "SpeakerChoiceRow",
                   tabs: 2, button: "done", dark: true, colour: dark },
-                { tag: "console picker refresh, light", name: "CaptureSourcePicker", role: 1, capture: true,
+                { tag: "console picker refresh, light", name: "CaptureSourcePicker", role: WindowEnums.ConsoleMicrophoneRole, capture: true,
                   tabs: 1, button: "refresh", dark: false, colour: light },
-                { tag: "console picker refresh, dark", name: "CaptureSourcePicker", role: 2, capture: false,
+                { tag: "console picker refresh, dark", name: "CaptureSourcePicker", role: WindowEnums.ConsoleSpeakerRole, capture: false,
                   tabs: 1, button: "refresh", dark: true, colour: dark },
             ]
         }
@@ -584,9 +584,9 @@ Item {
                   tabs: 2, key: Qt.Key_Space, refreshes: 0, stays_open: false },
                 { tag: "output picker: Escape", name: "OutputDevicePicker", settings_row: "SpeakerChoiceRow",
                   tabs: 2, key: Qt.Key_Escape, refreshes: 0, stays_open: false },
-                { tag: "console picker: Return on refresh", name: "CaptureSourcePicker", role: 1, capture: true,
+                { tag: "console picker: Return on refresh", name: "CaptureSourcePicker", role: WindowEnums.ConsoleMicrophoneRole, capture: true,
                   tabs: 1, key: Qt.Key_Return, refreshes: 1, stays_open: true },
-                { tag: "console picker: Escape", name: "CaptureSourcePicker", role: 2, capture: false,
+                { tag: "console picker: Escape", name: "CaptureSourcePicker", role: WindowEnums.ConsoleSpeakerRole, capture: false,
                   tabs: 1, key: Qt.Key_Escape, refreshes: 0, stays_open: false },
             ]
         }

@@ -88,7 +88,7 @@ Item {
 
         function test_direction_panel_geometry() {
             use_catalogue()
-            open_side(0)
+            open_side(WindowEnums.SourceSide)
             verify(overlay())
             const panel = item("language_picker_panel")
             verify(panel)
@@ -105,7 +105,7 @@ Item {
             compare(panel.content_inset, 6)
             compare(panel.list_width, 258)
             // Target side: the panel moves under the target chip.
-            open_side(1)
+            open_side(WindowEnums.TargetSide)
             const target = item("language_picker_panel")
             verify(chip_left(1, target.parent) > chip_left(0, target.parent))
             compare(target.x, chip_left(1, target.parent))
@@ -118,7 +118,7 @@ Item {
             const before = chip(0).mapToItem(null, 0, 0).x
             win.write_for_test("service_provider", 3)
             tryVerify(() => chip(0).mapToItem(null, 0, 0).x !== before)
-            open_side(0)
+            open_side(WindowEnums.SourceSide)
             const panel = item("language_picker_panel")
             compare(panel.x, chip_left(0, panel.parent))
         }
@@ -128,7 +128,7 @@ Item {
             for (let i = 0; i < 40; ++i)
                 rows.push(row("c" + i, "n" + i, "n" + i, "n" + i, i, i))
             win.write_for_test("language_picker_rows", rows)
-            open_side(0)
+            open_side(WindowEnums.SourceSide)
             const panel = item("language_picker_panel")
             compare(panel.panel_height, 580)
             verify(panel.content_overflows)
@@ -141,7 +141,7 @@ Item {
             for (let i = 0; i < 40; ++i)
                 rows.push(row("c" + i, "n" + i, "n" + i, "n" + i, i, i))
             win.write_for_test("language_picker_rows", rows)
-            open_side(0)
+            open_side(WindowEnums.SourceSide)
             const list = findChild(item("language_picker_panel"), "list")
             list.contentY = 300
             const kept = item("language_row_5")
@@ -159,7 +159,7 @@ Item {
 
         function test_rows_follow_the_offsets() {
             use_catalogue()
-            open_side(0)
+            open_side(WindowEnums.SourceSide)
             const content = item("content")
             const offsets = [34, 74, 165]
             for (let i = 0; i < 3; ++i) {
@@ -175,10 +175,10 @@ Item {
 
         function test_titles_data() {
             return [
-                { tag: "source", venue: false, side: 0, zh: "我说的语言", en: "Language I speak" },
-                { tag: "target", venue: false, side: 1, zh: "对方说的语言", en: "Language they speak" },
-                { tag: "venue source", venue: true, side: 0, zh: "现场发言的语言", en: "Venue speech language" },
-                { tag: "venue target", venue: true, side: 1, zh: "扬声器播报的语言", en: "Speaker playback language" },
+                { tag: "source", venue: false, side: WindowEnums.SourceSide, zh: "我说的语言", en: "Language I speak" },
+                { tag: "target", venue: false, side: WindowEnums.TargetSide, zh: "对方说的语言", en: "Language they speak" },
+                { tag: "venue source", venue: true, side: WindowEnums.SourceSide, zh: "现场发言的语言", en: "Venue speech language" },
+                { tag: "venue target", venue: true, side: WindowEnums.TargetSide, zh: "扬声器播报的语言", en: "Speaker playback language" },
             ]
         }
         function test_titles(data) {
@@ -192,7 +192,7 @@ Item {
 
         function test_model_note_follows_the_service_of_the_mode() {
             win.write_for_test("service_provider", 0)
-            open_side(0)
+            open_side(WindowEnums.SourceSide)
             verify(item("model_note_loader").item)
             win.write_for_test("service_provider", 1)
             verify(!item("model_note_loader").item)
@@ -200,7 +200,7 @@ Item {
             win.write_for_test("venue_language_options", ["a", "b"])
             win.write_for_test("session_mode", 2)
             win.write_for_test("venue_service_provider", 0)
-            open_side(0)
+            open_side(WindowEnums.SourceSide)
             verify(item("model_note_loader").item)
         }
 
@@ -208,19 +208,19 @@ Item {
         // header's own chips. `dx` counts from the chip's left edge, "width" being its right edge.
         function test_backdrop_click_data() {
             return [
-                { tag: "source chip top edge", chip: 0, dx: 10, y: 8, open: true, side: 0 },
-                { tag: "source chip bottom edge", chip: 0, dx: 10, y: 44, open: true, side: 0 },
+                { tag: "source chip top edge", chip: 0, dx: 10, y: 8, open: true, side: WindowEnums.SourceSide },
+                { tag: "source chip bottom edge", chip: 0, dx: 10, y: 44, open: true, side: WindowEnums.SourceSide },
                 { tag: "above the band", chip: 0, dx: 10, y: 7.9, open: false },
                 { tag: "below the band", chip: 0, dx: 10, y: 44.1, open: false },
-                { tag: "source chip left edge", chip: 0, dx: 0, y: 20, open: true, side: 0 },
+                { tag: "source chip left edge", chip: 0, dx: 0, y: 20, open: true, side: WindowEnums.SourceSide },
                 { tag: "source chip right edge", chip: 0, dx: "width", y: 20, open: false },
-                { tag: "target chip switches the side", from: 0, chip: 1, dx: 10, y: 20, open: true, side: 1 },
+                { tag: "target chip switches the side", from: WindowEnums.SourceSide, chip: 1, dx: 10, y: 20, open: true, side: WindowEnums.TargetSide },
                 { tag: "target chip of the open side closes", chip: 1, dx: 10, y: 20, open: false },
                 { tag: "elsewhere", chip: 0, dx: 500, y: 300, open: false },
             ]
         }
         function test_backdrop_click(data) {
-            open_side(data.from === undefined ? 1 : data.from)
+            open_side(data.from === undefined ? WindowEnums.TargetSide : data.from)
             const backdrop = findChild(overlay().dialog_popup.contentItem, "backdrop")
             const dx = data.dx === "width" ? chip(data.chip).width : data.dx
             overlay().dismiss(chip_left(data.chip, backdrop) + dx, data.y)
@@ -230,11 +230,11 @@ Item {
         }
 
         function test_second_click_on_the_open_side_closes() {
-            open_side(0)
-            open_side(0)
+            open_side(WindowEnums.SourceSide)
+            open_side(WindowEnums.SourceSide)
             verify(!win.devices.language_picker_open)
             win.write_for_test("session_active", true)
-            open_side(0)
+            open_side(WindowEnums.SourceSide)
             verify(!win.devices.language_picker_open)
         }
 
@@ -332,7 +332,7 @@ Item {
 
         function test_escape_closes() {
             use_catalogue()
-            open_side(0)
+            open_side(WindowEnums.SourceSide)
             wait(0)
             key(Qt.Key_Escape)
             verify(!win.devices.language_picker_open)
@@ -340,7 +340,7 @@ Item {
 
         function test_catalogue_keys_skip_rows_of_no_pair() {
             use_catalogue()
-            open_side(1)
+            open_side(WindowEnums.TargetSide)
             wait(0)
             compare(win.devices.language_picker_selected_row, 1)
             key(Qt.Key_Down)
@@ -348,7 +348,7 @@ Item {
             key(Qt.Key_Down)
             compare(win.devices.language_picker_selected_row, 1)
             key(Qt.Key_Space)
-            compare(calls, [["select_direction_language", 1, 1]])
+            compare(calls, [["select_direction_language", WindowEnums.TargetSide, 1]])
         }
 
         function test_venue_keys_scroll_a_460_px_view() {
@@ -358,7 +358,7 @@ Item {
             win.write_for_test("session_mode", 2)
             win.write_for_test("venue_language_options", options)
             win.write_for_test("venue_language_index", 15)
-            open_side(0)
+            open_side(WindowEnums.SourceSide)
             wait(0)
             const panel = item("language_picker_panel")
             compare(win.devices.language_picker_selected_row, 15)
@@ -382,7 +382,7 @@ Item {
             win.write_for_test("session_mode", 2)
             win.write_for_test("venue_language_options", options)
             win.write_for_test("venue_language_index", 11)
-            open_side(0)
+            open_side(WindowEnums.SourceSide)
             wait(0)
             const panel = item("language_picker_panel")
             // Row 11 spans 440 to 480.
@@ -406,13 +406,13 @@ Item {
             win.write_for_test("source_language_row", 0)
             win.write_for_test("target_language_row", 12)
             win.write_for_test("target_language_position", 5)
-            open_side(1)
+            open_side(WindowEnums.TargetSide)
             wait(0)
             const panel = item("language_picker_panel")
             compare(win.devices.language_picker_selected_row, 12)
             // Row 12 spans 730 to 785 (the title, the heading before row 2, twelve 55 px rows).
             compare(panel.scroll_y, -(34 + 36 + 12 * 55 + 55 - 520))
-            open_side(0)
+            open_side(WindowEnums.SourceSide)
             wait(0)
             compare(win.devices.language_picker_selected_row, 0)
             compare(item("language_picker_panel").scroll_y, 0)
@@ -441,9 +441,9 @@ Item {
                 open_slot(0)
             } else if (data.mode === "venue") {
                 win.write_for_test("session_mode", 2)
-                open_side(0)
+                open_side(WindowEnums.SourceSide)
             } else {
-                open_side(0)
+                open_side(WindowEnums.SourceSide)
             }
             verify(win.devices.language_picker_open)
             for (const name in (data.set || {}))
@@ -457,11 +457,11 @@ Item {
             win.write_for_test("language_picker_rows", [row("zh", "中文", "Chinese", "中文", 0, 0), row("en", "英语", "English", "English", 1, 1)])
             win.write_for_test("language_catalogue_mode", false)
             win.write_for_test("language_pair_index", 0)
-            open_side(0)
+            open_side(WindowEnums.SourceSide)
             win.devices_controller.choose_language(0)
             compare(calls, [])
             verify(!win.devices.language_picker_open)
-            open_side(0)
+            open_side(WindowEnums.SourceSide)
             win.devices_controller.choose_language(1)
             compare(win.devices.language_pair_index, 1)
             compare(calls, [["swap_direction", 1]])
@@ -473,7 +473,7 @@ Item {
             win.write_for_test("slot_languages_active", false)
             verify(!win.devices.language_picker_open)
             win.write_for_test("language_catalogue_mode", true)
-            open_side(0)
+            open_side(WindowEnums.SourceSide)
             win.write_for_test("session_mode", 2)
             verify(!win.devices.language_picker_open)
         }
@@ -499,10 +499,10 @@ Item {
 
         function test_a_row_click_commits() {
             use_catalogue()
-            open_side(0)
+            open_side(WindowEnums.SourceSide)
             const option = findChild(item("language_row_1"), "option")
             mouseClick(option)
-            compare(calls, [["select_direction_language", 0, 1]])
+            compare(calls, [["select_direction_language", WindowEnums.SourceSide, 1]])
             verify(!win.devices.language_picker_open)
         }
     }

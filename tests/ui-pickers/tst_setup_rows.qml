@@ -113,7 +113,7 @@ Item {
             // The anchor is the row in the window; the picker opens 6 px above it.
             mouseClick(row)
             verify(win.devices.device_picker_open)
-            compare(win.devices.device_picker_role, 6)
+            compare(win.devices.device_picker_role, WindowEnums.SpeakerRouteRole)
             compare(win.device_picker_opener, row)
             compare(findChild(win.contentItem, "CaptureSourcePicker").anchor.y, 309.5)
             compare(findChild(win.contentItem, "CaptureSourcePicker").anchor_y, 303.5)

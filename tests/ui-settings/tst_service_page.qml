@@ -594,7 +594,7 @@ Item {
             return [
                 { tag: "doubao fixed voice", service: 0, row: 1, callback: "doubao_voice_requested", args: [1] },
                 { tag: "qwen fixed voice", service: 3, row: 6, callback: "qwen_voice_requested", args: [6] },
-                { tag: "qwen saved voice", service: 3, row: 7, callback: "saved_voice_requested", args: [0, "voice-7"] },
+                { tag: "qwen saved voice", service: 3, row: 7, callback: "saved_voice_requested", args: [WindowEnums.Qwen, "voice-7"] },
             ]
         }
         function test_a_picked_voice_reaches_the_window(data) {
@@ -762,12 +762,12 @@ Item {
             compare(picks.count, 0)
             mouseClick(show(findChild(list, "language_row_1")))
             compare(picks.count, 1)
-            compare(picks.signalArguments[0][0], 0)
+            compare(picks.signalArguments[0][0], WindowEnums.SourceSide)
             compare(picks.signalArguments[0][1], 1)
             compare(page().open_language_field, -1)
             open_field("ListenLanguageField")
             mouseClick(show(findChild(find("ListenLanguageField"), "language_row_2")))
-            compare(picks.signalArguments[1][0], 1)
+            compare(picks.signalArguments[1][0], WindowEnums.TargetSide)
             compare(picks.signalArguments[1][1], 2)
         }
 

@@ -21,6 +21,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QDir>
+#include <QMetaEnum>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -81,6 +82,12 @@ struct Groups {
     void voice_rows(int n);
 };
 
+// A named value by its name, as QML reads it.
+template <typename E>
+QString enum_name(E value) {
+    return QString::fromLatin1(QMetaEnum::fromType<E>().valueToKey(static_cast<int>(value)));
+}
+
 // Every request of the controller, and of the venue's controller it hands the venue's choices to,
 // heard in the order it is signalled, with the states a handler would read at that moment.
 struct Requests {
@@ -96,7 +103,7 @@ struct Requests {
         QObject::connect(venue, &VenueController::venue_setting_requested,
                          [note](VenueField field, int v) { note(QString("venue_setting %1 %2").arg(static_cast<int>(field)).arg(v)); });
         QObject::connect(&c, &DevicesController::direction_language_requested,
-                         [note](int side, int row) { note(QString("direction_language %1 %2").arg(side).arg(row)); });
+                         [note](LanguageSide side, int row) { note(QString("direction_language %1 %2").arg(enum_name(side)).arg(row)); });
         QObject::connect(&c, &DevicesController::direction_language_confirmed, [note, &g] {
             note(QString("confirm_language %1").arg(g.devices.confirm_language_row()));
         });
@@ -122,7 +129,7 @@ struct Requests {
             note(QString("qwen_voice %1 (state %2)").arg(row).arg(g.voices.qwen_voice_index()));
         });
         QObject::connect(&c, &DevicesController::saved_voice_requested,
-                         [note](int kind, const QString& id) { note(QString("saved_voice %1 %2").arg(kind).arg(id)); });
+                         [note](ServiceProvider service, const QString& id) { note(QString("saved_voice %1 %2").arg(enum_name(service), id)); });
         QObject::connect(&c, &DevicesController::device_refresh_requested, [note] { note("refresh"); });
         QObject::connect(venue, &VenueController::venue_devices_check_requested, [note] { note("venue_devices"); });
         QObject::connect(&c, &DevicesController::monitor_switch_requested,
@@ -197,7 +204,7 @@ void run_choices(const std::vector<ChoiceCase>& cases, const std::function<void(
 
 // A device row commits to the list the picker shows; the speaker route's rows pick the source.
 TEST(DevicesControllerTest, ADeviceRowCommitsToTheListThePickerShows) {
-    const auto role = [](int r) {
+    const auto role = [](DeviceRole r) {
         return [r](Groups& g) {
             g.devices.set_device_picker_has_role(true);
             g.devices.set_device_picker_role(r);
@@ -213,18 +220,18 @@ TEST(DevicesControllerTest, ADeviceRowCommitsToTheListThePickerShows) {
         {"venue refused while live", [](Groups& g) { g.devices.set_device_picker_venue(true); g.venue.set_venue_live(true); }, 1,
          {}, true},
         // Without the cable the route lists the headphones alone.
-        {"headphones, the one row of the speaker route", role(6), 0, {"system_audio"}, false},
-        {"headphones under the cable", [&](Groups& g) { role(6)(g); g.setup.set_hifi_cable_ready(true); }, 1, {"system_audio"}, false},
-        {"meeting bus with its cable", [&](Groups& g) { role(6)(g); g.setup.set_hifi_cable_ready(true); }, 0, {"meeting_bus"}, false},
+        {"headphones, the one row of the speaker route", role(DeviceRole::SpeakerRouteRole), 0, {"system_audio"}, false},
+        {"headphones under the cable", [&](Groups& g) { role(DeviceRole::SpeakerRouteRole)(g); g.setup.set_hifi_cable_ready(true); }, 1, {"system_audio"}, false},
+        {"meeting bus with its cable", [&](Groups& g) { role(DeviceRole::SpeakerRouteRole)(g); g.setup.set_hifi_cable_ready(true); }, 0, {"meeting_bus"}, false},
         // The bus stays the choice as it is: nothing asked, the picker closes all the same.
-        {"meeting bus without its cable", [&](Groups& g) { role(6)(g); g.devices.set_meeting_bus_selected(true); }, 0, {}, false},
-        {"speaker route refused while starting", [&](Groups& g) { role(6)(g); g.session.set_start_pending(true); }, 0, {}, true},
-        {"listen role refused while running", [&](Groups& g) { role(5)(g); g.session.set_session_active(true); }, 1, {}, true},
+        {"meeting bus without its cable", [&](Groups& g) { role(DeviceRole::SpeakerRouteRole)(g); g.devices.set_meeting_bus_selected(true); }, 0, {}, false},
+        {"speaker route refused while starting", [&](Groups& g) { role(DeviceRole::SpeakerRouteRole)(g); g.session.set_start_pending(true); }, 0, {}, true},
+        {"listen role refused while running", [&](Groups& g) { role(DeviceRole::ListenSourceRole)(g); g.session.set_session_active(true); }, 1, {}, true},
         // A role of the setup card's own rows may change while a session runs.
-        {"speak role while running", [&](Groups& g) { role(1)(g); g.devices.set_device_picker_capture(true);
+        {"speak role while running", [&](Groups& g) { role(DeviceRole::ConsoleMicrophoneRole)(g); g.devices.set_device_picker_capture(true);
                                                        g.session.set_session_active(true); }, 1, {"speak_input 1 (state 1)"}, false},
         // A role the picker no longer holds counts as none.
-        {"stale role", [](Groups& g) { g.devices.set_device_picker_role(6); }, 1, {"listen_source 1 (state 1)"}, false},
+        {"stale role", [](Groups& g) { g.devices.set_device_picker_role(DeviceRole::SpeakerRouteRole); }, 1, {"listen_source 1 (state 1)"}, false},
         {"row past the end", [](Groups&) {}, 3, {}, true},
         {"negative row", [](Groups&) {}, -1, {}, true},
     };
@@ -291,7 +298,7 @@ TEST(DevicesControllerTest, ARoleOpensItsPickerRefreshedAndTakesTheKeyboard) {
     struct Row {
         const char* name;
         bool input;
-        int role;
+        DeviceRole role;
         std::function<void(Groups&)> arrange;
         std::vector<QString> heard;  // with the picker's state at that moment
         bool open;
@@ -299,29 +306,33 @@ TEST(DevicesControllerTest, ARoleOpensItsPickerRefreshedAndTakesTheKeyboard) {
     };
     const std::vector<QString> refused{};
     const std::vector<Row> rows{
-        {"an output for the meeting", false, 2, nullptr,
-         {"refresh (role 2, has role 1, open 0)", "keys (open 1, highlight 4)"}, true, false, true},
-        {"an output for the venue", false, 2, [](Groups& g) { g.session.set_session_mode(SessionMode::Venue); },
-         {"venue refresh (role 2, has role 1, open 0)", "keys (open 1, highlight 4)"}, true, true, true},
-        {"a microphone", true, 1, nullptr, {"refresh (role 1, has role 1, open 0)", "keys (open 1, highlight 4)"}, true,
+        {"an output for the meeting", false, DeviceRole::ConsoleSpeakerRole, nullptr,
+         {"refresh (role ConsoleSpeakerRole, has role 1, open 0)", "keys (open 1, highlight 4)"}, true, false, true},
+        {"an output for the venue", false, DeviceRole::ConsoleSpeakerRole, [](Groups& g) { g.session.set_session_mode(SessionMode::Venue); },
+         {"venue refresh (role ConsoleSpeakerRole, has role 1, open 0)", "keys (open 1, highlight 4)"}, true, true, true},
+        {"a microphone", true, DeviceRole::ConsoleMicrophoneRole, nullptr, {"refresh (role ConsoleMicrophoneRole, has role 1, open 0)", "keys (open 1, highlight 4)"}, true,
          false, false},
-        {"the same role again closes it", false, 2,
+        {"the same role again closes it", false, DeviceRole::ConsoleSpeakerRole,
          [](Groups& g) {
              g.devices.set_device_picker_open(true);
              g.devices.set_device_picker_has_role(true);
-             g.devices.set_device_picker_role(2);
+             g.devices.set_device_picker_role(DeviceRole::ConsoleSpeakerRole);
          },
          refused, false, false, false},
-        {"the venue live", false, 2,
+        {"the venue live", false, DeviceRole::ConsoleSpeakerRole,
          [](Groups& g) {
              g.session.set_session_mode(SessionMode::Venue);
              g.venue.set_venue_live(true);
          },
          refused, false, false, false},
-        {"the listen source while a meeting runs", false, 5, [](Groups& g) { g.session.set_session_active(true); },
+        {"the listen source while a meeting runs", false, DeviceRole::ListenSourceRole, [](Groups& g) { g.session.set_session_active(true); },
          refused, false, false, false},
-        {"the speaker route while a start is pending", false, 6, [](Groups& g) { g.session.set_start_pending(true); },
+        {"the speaker route while a start is pending", false, DeviceRole::SpeakerRouteRole, [](Groups& g) { g.session.set_start_pending(true); },
          refused, false, false, false},
+        // What the screen hands over and names no role the picker opens for.
+        {"no role", false, DeviceRole::NoDeviceRole, nullptr, refused, false, false, false},
+        {"a value past the roles", false, static_cast<DeviceRole>(7), nullptr, refused, false, false, false},
+        {"a negative value", true, static_cast<DeviceRole>(-1), nullptr, refused, false, false, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -338,7 +349,7 @@ TEST(DevicesControllerTest, ARoleOpensItsPickerRefreshedAndTakesTheKeyboard) {
         std::vector<QString> heard;
         const auto picker = [&g] {
             return QString("role %1, has role %2, open %3")
-                .arg(g.devices.device_picker_role())
+                .arg(enum_name(g.devices.device_picker_role()))
                 .arg(int(g.devices.device_picker_has_role()))
                 .arg(int(g.devices.device_picker_open()));
         };
@@ -367,7 +378,7 @@ TEST(DevicesControllerTest, TheSettingsOpeningForgetsTheLastRole) {
     Groups g;
     g.devices.set_device_picker_venue(true);
     g.devices.set_device_picker_has_role(true);
-    g.devices.set_device_picker_role(6);
+    g.devices.set_device_picker_role(DeviceRole::SpeakerRouteRole);
     g.device_lists(3);
     g.devices.set_speak_input_index(2);
     DevicesController& controller = g.pickers();
@@ -382,7 +393,7 @@ TEST(DevicesControllerTest, TheSettingsOpeningForgetsTheLastRole) {
 
     EXPECT_FALSE(g.devices.device_picker_venue());
     EXPECT_FALSE(g.devices.device_picker_has_role());
-    EXPECT_EQ(g.devices.device_picker_role(), 0);
+    EXPECT_EQ(g.devices.device_picker_role(), DeviceRole::NoDeviceRole);
     EXPECT_TRUE(g.devices.device_picker_capture());
     EXPECT_FALSE(g.devices.device_picker_output_list());
     EXPECT_EQ(g.devices.device_picker_selected_row(), 2);
@@ -410,7 +421,7 @@ TEST(DevicesControllerTest, ALanguageRowCommitsToThePickersMode) {
         g.devices.set_language_picker_slot(LanguageSlot::ListenInput);
         g.devices.set_slot_input_language_rows({"en", "zh", "ja"});
     };
-    const auto venue = [](int side) {
+    const auto venue = [](LanguageSide side) {
         return [side](Groups& g) {
             g.devices.set_language_picker_venue(true);
             g.devices.set_language_picker_side(side);
@@ -418,13 +429,13 @@ TEST(DevicesControllerTest, ALanguageRowCommitsToThePickersMode) {
             g.venue.set_venue_target_language_options({"en", "ja", "ko"});
         };
     };
-    const auto pair = [](int side) {
+    const auto pair = [](LanguageSide side) {
         return [side](Groups& g) {
             g.devices.set_language_picker_side(side);
             g.devices.set_language_picker_rows(pair_rows({{0, 1}, {1, 0}}));
         };
     };
-    const auto catalogue = [](int side) {
+    const auto catalogue = [](LanguageSide side) {
         return [side](Groups& g) {
             g.devices.set_language_catalogue_mode(true);
             g.devices.set_language_picker_side(side);
@@ -437,18 +448,18 @@ TEST(DevicesControllerTest, ALanguageRowCommitsToThePickersMode) {
         {"route slot while running", [&](Groups& g) { slot_mode(g); g.session.set_session_active(true); }, 1, {}, true},
         {"route slot after the routes went", [&](Groups& g) { slot_mode(g); g.devices.set_slot_languages_active(false); }, 1, {},
          true},
-        {"venue input", venue(0), 1, {"venue_setting 3 1"}, false},
-        {"venue output", venue(1), 2, {"venue_setting 4 2"}, false},
-        {"venue output past its list", venue(1), 3, {}, true},
-        {"venue while live", [&](Groups& g) { venue(0)(g); g.venue.set_venue_live(true); }, 0, {}, true},
-        {"pair: the other direction swaps", pair(0), 1, {"swap 1 (state 1)"}, false},
-        {"pair: the target side", pair(1), 0, {"swap 1 (state 1)"}, false},
-        {"pair: the current direction only closes", pair(0), 0, {}, false},
-        {"pair while running", [&](Groups& g) { pair(0)(g); g.session.set_session_active(true); }, 1, {}, true},
-        {"catalogue source", catalogue(0), 1, {"direction_language 0 1"}, false},
-        {"catalogue target", catalogue(1), 2, {"direction_language 1 2"}, false},
-        {"catalogue row not for this side", catalogue(1), 0, {}, true},
-        {"catalogue past the end", catalogue(0), 3, {}, true},
+        {"venue input", venue(LanguageSide::SourceSide), 1, {"venue_setting 3 1"}, false},
+        {"venue output", venue(LanguageSide::TargetSide), 2, {"venue_setting 4 2"}, false},
+        {"venue output past its list", venue(LanguageSide::TargetSide), 3, {}, true},
+        {"venue while live", [&](Groups& g) { venue(LanguageSide::SourceSide)(g); g.venue.set_venue_live(true); }, 0, {}, true},
+        {"pair: the other direction swaps", pair(LanguageSide::SourceSide), 1, {"swap 1 (state 1)"}, false},
+        {"pair: the target side", pair(LanguageSide::TargetSide), 0, {"swap 1 (state 1)"}, false},
+        {"pair: the current direction only closes", pair(LanguageSide::SourceSide), 0, {}, false},
+        {"pair while running", [&](Groups& g) { pair(LanguageSide::SourceSide)(g); g.session.set_session_active(true); }, 1, {}, true},
+        {"catalogue source", catalogue(LanguageSide::SourceSide), 1, {"direction_language SourceSide 1"}, false},
+        {"catalogue target", catalogue(LanguageSide::TargetSide), 2, {"direction_language TargetSide 2"}, false},
+        {"catalogue row not for this side", catalogue(LanguageSide::TargetSide), 0, {}, true},
+        {"catalogue past the end", catalogue(LanguageSide::SourceSide), 3, {}, true},
     };
     run_choices(cases, [](Groups&) {}, &DevicesState::set_language_picker_open, &DevicesState::language_picker_open,
                 &DevicesController::choose_language);
@@ -462,31 +473,37 @@ TEST(DevicesControllerTest, OpeningASideHighlightsItsChoiceAndTheSameSideCloses)
     DevicesController& controller = g.pickers();
     QSignalSpy keys(&controller, &DevicesController::language_keys_wanted);
 
-    controller.open_language_picker(1);
+    controller.open_language_picker(LanguageSide::TargetSide);
     EXPECT_TRUE(g.devices.language_picker_open());
-    EXPECT_EQ(g.devices.language_picker_side(), 1);
+    EXPECT_EQ(g.devices.language_picker_side(), LanguageSide::TargetSide);
     EXPECT_EQ(g.devices.language_picker_selected_row(), 0);
     EXPECT_EQ(keys.count(), 1);
 
-    controller.open_language_picker(0);
+    controller.open_language_picker(LanguageSide::SourceSide);
     EXPECT_TRUE(g.devices.language_picker_open());
     EXPECT_EQ(g.devices.language_picker_selected_row(), 1);
-    controller.open_language_picker(0);
+    controller.open_language_picker(LanguageSide::SourceSide);
     EXPECT_FALSE(g.devices.language_picker_open());
     EXPECT_EQ(keys.count(), 2);
+    // A value the screen hands over that names neither side opens nothing.
+    for (const int side : {2, -1}) {
+        controller.open_language_picker(static_cast<LanguageSide>(side));
+        EXPECT_FALSE(g.devices.language_picker_open()) << side;
+    }
+    EXPECT_EQ(g.devices.language_picker_side(), LanguageSide::SourceSide);
 
     g.session.set_session_active(true);
-    controller.open_language_picker(0);
+    controller.open_language_picker(LanguageSide::SourceSide);
     EXPECT_FALSE(g.devices.language_picker_open());
 
     g.session.set_session_active(false);
     g.session.set_session_mode(SessionMode::Venue);
     g.venue.set_venue_language_options({"zh"});
-    controller.open_language_picker(0);
+    controller.open_language_picker(LanguageSide::SourceSide);
     EXPECT_FALSE(g.devices.language_picker_open());
     // The venue's output side opens on its current row, a missing one on the first.
     g.venue.set_venue_target_language_index(-1);
-    controller.open_language_picker(1);
+    controller.open_language_picker(LanguageSide::TargetSide);
     EXPECT_TRUE(g.devices.language_picker_open());
     EXPECT_TRUE(g.devices.language_picker_venue());
     EXPECT_EQ(g.devices.language_picker_selected_row(), 0);
@@ -501,7 +518,7 @@ TEST(DevicesControllerTest, OpeningHighlightsTheChoice) {
     g.devices.set_target_language_position(5);
     DevicesController& controller = g.pickers();
     QSignalSpy keys(&controller, &DevicesController::language_keys_wanted);
-    controller.open_language_picker(1);
+    controller.open_language_picker(LanguageSide::TargetSide);
     EXPECT_EQ(g.devices.language_picker_selected_row(), 12);
     EXPECT_EQ(g.devices.common_language_cursor(), 5);
     EXPECT_EQ(keys.count(), 1);
@@ -520,7 +537,7 @@ TEST(DevicesControllerTest, OpeningHighlightsTheChoice) {
     EXPECT_FALSE(s.devices.language_picker_open());
     // The direction's pickers wait while the routes' languages are shown, and a slot past the
     // four is none.
-    route.open_language_picker(0);
+    route.open_language_picker(LanguageSide::SourceSide);
     route.open_language_picker_secondary(4);
     EXPECT_FALSE(s.devices.language_picker_open());
 }
@@ -634,7 +651,7 @@ TEST(DevicesControllerTest, TheDeviceRowsFollowThePickersListInPlace) {
         {"the last unplugged", set_inputs({"Desk Mic", "USB Mic (2)"}), rows, {"Desk Mic", "USB Mic (2)"}, 0, 1, 0},
         {"the same list again", set_inputs({"Desk Mic", "USB Mic (2)"}), rows, {"Desk Mic", "USB Mic (2)"}, 0, 0, 0},
         {"the speaker route", [](Groups& g) {
-             g.devices.set_device_picker_role(static_cast<int>(DeviceRole::SpeakerRouteRole));
+             g.devices.set_device_picker_role(DeviceRole::SpeakerRouteRole);
              g.devices.set_device_picker_has_role(true);
          }, rows, {"你的耳机 · 在 Vokari 中采集会议应用"}, 0, 1, 1},
         {"its row in English", [](Groups& g) { g.shell.set_english_ui(true); }, rows,
@@ -675,7 +692,7 @@ TEST(DevicesControllerTest, ThePickersLanguageListsFollowTheirSlotAndSideInPlace
     g.devices.set_language_picker_slot(LanguageSlot::SpeakInput);
     g.venue.set_venue_language_options({"中文", "English"});
     g.venue.set_venue_target_language_options({"English", "Français", "Deutsch"});
-    g.devices.set_language_picker_side(0);
+    g.devices.set_language_picker_side(LanguageSide::SourceSide);
     DevicesController& c = g.pickers();
     LabelListModel* slot = c.slot_languages();
     LabelListModel* venue = c.venue_picker_languages();
@@ -688,7 +705,7 @@ TEST(DevicesControllerTest, ThePickersLanguageListsFollowTheirSlotAndSideInPlace
          {"English", "中文"}, 0, 0, 0},
         {"an input slot again", [](Groups& g) { g.devices.set_language_picker_slot(LanguageSlot::ListenInput); }, slot,
          {"English", "中文", "日本語"}, 1, 0, 0},
-        {"the venue's target side", [](Groups& g) { g.devices.set_language_picker_side(1); }, venue,
+        {"the venue's target side", [](Groups& g) { g.devices.set_language_picker_side(LanguageSide::TargetSide); }, venue,
          {"English", "Français", "Deutsch"}, 1, 0, 2},
         {"a target language renamed", [](Groups& g) { g.venue.set_venue_target_language_options({"English", "French", "Deutsch"}); },
          venue, {"English", "French", "Deutsch"}, 0, 0, 1},
@@ -951,9 +968,9 @@ TEST(DevicesControllerTest, AVoiceRowCommitsToItsService) {
     const auto doubao = [](Groups& g) { g.devices.set_list_overlay_kind(VoiceContext::InSettingsDoubao); };
     const std::vector<ChoiceCase> cases = {
         {"qwen system voice", [](Groups&) {}, 6, {"qwen_voice 6 (state 6)"}, false},
-        {"qwen saved voice", [](Groups&) {}, 8, {"saved_voice 0 q-8"}, false},
+        {"qwen saved voice", [](Groups&) {}, 8, {"saved_voice Qwen q-8"}, false},
         {"doubao system voice", doubao, 2, {"doubao_voice 2 (state 2)"}, false},
-        {"doubao saved voice", doubao, 3, {"saved_voice 1 d-3"}, false},
+        {"doubao saved voice", doubao, 3, {"saved_voice Doubao d-3"}, false},
         // A saved row without an id closes the list and saves nothing.
         {"doubao row without an id", doubao, 5, {}, false},
         {"venue voice", [](Groups& g) { g.devices.set_list_overlay_kind(VoiceContext::VenueVoices); }, 4, {"venue_setting 5 4"},
@@ -1227,14 +1244,14 @@ TEST(DevicesControllerTest, AnOpeningPickerTakesTheKeyboardToItsOwnKeys) {
         Picker keys;
     };
     const std::vector<Case> cases{
-        {"a side of the direction", nullptr, [](DevicesController& c) { c.open_language_picker(1); }, Picker::Language},
+        {"a side of the direction", nullptr, [](DevicesController& c) { c.open_language_picker(LanguageSide::TargetSide); }, Picker::Language},
         {"a route slot",
          [](Groups& g) {
              g.devices.set_slot_languages_active(true);
              g.devices.set_slot_input_language_rows(rows(3));
          },
          [](DevicesController& c) { c.open_language_picker_secondary(0); }, Picker::Language},
-        {"a device role", nullptr, [](DevicesController& c) { c.open_device_picker(true, 1); }, Picker::Device},
+        {"a device role", nullptr, [](DevicesController& c) { c.open_device_picker(true, DeviceRole::ConsoleMicrophoneRole); }, Picker::Device},
         {"the settings' devices", nullptr, [](DevicesController& c) { c.open_settings_device_picker(false, true); },
          Picker::Device},
         {"the console's voices", nullptr, [](DevicesController& c) { c.toggle_console_voice_list(false); },
@@ -1305,7 +1322,8 @@ TEST(DevicesControllerTest, TheSettingsFieldsHandTheirChoicesOn) {
     const std::vector<Case> cases = {
         {"a route slot's language", [](DevicesController& c) { c.choose_route_language(2, 5); }, {"meeting_language 2 5"}},
         {"a slot that is none of the four", [](DevicesController& c) { c.choose_route_language(4, 5); }, {}},
-        {"a catalogue side's row", [](DevicesController& c) { c.choose_direction_language(1, 7); }, {"direction_language 1 7"}},
+        {"a catalogue side's row", [](DevicesController& c) { c.choose_direction_language(LanguageSide::TargetSide, 7); }, {"direction_language TargetSide 7"}},
+        {"a side that is none of the two", [](DevicesController& c) { c.choose_direction_language(static_cast<LanguageSide>(2), 7); }, {}},
         {"the plain list's pair", [](DevicesController& c) { c.choose_language_pair(1); }, {"swap 1 (state 0)"}},
         {"a pair that is none of the two", [](DevicesController& c) { c.choose_language_pair(2); }, {}},
         {"the Hi-Fi Cable", [](DevicesController& c) { c.use_meeting_bus(); }, {"meeting_bus"}},
@@ -1410,7 +1428,7 @@ TEST(DevicesControllerTest, TheWindowsControllerSignalsItsChoices) {
     g.voices.set_qwen_voice_ids({"", "", "", "", "", "", "", "q-7"});
     controller.choose_list_row(7);
     ASSERT_EQ(saved.count(), 1);
-    EXPECT_EQ(saved.at(0).at(0).toInt(), 0);
+    EXPECT_EQ(saved.at(0).at(0).value<ServiceProvider>(), ServiceProvider::Qwen);
     EXPECT_EQ(saved.at(0).at(1).toString(), "q-7");
 
     controller.open_settings_device_picker(false, true);
@@ -1421,7 +1439,7 @@ TEST(DevicesControllerTest, WithoutItsGroupsEveryActionDoesNothing) {
     DevicesController controller;
     QSignalSpy refresh(&controller, &DevicesController::device_refresh_requested);
     controller.open_settings_device_picker(true, false);
-    controller.open_language_picker(0);
+    controller.open_language_picker(LanguageSide::SourceSide);
     controller.choose_device(0);
     EXPECT_FALSE(controller.device_key(Qt::Key_Escape));
     EXPECT_EQ(refresh.count(), 0);

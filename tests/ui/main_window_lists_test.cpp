@@ -36,7 +36,7 @@ TEST_F(MainWindowTest, LanguageHighlightWraps) {
     QVariantList common;
     for (int i = 0; i < 10; ++i) common.append(i * 3);
     // The source side's selectable rows are the rows the highlight walks.
-    screen_sets("language_picker_side", 0);
+    screen_sets("language_picker_side", QVariant::fromValue(LanguageSide::SourceSide));
     screen_sets("source_selectable_rows", common);
     screen_sets("common_language_cursor", 9);
     win().devices_controller().move_language_highlight(1);

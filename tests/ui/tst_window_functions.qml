@@ -285,12 +285,16 @@ Item {
 
         function test_open_device_picker_refusals_data() {
             return [
-                { tag: "venue running, role 1", props: { session_mode: 2, venue_live: true }, role: 1 },
-                { tag: "venue running, role 6", props: { session_mode: 2, venue_live: true }, role: 6 },
-                { tag: "meeting running, role 5", props: { session_active: true }, role: 5 },
-                { tag: "meeting running, role 6", props: { session_active: true }, role: 6 },
-                { tag: "start pending, role 5", props: { start_pending: true }, role: 5 },
-                { tag: "venue running in personal mode, role 6", props: { venue_live: true }, role: 6 },
+                { tag: "venue running, role 1", props: { session_mode: 2, venue_live: true }, role: WindowEnums.ConsoleMicrophoneRole },
+                { tag: "venue running, role 6", props: { session_mode: 2, venue_live: true }, role: WindowEnums.SpeakerRouteRole },
+                { tag: "meeting running, role 5", props: { session_active: true }, role: WindowEnums.ListenSourceRole },
+                { tag: "meeting running, role 6", props: { session_active: true }, role: WindowEnums.SpeakerRouteRole },
+                { tag: "start pending, role 5", props: { start_pending: true }, role: WindowEnums.ListenSourceRole },
+                { tag: "venue running in personal mode, role 6", props: { venue_live: true }, role: WindowEnums.SpeakerRouteRole },
+                // Values that name no role the picker opens for.
+                { tag: "no role", props: {}, role: WindowEnums.NoDeviceRole },
+                { tag: "past the roles", props: {}, role: 7 },
+                { tag: "negative", props: {}, role: -1 },
             ]
         }
 
@@ -303,13 +307,13 @@ Item {
 
         function test_open_device_picker_opens_data() {
             return [
-                { tag: "role 1", input: true, role: 1, output_list: false, running: false, highlight: 4 },
-                { tag: "role 2", input: false, role: 2, output_list: true, running: false, highlight: 4 },
-                { tag: "role 4 during a meeting", input: false, role: 4, output_list: true, running: true, highlight: 4 },
-                { tag: "role 3 during a meeting", input: true, role: 3, output_list: false, running: true, highlight: 4 },
-                { tag: "role 5", input: false, role: 5, output_list: false, running: false, highlight: 4 },
+                { tag: "role 1", input: true, role: WindowEnums.ConsoleMicrophoneRole, output_list: false, running: false, highlight: 4 },
+                { tag: "role 2", input: false, role: WindowEnums.ConsoleSpeakerRole, output_list: true, running: false, highlight: 4 },
+                { tag: "role 4 during a meeting", input: false, role: WindowEnums.LiveSpeakerRole, output_list: true, running: true, highlight: 4 },
+                { tag: "role 3 during a meeting", input: true, role: WindowEnums.LiveMicrophoneRole, output_list: false, running: true, highlight: 4 },
+                { tag: "role 5", input: false, role: WindowEnums.ListenSourceRole, output_list: false, running: false, highlight: 4 },
                 // The cable route's first row while its cable is not ready.
-                { tag: "role 6", input: false, role: 6, output_list: false, running: false, highlight: 0 },
+                { tag: "role 6", input: false, role: WindowEnums.SpeakerRouteRole, output_list: false, running: false, highlight: 0 },
             ]
         }
 
@@ -327,24 +331,24 @@ Item {
 
         function test_open_device_picker_second_click_closes() {
             const w = make({})
-            w.devices_controller.open_device_picker(false, 2)
-            w.devices_controller.open_device_picker(false, 2)
+            w.devices_controller.open_device_picker(false, WindowEnums.ConsoleSpeakerRole)
+            w.devices_controller.open_device_picker(false, WindowEnums.ConsoleSpeakerRole)
             compare(w.devices.device_picker_open, false)
             compare(w.calls, ["refresh_audio_devices"])
             // Another role while open switches without closing, and refreshes again.
-            w.devices_controller.open_device_picker(false, 2)
+            w.devices_controller.open_device_picker(false, WindowEnums.ConsoleSpeakerRole)
             w.write_for_test("voice_output_index", 1)
-            w.devices_controller.open_device_picker(false, 4)
-            compare([w.devices.device_picker_open, w.devices.device_picker_role], [true, 4])
+            w.devices_controller.open_device_picker(false, WindowEnums.LiveSpeakerRole)
+            compare([w.devices.device_picker_open, w.devices.device_picker_role], [true, WindowEnums.LiveSpeakerRole])
             compare(w.devices.device_picker_highlight, 1)
             compare(w.calls, ["refresh_audio_devices", "refresh_audio_devices", "refresh_audio_devices"])
         }
 
         function test_open_device_picker_in_venue_mode() {
             const w = make({ session_mode: 2 })
-            w.devices_controller.open_device_picker(false, 5)
+            w.devices_controller.open_device_picker(false, WindowEnums.ListenSourceRole)
             compare([w.devices.device_picker_open, w.devices.device_picker_venue, w.devices.device_picker_output_list], [true, true, false])
-            w.devices_controller.open_device_picker(false, 2)
+            w.devices_controller.open_device_picker(false, WindowEnums.ConsoleSpeakerRole)
             compare(w.devices.device_picker_output_list, true)
             compare(w.calls, ["refresh_venue_devices", "refresh_venue_devices"])
         }

@@ -13,6 +13,7 @@
 
 namespace wl = vokari::ui::window_logic;
 using vokari::ui::DeviceList;
+using vokari::ui::DeviceRole;
 using vokari::ui::EscapeTarget;
 using vokari::ui::ServiceProvider;
 using vokari::ui::StartStopAction;
@@ -215,13 +216,14 @@ TEST(WindowLogicLabels, LanguagesFromPairsAndVenueLists) {
 
 TEST(WindowLogicDevicePicker, ListsRowsAndPlacement) {
     using L = DeviceList;
-    EXPECT_EQ(wl::device_picker_list(true, 6, true, true, false), L::CableRoute);
-    EXPECT_EQ(wl::device_picker_list(false, 6, false, false, false), L::ListenSources);
-    EXPECT_EQ(wl::device_picker_list(true, 1, true, true, false), L::VenueInputs);
-    EXPECT_EQ(wl::device_picker_list(true, 2, true, false, true), L::VenueOutputs);
-    EXPECT_EQ(wl::device_picker_list(true, 1, false, true, false), L::Inputs);
-    EXPECT_EQ(wl::device_picker_list(true, 2, false, false, true), L::Outputs);
-    EXPECT_EQ(wl::device_picker_list(true, 5, false, false, false), L::ListenSources);
+    using R = DeviceRole;
+    EXPECT_EQ(wl::device_picker_list(true, R::SpeakerRouteRole, true, true, false), L::CableRoute);
+    EXPECT_EQ(wl::device_picker_list(false, R::SpeakerRouteRole, false, false, false), L::ListenSources);
+    EXPECT_EQ(wl::device_picker_list(true, R::ConsoleMicrophoneRole, true, true, false), L::VenueInputs);
+    EXPECT_EQ(wl::device_picker_list(true, R::ConsoleSpeakerRole, true, false, true), L::VenueOutputs);
+    EXPECT_EQ(wl::device_picker_list(true, R::ConsoleMicrophoneRole, false, true, false), L::Inputs);
+    EXPECT_EQ(wl::device_picker_list(true, R::ConsoleSpeakerRole, false, false, true), L::Outputs);
+    EXPECT_EQ(wl::device_picker_list(true, R::ListenSourceRole, false, false, false), L::ListenSources);
 
     // The meeting bus stays listed while it is the choice, whatever its cable's state.
     const QString en_headphones = "Your headphones · capture meeting app in Vokari";
@@ -254,8 +256,9 @@ TEST(WindowLogicDevicePicker, ListsRowsAndPlacement) {
     } places[] = {{1, 100, 246}, {2, 100, 246}, {3, 100, 190}, {4, 100, 190},
                   {5, 100, 194}, {6, 100, 194}, {0, 520, 250}, {7, 520, 250}};
     for (const auto& p : places) {
-        EXPECT_DOUBLE_EQ(wl::device_picker_x(p.role, anchor), p.x) << p.role;
-        EXPECT_DOUBLE_EQ(wl::device_picker_y(p.role, anchor, 250), p.y) << p.role;
+        const auto role = static_cast<DeviceRole>(p.role);
+        EXPECT_DOUBLE_EQ(wl::device_picker_x(role, anchor), p.x) << p.role;
+        EXPECT_DOUBLE_EQ(wl::device_picker_y(role, anchor, 250), p.y) << p.role;
     }
 }
 

@@ -219,12 +219,12 @@ TEST_F(WindowLogicWindowTest, DevicePickerListsAndCurrentRow) {
     win().set_speak_input_devices({"关闭", "USB Mic"});
     win().set_speak_input_index(1);
     screen_sets("device_picker_has_role", true);
-    screen_sets("device_picker_role", 1);
+    screen_sets("device_picker_role", QVariant::fromValue(DeviceRole::ConsoleMicrophoneRole));
     screen_sets("device_picker_capture", true);
     EXPECT_EQ(prop("device_picker_rows").toStringList(), (QStringList{"关闭", "USB Mic"}));
     EXPECT_EQ(prop("device_picker_selected_row").toInt(), 1);
     // The meeting app's speaker route, with and without a ready cable.
-    screen_sets("device_picker_role", 6);
+    screen_sets("device_picker_role", QVariant::fromValue(DeviceRole::SpeakerRouteRole));
     EXPECT_EQ(prop("device_picker_rows").toStringList(), QStringList{"你的耳机 · 在 Vokari 中采集会议应用"});
     win().set_hifi_cable_ready(true);
     EXPECT_EQ(prop("device_picker_rows").toStringList().size(), 2);

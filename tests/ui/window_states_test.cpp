@@ -312,7 +312,7 @@ TEST(WindowStates, TheControllersThatMakeTheirGroupsHoldTheWindowsObjects) {
     sessions.start_or_stop();
     EXPECT_FALSE(sessions.session().session_active());
     EXPECT_TRUE(sessions.session().session_error_text().isEmpty());
-    pickers.open_language_picker(0);
+    pickers.open_language_picker(LanguageSide::SourceSide);
     EXPECT_FALSE(pickers.devices().language_picker_open());
 
     sessions.link_groups(window, {});
@@ -323,7 +323,7 @@ TEST(WindowStates, TheControllersThatMakeTheirGroupsHoldTheWindowsObjects) {
     sessions.choose_mode(SessionMode::Venue);
     EXPECT_EQ(sessions.session().session_mode(), SessionMode::Venue);
     EXPECT_NE(states.session()->session_mode(), SessionMode::Venue);
-    pickers.open_language_picker(0);
+    pickers.open_language_picker(LanguageSide::SourceSide);
     EXPECT_TRUE(pickers.devices().language_picker_open());
     EXPECT_FALSE(states.devices()->language_picker_open());
 }

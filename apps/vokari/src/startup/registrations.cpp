@@ -79,17 +79,17 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
                      [weak = window.as_weak(), handles] {
                          if (auto w = weak.upgrade()) confirm_postpaid_voice(*w, handles.settings, handles.save);
                      });
-    // The voice list's Doubao options and its saved voices (kind 1 Doubao, 0 Qwen).
+    // The voice list's Doubao options and its saved voices, of either service.
     QObject::connect(devices, &ui::DevicesController::doubao_voice_requested, voice_choices,
                      [weak = window.as_weak(), handles](int index) {
                          if (auto w = weak.upgrade()) choose_doubao_voice_option(*w, handles.settings, index, handles.save);
                      });
     QObject::connect(devices, &ui::DevicesController::saved_voice_requested, voice_choices,
-                     [weak = window.as_weak(), handles](int kind, const QString& id) {
+                     [weak = window.as_weak(), handles](ui::ServiceProvider service, const QString& id) {
                          auto w = weak.upgrade();
                          if (!w) return;
                          const providers::ProviderKeys keys = handles.keys ? handles.keys->get() : providers::ProviderKeys{};
-                         save_voice_choice(*w, handles.settings, keys, ui::VoiceSettingsRecord{kind, id}, handles.save);
+                         save_voice_choice(*w, handles.settings, keys, ui::VoiceSettingsRecord{service, id}, handles.save);
                      });
     // The venue's requests.
     register_venue_handlers(window, handles.venue);

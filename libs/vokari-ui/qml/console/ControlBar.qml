@@ -135,16 +135,16 @@ Rectangle {
                 detail: root.window ? WindowLogic.row_text(root.window.session.active_speak_input_devices,
                                                            root.window.session.active_speak_input_index) : ""
                 expanded: root.window ? root.window.devices.device_picker_open && root.window.devices.device_picker_has_role
-                                        && root.window.devices.device_picker_role === 3 : false
+                                        && root.window.devices.device_picker_role === WindowEnums.LiveMicrophoneRole : false
                 live: root.engaged
                 level: root.window ? root.window.session.active_mic_level : 0
                 // The queue lines redraw the bar at each of their figures.
                 meter_pace: root.devices ? root.devices.virtual_cable_status_text + root.devices.voice_output_status_text : ""
                 muted: root.window ? root.window.session.microphone_off : false
                 focus_return: root.window ? !root.window.settings.settings_visible && !root.window.devices.device_picker_open
-                                            && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 3 : false
-                onClicked: root.open_picker(true, 3, mic_chip)
-                DeviceChipHotspot { window: root.window; role: 3; capture: true }
+                                            && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === WindowEnums.LiveMicrophoneRole : false
+                onClicked: root.open_picker(true, WindowEnums.LiveMicrophoneRole, mic_chip)
+                DeviceChipHotspot { window: root.window; role: WindowEnums.LiveMicrophoneRole; capture: true }
             }
         }
 
@@ -172,11 +172,11 @@ Rectangle {
                     return muted ? name + (w.shell.english_ui ? " · Muted" : " · 静音") : name
                 }
                 expanded: root.window ? root.window.devices.device_picker_open && root.window.devices.device_picker_has_role
-                                        && root.window.devices.device_picker_role === 4 : false
+                                        && root.window.devices.device_picker_role === WindowEnums.LiveSpeakerRole : false
                 focus_return: root.window ? !root.window.settings.settings_visible && !root.window.devices.device_picker_open
-                                            && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 4 : false
-                onClicked: root.open_picker(false, 4, speaker_chip)
-                DeviceChipHotspot { window: root.window; role: 4; capture: false }
+                                            && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === WindowEnums.LiveSpeakerRole : false
+                onClicked: root.open_picker(false, WindowEnums.LiveSpeakerRole, speaker_chip)
+                DeviceChipHotspot { window: root.window; role: WindowEnums.LiveSpeakerRole; capture: false }
             }
         }
 

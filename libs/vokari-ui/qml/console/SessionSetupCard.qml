@@ -109,13 +109,13 @@ Rectangle {
                 y: 10
                 row_width: Math.min(microphone_row.cells[5] + 8, preferred_width)
                 active: root.window ? root.window.devices.device_picker_open && root.window.devices.device_picker_has_role
-                                      && root.window.devices.device_picker_role === 1 : false
+                                      && root.window.devices.device_picker_role === WindowEnums.ConsoleMicrophoneRole : false
                 label: root.window ? WindowLogic.row_text(root.window.session.active_speak_input_devices,
                                                           root.window.session.active_speak_input_index) : ""
                 detail: root.window && root.window.session.microphone_off ? UiText.pick("不翻译我说的话", "your speech won't be translated") : ""
-                focus_requested: root.focus_request(1)
-                onClicked: root.picker(true, 1, microphone_picker)
-                DeviceChipHotspot { window: root.window; role: 1; capture: true }
+                focus_requested: root.focus_request(WindowEnums.ConsoleMicrophoneRole)
+                onClicked: root.picker(true, WindowEnums.ConsoleMicrophoneRole, microphone_picker)
+                DeviceChipHotspot { window: root.window; role: WindowEnums.ConsoleMicrophoneRole; capture: true }
             }
             Item {
                 x: microphone_row.cells[6]
@@ -152,12 +152,12 @@ Rectangle {
                 y: 10
                 row_width: Math.min(speaker_row.cells[5] + 8, preferred_width)
                 active: root.window ? root.window.devices.device_picker_open && root.window.devices.device_picker_has_role
-                                      && root.window.devices.device_picker_role === 2 : false
+                                      && root.window.devices.device_picker_role === WindowEnums.ConsoleSpeakerRole : false
                 label: root.window ? WindowLogic.row_text(root.window.session.active_voice_output_devices,
                                                           root.window.session.active_voice_output_index) : ""
-                focus_requested: root.focus_request(2)
-                onClicked: root.picker(false, 2, speaker_picker)
-                DeviceChipHotspot { window: root.window; role: 2; capture: false }
+                focus_requested: root.focus_request(WindowEnums.ConsoleSpeakerRole)
+                onClicked: root.picker(false, WindowEnums.ConsoleSpeakerRole, speaker_picker)
+                DeviceChipHotspot { window: root.window; role: WindowEnums.ConsoleSpeakerRole; capture: false }
             }
             HostedPanel {
                 id: hint_loader

@@ -86,8 +86,8 @@ Item {
         caption_shown: root.self_caption_shown
         enabled_state: !root.running && (!root.venue || root.window.venue.venue_language_options.length >= 2)
         expanded: root.window !== null && root.window.devices.language_picker_open && !root.window.devices.language_picker_slot_mode
-                  && root.window.devices.language_picker_side === 0
-        onClicked: root.open_picker(0)
+                  && root.window.devices.language_picker_side === WindowEnums.SourceSide
+        onClicked: root.open_picker(WindowEnums.SourceSide)
     }
     Item {
         objectName: "swap_group"
@@ -165,7 +165,7 @@ Item {
         value: root.other_value
         enabled_state: !root.running
         expanded: root.window !== null && root.window.devices.language_picker_open && !root.window.devices.language_picker_slot_mode
-                  && root.window.devices.language_picker_side === 1
-        onClicked: root.open_picker(1)
+                  && root.window.devices.language_picker_side === WindowEnums.TargetSide
+        onClicked: root.open_picker(WindowEnums.TargetSide)
     }
 }

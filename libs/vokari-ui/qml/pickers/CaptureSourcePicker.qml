@@ -15,7 +15,7 @@ ModalPopup {
     required property MainWindowInterface window
     readonly property MainWindowInterface w: window
 
-    readonly property int role: w ? w.devices.device_picker_role : 0
+    readonly property int role: w ? w.devices.device_picker_role : WindowEnums.NoDeviceRole
     readonly property bool capture: w ? w.devices.device_picker_capture : false
     readonly property bool venue: w ? w.devices.device_picker_venue : false
     readonly property bool english: w ? w.shell.english_ui : false
@@ -26,8 +26,8 @@ ModalPopup {
     // The chip or row that opened the picker, where it is now. A role whose opener is not there
     // opens at the default place, not at the window's corner.
     readonly property ItemPlace opener: ItemPlace { item: root.w ? root.w.device_picker_opener : null }
-    readonly property int anchored_role: opener.item && role >= 1 && role <= 6 ? role : 0
-    readonly property rect anchor: anchored_role !== 0 ? opener.rect : Qt.rect(0, 0, 0, 0)
+    readonly property int anchored_role: opener.item ? role : WindowEnums.NoDeviceRole
+    readonly property rect anchor: anchored_role !== WindowEnums.NoDeviceRole ? opener.rect : Qt.rect(0, 0, 0, 0)
     readonly property real anchor_x: WindowLogic.device_picker_x(anchored_role, anchor)
     readonly property real anchor_y: WindowLogic.device_picker_y(anchored_role, anchor, 250)
     readonly property real note_height: note.preferred_height

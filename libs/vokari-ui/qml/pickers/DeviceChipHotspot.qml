@@ -11,7 +11,7 @@ Toolkit.Popup {
 
     required property MainWindowInterface window
     readonly property MainWindowInterface w: window
-    property int role: 0
+    property int role: WindowEnums.NoDeviceRole
     property bool capture: false
 
     // The conditions under which the open picker leaves each selector clickable.
@@ -21,9 +21,9 @@ Toolkit.Popup {
                                                 && (!w.setup.hifi_cable_ready || !w.devices.meeting_bus_selected)
     readonly property bool picker_open: !!w && w.devices.device_picker_open && w.devices.device_picker_has_role
     readonly property bool shown: picker_open
-        && (role === 1 || role === 2 ? console_idle
-            : role === 6 ? console_idle && w.shell.windows_platform && w.session.session_mode !== WindowEnums.Venue
-            : role === 5 ? console_idle && incoming_selectable
+        && (role === WindowEnums.ConsoleMicrophoneRole || role === WindowEnums.ConsoleSpeakerRole ? console_idle
+            : role === WindowEnums.SpeakerRouteRole ? console_idle && w.shell.windows_platform && w.session.session_mode !== WindowEnums.Venue
+            : role === WindowEnums.ListenSourceRole ? console_idle && incoming_selectable
             : live_view)
 
     x: 0

@@ -39,9 +39,8 @@ ModalPopup {
         if (!w)
             return
         if (!slot_mode && pair) {
-            const chips = [pair.source_chip, pair.target_chip]
-            for (let side = 0; side < chips.length; ++side) {
-                const chip = chips[side]
+            const sides = [[WindowEnums.SourceSide, pair.source_chip], [WindowEnums.TargetSide, pair.target_chip]]
+            for (const [side, chip] of sides) {
                 const left = backdrop.mapFromItem(chip, 0, 0).x
                 if (chip.width > 0 && PickerMath.on_header_chip(x, y, left, chip.width)) {
                     w.devices_controller.open_language_picker(side)

@@ -17,7 +17,7 @@ Item {
 
     readonly property bool windows: w ? w.shell.windows_platform : false
     readonly property bool venue: w ? w.devices.language_picker_venue : false
-    readonly property int side: w ? w.devices.language_picker_side : 0
+    readonly property int side: w ? w.devices.language_picker_side : WindowEnums.SourceSide
     readonly property real content_inset: windows ? 6 : 0
     readonly property real frame: windows ? 1 : 7
     // The content's preferred height, its padding included.
@@ -86,7 +86,7 @@ Item {
     objectName: "language_picker_panel"
     // Under the edited side's chip of the header's language pair, wherever the header has put it.
     property LanguageSwapChip pair: null
-    readonly property ItemPlace chip_place: ItemPlace { item: root.pair ? (root.side === 0 ? root.pair.source_chip : root.pair.target_chip) : null }
+    readonly property ItemPlace chip_place: ItemPlace { item: root.pair ? (root.side === WindowEnums.SourceSide ? root.pair.source_chip : root.pair.target_chip) : null }
     readonly property rect chip: chip_place.rect
     x: parent ? parent.mapFromItem(null, chip.x, chip.y).x : chip.x
     y: 50
@@ -147,9 +147,9 @@ Item {
                         x: 10
                         y: 6
                         height: 20
-                        text: root.venue ? (root.side === 0 ? UiText.pick("现场发言的语言", "Venue speech language")
+                        text: root.venue ? (root.side === WindowEnums.SourceSide ? UiText.pick("现场发言的语言", "Venue speech language")
                                                             : UiText.pick("扬声器播报的语言", "Speaker playback language"))
-                                         : (root.side === 0 ? UiText.pick("我说的语言", "Language I speak")
+                                         : (root.side === WindowEnums.SourceSide ? UiText.pick("我说的语言", "Language I speak")
                                                             : UiText.pick("对方说的语言", "Language they speak"))
                         textFormat: Text.PlainText
                         font.pixelSize: 13

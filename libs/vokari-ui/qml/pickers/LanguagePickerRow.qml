@@ -27,13 +27,13 @@ Item {
 
     signal chosen(int index)
 
-    readonly property int side_row: !bound || devices.language_picker_side === 0 ? source_row : target_row
+    readonly property int side_row: !bound || devices.language_picker_side === WindowEnums.SourceSide ? source_row : target_row
     readonly property string display_name: bound && shell.english_ui ? english_name : chinese_name
     readonly property bool two_lines: display_name !== native_name
     readonly property real row_height: (two_lines ? 55 : 40) + (index === 2 ? 36 : 0)
     readonly property bool row_enabled: bound && !session.session_active && side_row >= 0
     readonly property bool row_selected: !bound ? false
-        : devices.language_catalogue_mode ? index === (devices.language_picker_side === 0 ? devices.source_language_row : devices.target_language_row)
+        : devices.language_catalogue_mode ? index === (devices.language_picker_side === WindowEnums.SourceSide ? devices.source_language_row : devices.target_language_row)
         : side_row >= 0 && side_row === devices.language_pair_index
 
     objectName: "language_row_" + index

@@ -21,7 +21,7 @@ OptionRow {
     fill_width: true
     text: item
     selected: !!devices && !!venue_screen
-              && index === (devices.language_picker_side === 0 ? venue_screen.venue_language_index : venue_screen.venue_target_language_index)
+              && index === (devices.language_picker_side === WindowEnums.SourceSide ? venue_screen.venue_language_index : venue_screen.venue_target_language_index)
     highlighted: !!devices && index === devices.language_picker_selected_row
     enabled: !venue_screen || !venue_screen.venue_live
     onClicked: chosen(index)

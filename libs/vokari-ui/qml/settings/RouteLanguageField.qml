@@ -14,8 +14,8 @@ Item {
     // The service's languages (the devices controller's catalogue), or none before they are listed.
     property LanguageRowModel options: null
     readonly property int option_count: options ? options.count : 0
-    // Which side's choices the rows allow: 0 the user's, 1 the others'.
-    property int side: 0
+    // Which side's choices the rows allow: the user's (source) or the others' (target).
+    property int side: WindowEnums.SourceSide
     property int current_index: 0
     property bool open: false
     property string note: ""

@@ -48,7 +48,7 @@ SettingsPageFrame {
         onActivated: root.open_language_field = -1
     }
 
-    // Side 0 is the user's language, side 1 the others'. Without a catalogue a row is the pair:
+    // The source side is the user's language, the target side the others'. Without a catalogue a row is the pair:
     // the user's row 0 is Chinese, the others' row 0 means the user speaks English. The window
     // stores the direction and reports it; the page never shows a pair as chosen on its own.
     function choose_language(side, row) {
@@ -59,7 +59,7 @@ SettingsPageFrame {
             window.devices_controller.choose_direction_language(side, row)
             return
         }
-        const pair = side === 0 ? row : (row === 0 ? 1 : 0)
+        const pair = side === WindowEnums.SourceSide ? row : (row === 0 ? 1 : 0)
         if (pair !== pair_index)
             window.devices_controller.choose_language_pair(pair)
     }
@@ -131,7 +131,7 @@ SettingsPageFrame {
             title: UiText.pick("我说", "I speak")
             hint: UiText.pick("你讲话用的语言", "The language you speak")
             options: root.catalogue_ready ? root.languages : null
-            side: 0
+            side: WindowEnums.SourceSide
             current_index: !root.window ? 0 : root.catalogue_ready ? root.window.devices.source_language_row : (root.pair_index !== WindowEnums.ChineseToEnglish ? 1 : 0)
             value_text: !root.window ? "" : root.catalogue_ready ? root.language_name(root.window.devices.source_language_row)
                         : root.pair_index !== WindowEnums.ChineseToEnglish ? root.english_label : root.chinese_label
@@ -156,7 +156,7 @@ SettingsPageFrame {
             title: UiText.pick("对方说", "They speak")
             hint: UiText.pick("会议里其他人讲话用的语言", "The language others speak in the meeting")
             options: root.catalogue_ready ? root.languages : null
-            side: 1
+            side: WindowEnums.TargetSide
             current_index: !root.window ? 0 : root.catalogue_ready ? root.window.devices.target_language_row : (root.pair_index === WindowEnums.ChineseToEnglish ? 1 : 0)
             value_text: !root.window ? "" : root.catalogue_ready ? root.language_name(root.window.devices.target_language_row)
                         : root.pair_index !== WindowEnums.ChineseToEnglish ? root.chinese_label : root.english_label

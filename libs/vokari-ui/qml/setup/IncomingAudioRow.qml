@@ -65,14 +65,14 @@ Item {
             width: Math.min(cell.width + 8, natural_width)
             label: root.source_label
             enabled: !!root.window && !root.window.session.session_active && !root.window.venue.venue_live && !root.window.session.start_pending
-            expanded: !!root.window && root.window.devices.device_picker_open && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 5
+            expanded: !!root.window && root.window.devices.device_picker_open && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === WindowEnums.ListenSourceRole
             focus_request: !!root.window && !root.window.settings.settings_visible && !root.window.devices.device_picker_open
-                           && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 5
+                           && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === WindowEnums.ListenSourceRole
             onClicked: {
                 if (!root.window)
                     return
                 root.window.device_picker_opener = row
-                root.window.devices_controller.open_device_picker(false, 5)
+                root.window.devices_controller.open_device_picker(false, WindowEnums.ListenSourceRole)
             }
             DeviceChipHotspot { window: root.window; role: 5; capture: false }
         }

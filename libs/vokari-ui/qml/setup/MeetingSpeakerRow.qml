@@ -30,15 +30,15 @@ Item {
                : root.window.setup.hifi_cable_ready ? "Hi-Fi Cable"
                : root.window.devices.listen_source_label
         enabled: !!root.window && !root.window.session.session_active && !root.window.venue.venue_live && !root.window.session.start_pending
-        expanded: !!root.window && root.window.devices.device_picker_open && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 6
+        expanded: !!root.window && root.window.devices.device_picker_open && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === WindowEnums.SpeakerRouteRole
         // The picker it opened hands the focus back once it closes, as the setup card's rows do.
         focus_request: !!root.window && !root.window.settings.settings_visible && !root.window.devices.device_picker_open
-                       && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 6
+                       && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === WindowEnums.SpeakerRouteRole
         onClicked: {
             if (!root.window)
                 return
             root.window.device_picker_opener = row
-            root.window.devices_controller.open_device_picker(false, 6)
+            root.window.devices_controller.open_device_picker(false, WindowEnums.SpeakerRouteRole)
         }
         DeviceChipHotspot { window: root.window; role: 6; capture: false }
     }

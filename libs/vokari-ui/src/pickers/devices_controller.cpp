@@ -42,6 +42,12 @@ void follow_list(LabelListModel* model, State* state, QStringList (State::*rows)
     QObject::connect(state, changed, model, [model, state, rows] { model->show((state->*rows)()); });
 }
 
+// What the screens hand over as a side of the pair: one of the two.
+bool side_named(LanguageSide side) { return side == LanguageSide::SourceSide || side == LanguageSide::TargetSide; }
+
+// The meeting's routes rather than a device of the user's own.
+bool route_role(DeviceRole role) { return role == DeviceRole::ListenSourceRole || role == DeviceRole::SpeakerRouteRole; }
+
 }  // namespace
 
 // Alone it follows its own devices' lists; its actions wait for the other groups.
@@ -156,7 +162,7 @@ void DevicesController::start_reacting() {
                 return;
             }
             if (settings->settings_visible()) return;
-            if (devices->device_picker_has_role() && devices->device_picker_role() != 0) return;
+            if (devices->device_picker_has_role() && devices->device_picker_role() != DeviceRole::NoDeviceRole) return;
             emit window_keys_wanted();
         });
     reactions_.follow<AccountState, ServiceProvider>(groups_.account, &AccountState::service_provider_changed,
@@ -200,15 +206,15 @@ bool DevicesController::bound() const { return groups_.complete(); }
 
 bool DevicesController::venue_mode() const { return groups_.session->session_mode() == SessionMode::Venue; }
 
-void DevicesController::open_language_picker(int side) {
-    if (!bound()) return;
+void DevicesController::open_language_picker(LanguageSide side) {
+    if (!bound() || !side_named(side)) return;
     const SessionState* session = groups_.session;
     const VenueScreenState* venue_screen = groups_.venue;
     DevicesState* devices = devices_;
     const bool venue = venue_mode();
     if (!venue && devices->slot_languages_active()) return;
     if (session->session_busy()) return;
-    if (venue && side == 0 && venue_screen->venue_language_options().size() < 2) return;
+    if (venue && side == LanguageSide::SourceSide && venue_screen->venue_language_options().size() < 2) return;
     devices->set_language_picker_slot_mode(false);
     devices->set_language_picker_venue(venue);
     if (devices->language_picker_open() && devices->language_picker_side() == side) {
@@ -268,7 +274,7 @@ void DevicesController::move_language_highlight(int delta) {
 void DevicesController::sync_language_picker_selection() {
     if (!bound()) return;
     DevicesState* devices = devices_;
-    const bool side0 = devices->language_picker_side() == 0;
+    const bool side0 = devices->language_picker_side() == LanguageSide::SourceSide;
     if (devices->language_picker_slot_mode()) {
         devices->set_language_picker_selected_row(
             row_at(devices->slot_language_indexes(), static_cast<int>(devices->language_picker_slot())));
@@ -291,7 +297,7 @@ void DevicesController::sync_language_picker_selection() {
 void DevicesController::choose_language(int index) {
     if (!bound()) return;
     DevicesState* devices = devices_;
-    const bool side0 = devices->language_picker_side() == 0;
+    const bool side0 = devices->language_picker_side() == LanguageSide::SourceSide;
     if (devices->language_picker_slot_mode()) {
         if (!devices->slot_languages_active() || groups_.session->session_active()) return;
         if (index < 0 || index >= devices->slot_language_rows().size()) return;
@@ -343,14 +349,14 @@ void DevicesController::swap_languages() {
     emit direction_swap_requested(pair);
 }
 
-void DevicesController::open_device_picker(bool input, int role) {
-    if (!bound()) return;
+void DevicesController::open_device_picker(bool input, DeviceRole role) {
+    if (!bound() || !window_logic::device_picker_role_named(role)) return;
     const VenueScreenState* venue_screen = groups_.venue;
     DevicesState* devices = devices_;
     const bool venue = venue_mode();
     if (venue && venue_screen->venue_live()) return;
     // The listen source and the speaker route stay as they are while anything runs or starts.
-    if (role > 4 && (groups_.session->session_active() || venue_screen->venue_live() || groups_.session->start_pending())) {
+    if (route_role(role) && (groups_.session->session_active() || venue_screen->venue_live() || groups_.session->start_pending())) {
         return;
     }
     devices->set_device_picker_venue(venue);
@@ -359,7 +365,7 @@ void DevicesController::open_device_picker(bool input, int role) {
         return;
     }
     devices->set_device_picker_capture(input);
-    devices->set_device_picker_output_list(role < 5 && !input);
+    devices->set_device_picker_output_list(!route_role(role) && !input);
     devices->set_device_picker_has_role(true);
     devices->set_device_picker_role(role);
     if (!venue)
@@ -375,7 +381,7 @@ void DevicesController::open_settings_device_picker(bool capture, bool output) {
     if (!bound()) return;
     DevicesState* devices = devices_;
     devices->set_device_picker_venue(false);
-    devices->set_device_picker_role(0);
+    devices->set_device_picker_role(DeviceRole::NoDeviceRole);
     devices->set_device_picker_capture(capture);
     devices->set_device_picker_output_list(output);
     devices->set_device_picker_has_role(false);
@@ -391,10 +397,10 @@ void DevicesController::choose_device(int index) {
     const auto rows = devices->device_picker_rows().size();
     if (index < 0 || index >= rows) return;
     const bool busy = groups_.session->session_active() || venue_screen->venue_live() || groups_.session->start_pending();
-    const int role = devices->device_picker_has_role() ? devices->device_picker_role() : 0;
+    const DeviceRole role = devices->device_picker_has_role() ? devices->device_picker_role() : DeviceRole::NoDeviceRole;
     // The listen source and the speaker route stay as they are while anything runs or starts.
-    if (role > 4 && busy) return;
-    if (role == static_cast<int>(DeviceRole::SpeakerRouteRole)) {
+    if (route_role(role) && busy) return;
+    if (role == DeviceRole::SpeakerRouteRole) {
         // The headphones row is the last; the first names the meeting bus, which stays the choice
         // as it is while its cable is not ready.
         if (index == rows - 1)
@@ -459,7 +465,7 @@ void DevicesController::choose_list_row(int index) {
                 emit qwen_voice_requested(index);
         } else {
             const QStringList ids = doubao ? voices->doubao_voice_ids() : voices->qwen_voice_ids();
-            if (index < ids.size()) emit saved_voice_requested(doubao ? 1 : 0, ids[index]);
+            if (index < ids.size()) emit saved_voice_requested(doubao ? ServiceProvider::Doubao : ServiceProvider::Qwen, ids[index]);
         }
     }
     show_picker(*devices_, Picker::VoiceList, false);
@@ -539,7 +545,9 @@ void DevicesController::choose_route_language(int slot, int index) {
         emit meeting_language_requested(static_cast<LanguageSlot>(slot), index);
 }
 
-void DevicesController::choose_direction_language(int side, int row) { emit direction_language_requested(side, row); }
+void DevicesController::choose_direction_language(LanguageSide side, int row) {
+    if (side_named(side)) emit direction_language_requested(side, row);
+}
 
 void DevicesController::choose_language_pair(int pair) {
     if (pair == static_cast<int>(LanguagePair::ChineseToEnglish) || pair == static_cast<int>(LanguagePair::EnglishToChinese))

@@ -54,13 +54,21 @@ bool on_header_chip(double x, double y, double left, double width) {
     return y >= 8.0 && y <= 44.0 && x >= left && x < left + width;
 }
 
-bool grows_upward(int role) { return role >= 3 && role <= 6; }
+bool grows_upward(DeviceRole role) {
+    switch (role) {
+        case DeviceRole::LiveMicrophoneRole:
+        case DeviceRole::LiveSpeakerRole:
+        case DeviceRole::ListenSourceRole:
+        case DeviceRole::SpeakerRouteRole: return true;
+        default: return false;
+    }
+}
 
 double device_panel_x(double anchor_x, double window_width) {
     return std::max(std::min(anchor_x, window_width - 344.0), 262.0);
 }
 
-double device_panel_room(int role, double anchor_y, double window_height) {
+double device_panel_room(DeviceRole role, double anchor_y, double window_height) {
     return grows_upward(role) ? anchor_y - 54.0 : window_height - anchor_y - 10.0;
 }
 
@@ -69,7 +77,7 @@ double device_panel_height(double note_height, int rows, double room) {
     return std::min({wanted, room, 580.0});
 }
 
-double device_panel_y(int role, double anchor_y, double panel_height) {
+double device_panel_y(DeviceRole role, double anchor_y, double panel_height) {
     return grows_upward(role) ? anchor_y - panel_height : anchor_y;
 }
 

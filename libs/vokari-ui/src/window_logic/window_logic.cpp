@@ -180,8 +180,8 @@ QString target_language_label(SessionMode mode, const LanguageChoice& c, bool en
     return c.pair == LanguagePair::ChineseToEnglish ? QStringLiteral("English") : QStringLiteral("中文");
 }
 
-DeviceList device_picker_list(bool armed, int role, bool venue_picker, bool input, bool output) {
-    if (armed && role == static_cast<int>(DeviceRole::SpeakerRouteRole)) return DeviceList::CableRoute;
+DeviceList device_picker_list(bool armed, DeviceRole role, bool venue_picker, bool input, bool output) {
+    if (armed && role == DeviceRole::SpeakerRouteRole) return DeviceList::CableRoute;
     if (venue_picker) return input ? DeviceList::VenueInputs : DeviceList::VenueOutputs;
     if (input) return DeviceList::Inputs;
     return output ? DeviceList::Outputs : DeviceList::ListenSources;
@@ -213,16 +213,29 @@ int device_picker_selected_row(DeviceList list, bool hifi_cable_ready, bool meet
     return 0;
 }
 
-double device_picker_x(int role, const QRectF& anchor) { return role >= 1 && role <= 6 ? anchor.x() : 520.0; }
-
-double device_picker_y(int role, const QRectF& anchor, double default_y) {
+bool device_picker_role_named(DeviceRole role) {
     switch (role) {
-    case 5:
-    case 6: return anchor.y() - 6;
-    case 1:
-    case 2: return anchor.y() + anchor.height() + 6;
-    case 3:
-    case 4: return anchor.y() + anchor.height() - 50;
+    case DeviceRole::ConsoleMicrophoneRole:
+    case DeviceRole::ConsoleSpeakerRole:
+    case DeviceRole::LiveMicrophoneRole:
+    case DeviceRole::LiveSpeakerRole:
+    case DeviceRole::ListenSourceRole:
+    case DeviceRole::SpeakerRouteRole: return true;
+    case DeviceRole::NoDeviceRole: break;
+    }
+    return false;
+}
+
+double device_picker_x(DeviceRole role, const QRectF& anchor) { return device_picker_role_named(role) ? anchor.x() : 520.0; }
+
+double device_picker_y(DeviceRole role, const QRectF& anchor, double default_y) {
+    switch (role) {
+    case DeviceRole::ListenSourceRole:
+    case DeviceRole::SpeakerRouteRole: return anchor.y() - 6;
+    case DeviceRole::ConsoleMicrophoneRole:
+    case DeviceRole::ConsoleSpeakerRole: return anchor.y() + anchor.height() + 6;
+    case DeviceRole::LiveMicrophoneRole:
+    case DeviceRole::LiveSpeakerRole: return anchor.y() + anchor.height() - 50;
     default: return default_y;
     }
 }

@@ -97,10 +97,11 @@ bool MeetingLanguages::refresh(bool force) {
     return true;
 }
 
-void MeetingLanguages::select_language(int side, int row) {
+void MeetingLanguages::select_language(ui::LanguageSide side, int row) {
     auto w = d_.window.upgrade();
     if (!w) return;
-    if (side >= 2 || side < 0 || w->session_controller().is_running() || row < 0) return;
+    if (side != ui::LanguageSide::SourceSide && side != ui::LanguageSide::TargetSide) return;
+    if (w->session_controller().is_running() || row < 0) return;
     const auto rows = w->devices_controller().language_picker_rows();
     if (static_cast<std::size_t>(row) >= rows.size()) return;
     const std::string chosen = rows[static_cast<std::size_t>(row)].code.toStdString();
@@ -109,7 +110,7 @@ void MeetingLanguages::select_language(int side, int row) {
         const ProviderKind kind = ml::picker_kind(s->provider);
         if (kind == ProviderKind::Qwen) return;
         const bool fixed = ml::fixed_voice(*s);
-        const auto next = ml::pair_choice(kind, fixed, s->direction, side, chosen);
+        const auto next = ml::pair_choice(kind, fixed, s->direction, side == ui::LanguageSide::SourceSide ? 0 : 1, chosen);
         if (next) {
             Settings copy = *s;
             copy.direction = *next;
@@ -196,11 +197,11 @@ std::shared_ptr<void> wire_meeting_languages(const ui::MainWindow& window, std::
     const ui::DevicesController* devices = &window.devices_controller();
     QObject* receiver = ui::handler_receiver(window, ui::HandlerGroup::MeetingLanguages);
     QObject::connect(devices, &ui::DevicesController::direction_language_requested, receiver,
-                     [languages](int side, int row) { languages->select_language(side, row); });
+                     [languages](ui::LanguageSide side, int row) { languages->select_language(side, row); });
     QObject::connect(devices, &ui::DevicesController::direction_language_confirmed, receiver,
                      [weak = window.as_weak(), languages] {
                          if (auto w = weak.upgrade())
-                             languages->select_language(0, w->devices_controller().confirm_language_row());
+                             languages->select_language(ui::LanguageSide::SourceSide, w->devices_controller().confirm_language_row());
                      });
     QObject::connect(devices, &ui::DevicesController::meeting_language_requested, receiver,
                      [languages](ui::LanguageSlot slot, int index) { languages->select_qwen_language(slot, index); });

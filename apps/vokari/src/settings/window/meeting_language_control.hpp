@@ -42,8 +42,8 @@ public:
     // to have failed.
     bool refresh(bool force);
     bool usable_for_start() override { return refresh(true); }
-    // side 0 = the user's language, 1 = the other party's; row indexes language_picker_rows.
-    void select_language(int side, int row);
+    // The user's language or the other party's; row indexes language_picker_rows.
+    void select_language(ui::LanguageSide side, int row);
     // slot 0 speak input, 1 speak output, 2 listen input, 3 listen output.
     void select_qwen_language(ui::LanguageSlot slot, int index);
 

@@ -228,12 +228,13 @@ void choose_doubao_voice_option(const ui::MainWindow& w, const SharedSettings& s
 void save_voice_choice(const ui::MainWindow& w, const SharedSettings& settings, const providers::ProviderKeys& keys,
                        const ui::VoiceSettingsRecord& choice, const settings::SettingsSave& save) {
     const std::string voice_id = choice.text.toStdString();
-    if (choice.kind == 0) {
+    if (choice.service == ui::ServiceProvider::Qwen) {
         const auto saved = voices::save_qwen_voice_choice(settings, keys, voice_id, w.session_controller().is_running(),
                                                           save, show_failed_choice(w, settings));
         show_voice_choice(w, settings, voices::voice_choice_text(saved));
         return;
     }
+    if (choice.service != ui::ServiceProvider::Doubao) return;
     const auto chosen = voices::choose_saved_doubao_voice(
         settings, voice_id, false, w.session_controller().is_running(), save, show_failed_choice(w, settings));
     if (chosen || chosen.error().code != ErrorCode::SavedVoiceNeedsApproval) {

@@ -39,8 +39,9 @@ void confirm_postpaid_voice(const ui::MainWindow& window, const SharedSettings& 
 void choose_doubao_voice_option(const ui::MainWindow& window, const SharedSettings& settings, int index,
                                 const settings::SettingsSave& save);
 
-// A saved voice of the voice list (kind 0 Qwen's, else Doubao's, by id): chosen and saved, or, for a
-// postpaid Doubao voice whose first-use fee is not approved yet, the confirmation is asked for.
+// A saved voice of the voice list (Qwen's or Doubao's, by id): chosen and saved, or, for a postpaid
+// Doubao voice whose first-use fee is not approved yet, the confirmation is asked for. The other
+// services keep no saved voices: nothing happens for them.
 void save_voice_choice(const ui::MainWindow& window, const SharedSettings& settings, const providers::ProviderKeys& keys,
                        const ui::VoiceSettingsRecord& choice, const settings::SettingsSave& save);
 

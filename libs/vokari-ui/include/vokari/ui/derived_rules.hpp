@@ -22,10 +22,10 @@ template <typename T>
 T by_session_mode(SessionMode mode, const T& venue, const T& personal) {
     return window_logic::venue_mode(mode) ? venue : personal;
 }
-// The source side's value for side 0, else the target side's.
+// The source side's value, else the target side's.
 template <typename T>
-T by_picker_side(int side, const T& source, const T& target) {
-    return side == 0 ? source : target;
+T by_picker_side(LanguageSide side, const T& source, const T& target) {
+    return side == LanguageSide::SourceSide ? source : target;
 }
 template <typename T>
 T same(const T& value) {

@@ -164,9 +164,9 @@ public:
     LanguageRowModel* language_rows() const { return language_rows_; }
     LabelListModel* route_slot_languages() const { return route_slot_languages_; }
 
-    // Opens the language picker on a side of the direction (0 source, 1 target), or closes it when
-    // that side is shown already.
-    Q_INVOKABLE void open_language_picker(int side);
+    // Opens the language picker on a side of the direction, or closes it when that side is shown
+    // already. A value that names neither side does nothing.
+    Q_INVOKABLE void open_language_picker(vokari::ui::LanguageSide side);
     // Opens the picker on one of the four route slots, or closes it when that slot is shown.
     Q_INVOKABLE void open_language_picker_secondary(int slot);
     // Puts the highlight on the current choice of the mode that is opening; the list then shows it.
@@ -180,10 +180,11 @@ public:
     // The header's swap button: the venue's languages, the catalogue's two sides, or the pair.
     Q_INVOKABLE void swap_languages();
 
-    // The device picker of a role (1 to 6: the console's, the live controls' and the setup rows'
-    // chips), its lists refreshed for it, or closed when that role is shown already. Not while the
-    // venue runs; the listen source and the speaker route not while anything runs or starts.
-    Q_INVOKABLE void open_device_picker(bool input, int role);
+    // The device picker of a role (the console's, the live controls' and the setup rows' chips),
+    // its lists refreshed for it, or closed when that role is shown already. Not while the venue
+    // runs; the listen source and the speaker route not while anything runs or starts. A value that
+    // names no such role does nothing.
+    Q_INVOKABLE void open_device_picker(bool input, vokari::ui::DeviceRole role);
     // The audio settings page's openings: the personal lists always, whatever the last role
     // opening left behind, so a settings choice never lands in the venue's record.
     Q_INVOKABLE void open_settings_device_picker(bool capture, bool output);
@@ -234,7 +235,7 @@ public:
     // checks them): a route slot's language, a catalogue side's row, the pair of the plain list
     // (0 Chinese to English, 1 English to Chinese), the Hi-Fi Cable as the listen source.
     Q_INVOKABLE void choose_route_language(int slot, int index);
-    Q_INVOKABLE void choose_direction_language(int side, int row);
+    Q_INVOKABLE void choose_direction_language(vokari::ui::LanguageSide side, int row);
     Q_INVOKABLE void choose_language_pair(int pair);
     Q_INVOKABLE void use_meeting_bus();
     // A refresh button of the meeting's device lists: the devices scanned again.
@@ -357,7 +358,7 @@ signals:
     // What the program is asked for, each after the states it follows are written: it hears them
     // through MainWindow::devices_controller().
     void meeting_language_requested(vokari::ui::LanguageSlot slot, int index);
-    void direction_language_requested(int side, int row);
+    void direction_language_requested(vokari::ui::LanguageSide side, int row);
     void direction_language_confirmed();
     void direction_swap_requested(vokari::ui::LanguagePair pair);
     void system_audio_source_requested();
@@ -367,8 +368,8 @@ signals:
     void listen_source_requested(int row);
     void doubao_voice_requested(int row);
     void qwen_voice_requested(int row);
-    // A saved voice by id: kind 1 Doubao, 0 Qwen.
-    void saved_voice_requested(int kind, const QString& id);
+    // A saved voice by id, of Doubao or of Qwen.
+    void saved_voice_requested(vokari::ui::ServiceProvider service, const QString& id);
     void device_refresh_requested();
     void voice_library_requested(bool qwen);
     void speaker_volume_requested(int percent);

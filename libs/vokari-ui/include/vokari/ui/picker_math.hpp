@@ -7,6 +7,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "vokari/ui/window_math.hpp"
+#include "vokari/ui/window_types.hpp"
 
 namespace vokari::ui::picker_math {
 
@@ -29,13 +30,13 @@ QRectF slot_hotspot(double window_width, double center_x, double center_y, doubl
 // y 8 to 44 with both ends, the left edge in and the right edge out.
 bool on_header_chip(double x, double y, double left, double width);
 
-// The capture-source picker's panel: x, the room it may take, its height and its y. Roles 3 to 6
-// grow upward from the anchor.
-bool grows_upward(int role);
+// The capture-source picker's panel: x, the room it may take, its height and its y. The live
+// controls' chips and the setup rows grow it upward from the anchor.
+bool grows_upward(DeviceRole role);
 double device_panel_x(double anchor_x, double window_width);
-double device_panel_room(int role, double anchor_y, double window_height);
+double device_panel_room(DeviceRole role, double anchor_y, double window_height);
 double device_panel_height(double note_height, int rows, double room);
-double device_panel_y(int role, double anchor_y, double panel_height);
+double device_panel_y(DeviceRole role, double anchor_y, double panel_height);
 
 // The output-device picker's centred panel.
 double output_panel_height(double window_height);
@@ -72,13 +73,13 @@ public:
     Q_INVOKABLE double device_panel_x(double anchor_x, double window_width) const {
         return picker_math::device_panel_x(anchor_x, window_width);
     }
-    Q_INVOKABLE double device_panel_room(int role, double anchor_y, double window_height) const {
+    Q_INVOKABLE double device_panel_room(vokari::ui::DeviceRole role, double anchor_y, double window_height) const {
         return picker_math::device_panel_room(role, anchor_y, window_height);
     }
     Q_INVOKABLE double device_panel_height(double note_height, int rows, double room) const {
         return picker_math::device_panel_height(note_height, rows, room);
     }
-    Q_INVOKABLE double device_panel_y(int role, double anchor_y, double panel_height) const {
+    Q_INVOKABLE double device_panel_y(vokari::ui::DeviceRole role, double anchor_y, double panel_height) const {
         return picker_math::device_panel_y(role, anchor_y, panel_height);
     }
     Q_INVOKABLE double output_panel_height(double window_height) const {

@@ -81,7 +81,7 @@ QString source_language_label(SessionMode mode, const LanguageChoice& choice);
 QString target_language_label(SessionMode mode, const LanguageChoice& choice, bool english);
 
 // Device picker
-DeviceList device_picker_list(bool armed, int role, bool venue, bool input, bool output);
+DeviceList device_picker_list(bool armed, DeviceRole role, bool venue, bool input, bool output);
 QString headphones_capture_label(bool english);
 QStringList cable_route_rows(bool hifi_cable_ready, bool meeting_bus_selected, bool english);
 struct DeviceIndexes {
@@ -93,8 +93,11 @@ struct DeviceIndexes {
 };
 int device_picker_selected_row(DeviceList list, bool hifi_cable_ready, bool meeting_bus_selected,
                               const DeviceIndexes& indexes);
-double device_picker_x(int role, const QRectF& anchor);
-double device_picker_y(int role, const QRectF& anchor, double default_y);
+// A role a screen opens the device picker for: every named one but none (the settings pages open
+// theirs without a role).
+bool device_picker_role_named(DeviceRole role);
+double device_picker_x(DeviceRole role, const QRectF& anchor);
+double device_picker_y(DeviceRole role, const QRectF& anchor, double default_y);
 
 // Interface languages, pairs and voices
 QString chinese_language_label(bool english);

@@ -25,10 +25,10 @@ public:
     Q_INVOKABLE int list_count(const QVariant& list) const { return window_logic::list_count(list); }
     Q_INVOKABLE QString row_text(const QVariant& list, int index) const { return window_logic::row_text(list, index); }
 
-    Q_INVOKABLE double device_picker_x(int role, const QRectF& anchor) const {
+    Q_INVOKABLE double device_picker_x(vokari::ui::DeviceRole role, const QRectF& anchor) const {
         return window_logic::device_picker_x(role, anchor);
     }
-    Q_INVOKABLE double device_picker_y(int role, const QRectF& anchor, double default_y) const {
+    Q_INVOKABLE double device_picker_y(vokari::ui::DeviceRole role, const QRectF& anchor, double default_y) const {
         return window_logic::device_picker_y(role, anchor, default_y);
     }
 
