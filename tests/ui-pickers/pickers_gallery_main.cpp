@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
         {"language-catalogue", [&]() -> QQuickItem* {
              languages::apply_language_pickers(w, openai_list(), "zh", "en", pairs);
              w.set_service_provider(vokari::ui::ServiceProvider(0));
-             w.devices_controller().open_language_picker(ui::LanguageSide::SourceSide);
+             w.devices_controller().open_language_picker(vokari::ui::LanguageSide::SourceSide);
              return nullptr;
          }},
         {"language-slots", [&]() -> QQuickItem* {
@@ -153,17 +153,17 @@ int main(int argc, char** argv) {
              w.set_session_mode(vokari::ui::SessionMode::Venue);
              w.set_venue_language_options({"中文", "English", "日本語", "한국어"});
              w.set_venue_language_index(1);
-             w.devices_controller().open_language_picker(ui::LanguageSide::SourceSide);
+             w.devices_controller().open_language_picker(vokari::ui::LanguageSide::SourceSide);
              return nullptr;
          }},
         {"device-console-mic", [&]() -> QQuickItem* {
-             w.devices_controller().open_device_picker(true, ui::DeviceRole::ConsoleMicrophoneRole);
+             w.devices_controller().open_device_picker(true, vokari::ui::DeviceRole::ConsoleMicrophoneRole);
              return nullptr;
          }},
         {"device-meeting-speaker", [&]() -> QQuickItem* {
              w.set_windows_platform(true);
              w.set_hifi_cable_ready(true);
-             w.devices_controller().open_device_picker(false, ui::DeviceRole::SpeakerRouteRole);
+             w.devices_controller().open_device_picker(false, vokari::ui::DeviceRole::SpeakerRouteRole);
              return nullptr;
          }},
         {"device-settings-output", [&]() -> QQuickItem* {

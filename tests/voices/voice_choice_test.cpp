@@ -4,6 +4,7 @@
 
 #include "voices/receipts.hpp"
 #include "voices/voice_library.hpp"
+#include "vokari/runtime_text/runtime_text.hpp"
 
 namespace vokari::voices {
 namespace choice_cases {
@@ -283,6 +284,11 @@ TEST(VoiceQueryMessages, ARefusalOfThePageReadsAsItsCode) {
         const VoiceQueryMessage message{VoiceQueryMessage::Fixed{k.code}};
         EXPECT_EQ(query_message_text(message, false), k.zh) << error_code_name(k.code);
         EXPECT_EQ(query_message_text(message, true), k.en) << error_code_name(k.code);
+        // A voice choice's refusal reaches the settings pages too, through the run-time text
+        // table: in the same words there.
+        const Status refused = Err(k.code, "refused");
+        if (voice_choice_text(refused) == k.zh)
+            EXPECT_EQ(runtime_text::translate_runtime_text(k.zh, true), k.en) << error_code_name(k.code);
     }
 }
 

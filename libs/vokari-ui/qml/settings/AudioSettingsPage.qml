@@ -259,7 +259,7 @@ SettingsPageFrame {
     }
 
     VoiceChoiceSection {
-        id: voices
+        id: voice_section
         x: 28
         width: root.block_width
         voices: root.window ? root.window.voices : null
@@ -276,7 +276,7 @@ SettingsPageFrame {
         x: 28
         width: root.block_width
         window: root.window
-        onFocus_before: voices.focus_doubao_field()
+        onFocus_before: voice_section.focus_doubao_field()
         onRefocus_requested: root.refocus_requested()
     }
 
@@ -290,10 +290,10 @@ SettingsPageFrame {
             readonly property bool session_active: root.window.session.session_active
             width: root.block_width
             height: preferred_height
-            text: SettingsLogic.voice_notice_text(session_active, root.window.voices.voice_settings_error, root.english)
+            text: root.window.voices.voice_settings_notice
             font_size: 12
-            color: SettingsLogic.voice_notice_is_error(session_active, root.window.voices.voice_settings_error) ? Theme.danger
-                                                                                                          : Theme.text_muted
+            // The running session's notice tells how to go on; any other is the error of a choice.
+            color: session_active ? Theme.text_muted : Theme.danger
             wrap: Text.WordWrap
         }
     }

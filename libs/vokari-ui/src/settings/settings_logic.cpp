@@ -44,30 +44,6 @@ QString list_entry(const QVariant& list, int index) {
     return rows.at(index).toString();
 }
 
-namespace {
-struct VoiceNotice {
-    const char* chinese;
-    const char* english;
-};
-constexpr VoiceNotice kStopFirst{"翻译中不能更改音色，请先停止翻译", "Stop translation before changing voices"};
-constexpr VoiceNotice kSaveFailed{"音色设置保存失败，请重试", "Couldn't save the voice setting; try again"};
-constexpr VoiceNotice kUnavailable{"已保存的音色不可用，请重新选择",
-                                   "The saved voice is unavailable; choose another voice"};
-
-QString pick(const VoiceNotice& n, bool english) { return QString::fromUtf8(english ? n.english : n.chinese); }
-}  // namespace
-
-QString voice_notice_text(bool session_active, const QString& error, bool english) {
-    if (session_active) return pick(kStopFirst, english);
-    for (const VoiceNotice* n : {&kStopFirst, &kSaveFailed, &kUnavailable}) {
-        if (error == QString::fromUtf8(n->chinese)) return pick(*n, english);
-    }
-    // Any other error is the application's own words.
-    return error.isEmpty() ? pick(kUnavailable, english) : error;
-}
-
-bool voice_notice_is_error(bool session_active, const QString& error) { return !session_active && !error.isEmpty(); }
-
 QString version_line(bool english, const QString& version, const QString& settings_path) {
     return (english ? QStringLiteral("Version ") : QStringLiteral("版本 ")) + version +
            (english ? QStringLiteral(" · Settings file ") : QStringLiteral(" · 设置文件 ")) + settings_path;

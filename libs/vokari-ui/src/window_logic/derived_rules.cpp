@@ -40,6 +40,12 @@ QString voice_settings_error_display(const RuntimeTextBridge* texts, SessionMode
     return window_logic::venue_mode(mode) ? QString() : translated(texts, error);
 }
 
+QString voice_settings_notice(const RuntimeTextBridge* texts, bool session_active, const QString& error) {
+    // The program's own words for a change refused during a session: the run-time table holds
+    // their English.
+    return translated(texts, session_active ? QStringLiteral("翻译中不能更改音色，请先停止翻译") : error);
+}
+
 bool sign_in_required(bool startup_state_loaded, bool signed_in) { return startup_state_loaded && !signed_in; }
 
 bool phone_login_failed(PhoneLoginStep step) {

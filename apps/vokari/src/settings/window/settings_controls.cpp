@@ -182,7 +182,7 @@ bool change_voice(const ui::MainWindow& w, const SharedSettings& settings, std::
     const auto choice = voice_settings::qwen_choice(*stored, row);
     if (!choice) return false;
     if (w.session_controller().is_running()) {
-        w.voices_controller().show_voice_choice(voice_lists(w, *stored), QStringLiteral("翻译中不能更改音色，请先停止翻译"));
+        w.voices_controller().show_voice_choice(voice_lists(w, *stored), QString::fromUtf8(voices::kStopTranslationFirst.data(), static_cast<qsizetype>(voices::kStopTranslationFirst.size())));
         return false;
     }
     if (choice->voice == stored->qwen_voice && choice->realtime == stored->qwen_realtime_clone &&

@@ -51,6 +51,7 @@ bool live_captions_present(SessionMode mode, bool venue_live, bool venue_session
 QString toast_display_text(const RuntimeTextBridge* texts, const QString& toast, SessionMode mode,
                            const QString& archive_status);
 QString voice_settings_error_display(const RuntimeTextBridge* texts, SessionMode mode, const QString& error);
+QString voice_settings_notice(const RuntimeTextBridge* texts, bool session_active, const QString& error);
 bool sign_in_required(bool startup_state_loaded, bool signed_in);
 // The phone form's line tells of a refusal or an error, not of progress or an outcome.
 bool phone_login_failed(PhoneLoginStep step);

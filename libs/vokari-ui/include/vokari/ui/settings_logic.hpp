@@ -27,12 +27,6 @@ QString volume_label(double volume, bool english);
 // Row `index` of a list of strings, or "" when the list has no such row.
 QString list_entry(const QVariant& list, int index);
 
-// The voice notice of the audio page: during a session the stop notice, else the text of the
-// application's voice error; each error keeps its own text.
-QString voice_notice_text(bool session_active, const QString& error, bool english);
-// The notice is an error (red) rather than a note (grey).
-bool voice_notice_is_error(bool session_active, const QString& error);
-
 // "版本 <version> · 设置文件 <path>", or its English form.
 QString version_line(bool english, const QString& version, const QString& settings_path);
 
@@ -58,12 +52,6 @@ public:
     Q_INVOKABLE QString volume_label(double v, bool english) const { return settings_logic::volume_label(v, english); }
     Q_INVOKABLE QString list_entry(const QVariant& list, int index) const {
         return settings_logic::list_entry(list, index);
-    }
-    Q_INVOKABLE QString voice_notice_text(bool session_active, const QString& error, bool english) const {
-        return settings_logic::voice_notice_text(session_active, error, english);
-    }
-    Q_INVOKABLE bool voice_notice_is_error(bool session_active, const QString& error) const {
-        return settings_logic::voice_notice_is_error(session_active, error);
     }
     Q_INVOKABLE QString version_line(bool english, const QString& version, const QString& path) const {
         return settings_logic::version_line(english, version, path);
