@@ -363,7 +363,7 @@ TEST(DoubaoEnrollment, SlotRules) {
         {postpaid("BV_myvoice1"), false},     {postpaid("MyVoice_BigTTS"), false}, {postpaid("myvoice_mars_x"), true},
         {postpaid("my.voice1"), false},       {postpaid("1voice123"), false},     {postpaid("voice123-"), false},
         {prepaid("custom_speaker_id"), false}, {prepaid("S_abc.1"), true},         {prepaid(""), false},
-        {prepaid("zh_female_vv_uranus_bigtts"), false},
+        {prepaid("zh_female_vv_uranus_bigtts"), false}, {prepaid("zh_male_jingqiangkanye_emo_mars_bigtts"), false},
     };
     for (const auto& c : cases) {
         auto r = doubao::validate_slot(c.slot);
@@ -375,6 +375,22 @@ TEST(DoubaoEnrollment, SlotRules) {
     }
     EXPECT_EQ(doubao::slot_body(postpaid("Voice001"))->dump(),
               R"({"custom_speaker_id":"Voice001","speaker_id":"custom_speaker_id"})");
+}
+
+// A session speaks by name only with the service's two system voices; a saved voice's id, the
+// placeholder slot or a near miss is none.
+TEST(DoubaoEnrollment, OnlyTheTwoSystemVoicesAreSpokenByName) {
+    for (const auto& [id, system] : std::initializer_list<std::pair<std::string_view, bool>>{
+             {"zh_female_vv_uranus_bigtts", true},
+             {"zh_male_jingqiangkanye_emo_mars_bigtts", true},
+             {"", false},
+             {"custom_speaker_id", false},
+             {"S_abc123", false},
+             {"ZH_FEMALE_VV_URANUS_BIGTTS", false},
+             {"zh_female_vv_uranus_bigtts ", false},
+         }) {
+        EXPECT_EQ(is_doubao_system_voice(id), system) << id;
+    }
 }
 
 TEST(DoubaoEnrollment, StatusReading) {

@@ -19,14 +19,11 @@ bool id_chars(std::string_view id, std::size_t max) {
 
 bool workspace_ok(std::string_view id) { return id.empty() || qwen::is_dns_label(id); }
 
-constexpr std::array<std::string_view, 3> kFixedDoubaoIds{"zh_female_vv_uranus_bigtts",
-                                                          "zh_male_jingqiangkanye_emo_mars_bigtts", "custom_speaker_id"};
+constexpr std::array<std::string_view, 2> kDoubaoSystemVoices{"zh_female_vv_uranus_bigtts",
+                                                               "zh_male_jingqiangkanye_emo_mars_bigtts"};
 
-bool fixed_doubao_id(std::string_view id) {
-    for (auto f : kFixedDoubaoIds)
-        if (f == id) return true;
-    return false;
-}
+// A slot may not take a system voice's id, nor the service's placeholder.
+bool fixed_doubao_id(std::string_view id) { return is_doubao_system_voice(id) || id == "custom_speaker_id"; }
 
 std::optional<std::string> slot_error(const DoubaoVoiceSlot& slot) {
     constexpr std::string_view kInvalid = "invalid doubao clone slot id";
@@ -59,6 +56,12 @@ std::optional<std::string> slot_error(const DoubaoVoiceSlot& slot) {
 }
 
 }  // namespace
+
+bool is_doubao_system_voice(std::string_view voice_id) {
+    for (auto v : kDoubaoSystemVoices)
+        if (v == voice_id) return true;
+    return false;
+}
 
 std::optional<std::string> voice_enrollment::doubao::invalid_slot(const DoubaoVoiceSlot& slot) { return slot_error(slot); }
 

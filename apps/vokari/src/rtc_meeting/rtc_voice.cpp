@@ -1,6 +1,7 @@
 #include "rtc_meeting/rtc_voice.hpp"
 
 #include "rtc_meeting/support.hpp"
+#include "vokari/providers/provider_voices.hpp"
 #include "vokari/providers/qwen/qwen_protocol.hpp"
 
 namespace vokari::account::rtc {
@@ -18,8 +19,7 @@ Result<RtcVoice, Error> resolve_rtc_voice(api::ProviderKind provider, const prov
         if (voices.doubao_saved_voice) return meeting_error(ErrorCode::RtcPersonalVoiceRequiresLocalApi);
         const std::string voice = voices.doubao_voice.value_or("");
         if (voice.empty()) return RtcVoice{RtcVoice::Doubao{std::nullopt, auto_zh_en}};
-        if (voice != "zh_male_jingqiangkanye_emo_mars_bigtts" && voice != "zh_female_vv_uranus_bigtts")
-            return meeting_error(ErrorCode::RtcVoiceUnsupported);
+        if (!providers::is_doubao_system_voice(voice)) return meeting_error(ErrorCode::RtcVoiceUnsupported);
         return RtcVoice{RtcVoice::Doubao{voice, auto_zh_en}};
     }
     return meeting_error(ErrorCode::RtcProviderUnsupported);

@@ -14,7 +14,7 @@ ProviderKind picker_kind(ProviderKind provider) {
 }
 
 bool fixed_voice(const Settings& s) {
-    return s.doubao_voice == "zh_female_vv_uranus_bigtts" || s.doubao_voice == "zh_male_jingqiangkanye_emo_mars_bigtts";
+    return providers::is_doubao_system_voice(s.doubao_voice);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "settings/languages.hpp"
 #include "settings/record_fields.hpp"
 #include "vokari/api/languages.hpp"
+#include "vokari/providers/provider_voices.hpp"
 
 namespace vokari {
 
@@ -79,8 +80,7 @@ namespace {
 using api::ProviderKind;
 
 bool fixed_voice(const VenueSettings& venue) {
-    return venue.doubao_voice == "zh_female_vv_uranus_bigtts" ||
-           venue.doubao_voice == "zh_male_jingqiangkanye_emo_mars_bigtts";
+    return providers::is_doubao_system_voice(venue.doubao_voice);
 }
 
 bool contains(const std::vector<std::string>& list, std::string_view code) {

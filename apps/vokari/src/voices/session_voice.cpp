@@ -8,9 +8,7 @@ Result<providers::ProviderSessionConfig> resolve_session_voice(api::ProviderKind
                                                                const std::optional<std::string>& qwen_workspace_id) {
     providers::ProviderSessionConfig config;
     if (kind == api::ProviderKind::Doubao) {
-        const bool named = s.doubao_voice == "zh_male_jingqiangkanye_emo_mars_bigtts" ||
-                           s.doubao_voice == "zh_female_vv_uranus_bigtts";
-        config.doubao_voice = named ? s.doubao_voice : std::string();
+        config.doubao_voice = providers::is_doubao_system_voice(s.doubao_voice) ? s.doubao_voice : std::string();
         // The chosen saved voice speaks a session on the user's own key (the product's service
         // sets it aside); one that cannot speak yet leaves the session its option's voice.
         if (!s.selected_doubao_clone.empty()) {

@@ -44,6 +44,10 @@ struct DoubaoVoiceSlot {
     bool operator==(const DoubaoVoiceSlot&) const = default;
 };
 
+// Whether a Doubao voice id names one of the service's two system voices, which a session may
+// speak with by name; any other id is a saved voice or none.
+bool is_doubao_system_voice(std::string_view voice_id);
+
 // The service's status numbers 0 to 4, in this order.
 enum class DoubaoVoiceState : std::uint8_t { NotFound = 0, Training = 1, Ready = 2, Failed = 3, Active = 4 };
 
