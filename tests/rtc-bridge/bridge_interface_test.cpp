@@ -381,11 +381,19 @@ TEST_F(StalledSdk, AStallHandsOverMoreThanThePollKeepsOnce) {
     EXPECT_LE(polled + dropped(), 240u) << "a lost block is never polled";
     const std::uint64_t lost = dropped();
     polled = 0;
-    send_polling(240, 240);
-    ASSERT_TRUE(eventually([&] {
-        while (api_.poll(h_, 4, &block) == 1) ++polled;
-        return polled >= 240;
-    })) << polled;
+    // The next 240 one at a time, each polled before the next is sent: a busy machine that parks
+    // the SDK's thread then never piles up more than one block, so only a second stall could lose one.
+    for (int i = 0; i < 240; ++i) {
+        std::int16_t pcm[480] = {};
+        ASSERT_EQ(api_.send(far, 0, pcm, 480, 48000, (240 + i) * 10), 0);
+        const std::size_t before = polled;
+        ASSERT_TRUE(eventually([&] {
+            while (api_.poll(h_, 4, &block) == 1) ++polled;
+            api_.tick(h_);
+            return polled > before;
+        })) << polled << " polled of the next " << i + 1;
+    }
+    ASSERT_EQ(polled, 240u);
     for (int i = 0; i < 3; ++i) api_.tick(h_);
     EXPECT_EQ(dropped(), lost) << "the stall comes once per connection";
     api_.destroy(far);
