@@ -59,22 +59,24 @@ TEST(MeetingLanguages, QwenSlotsFallBackOneByOne) {
 }
 
 TEST(MeetingLanguages, ChoosingTheOtherSidesLanguageSwapsThePair) {
+    using ml::PairSide;
     struct Case {
         const char* direction;
-        int side;
+        PairSide side;
         const char* code;
         std::optional<std::string> expected;
     };
     for (const auto& c : {
-             Case{"zh-en", 0, "en", "en-zh"},
-             Case{"zh-en", 1, "zh", "en-zh"},
-             Case{"zh-en", 0, "zh", "zh-en"},  // the same language again still gives a direction
-             Case{"en-zh", 1, "en", "zh-en"},
-             Case{"zh-en", 1, "ja", std::nullopt},
+             Case{"zh-en", PairSide::Mine, "en", "en-zh"},
+             Case{"zh-en", PairSide::Theirs, "zh", "en-zh"},
+             Case{"zh-en", PairSide::Mine, "zh", "zh-en"},  // the same language again still gives a direction
+             Case{"en-zh", PairSide::Theirs, "en", "zh-en"},
+             Case{"zh-en", PairSide::Theirs, "ja", std::nullopt},
          }) {
-        const auto next = ml::pair_choice(ProviderKind::Doubao, false, api::LanguageDirection::parse(c.direction).value(), c.side, c.code);
+        const auto next =
+            ml::pair_choice(ProviderKind::Doubao, false, api::LanguageDirection::parse(c.direction).value(), c.side, c.code);
         EXPECT_EQ(next ? std::optional(next->to_text()) : std::nullopt, c.expected)
-            << c.direction << " side " << c.side << " " << c.code;
+            << c.direction << " side " << (c.side == PairSide::Mine ? "mine" : "theirs") << " " << c.code;
     }
 }
 

@@ -62,13 +62,13 @@ LanguageDirection normalised_pair_direction(ProviderKind kind, bool fixed, const
     return LanguageDirection::from_pair(source, target).value_or(LanguageDirection::zh_en());
 }
 
-std::optional<LanguageDirection> pair_choice(ProviderKind kind, bool fixed, const LanguageDirection& direction, int side,
+std::optional<LanguageDirection> pair_choice(ProviderKind kind, bool fixed, const LanguageDirection& direction, PairSide side,
                                              std::string_view code) {
     const auto current = normalised_pair_direction(kind, fixed, direction);
     const auto source = current.speak().source;
     const auto target = current.speak().target;
     std::optional<LanguageDirection> next;
-    if (side == 1) {
+    if (side == PairSide::Theirs) {
         next = code == source ? std::optional(current.swapped()) : LanguageDirection::from_pair(source, code);
     } else {
         next = code == target ? std::optional(current.swapped()) : LanguageDirection::from_pair(code, target);

@@ -2,6 +2,7 @@
 // The languages of a meeting translation as the settings hold them, checked against the
 // service the user chose: what the pickers show and what a meeting runs with.
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,11 +27,13 @@ QwenMeetingLanguages resolved_qwen_languages(const Settings& s);
 api::LanguageDirection normalised_pair_direction(api::ProviderKind kind, bool fixed_voice,
                                                  const api::LanguageDirection& direction);
 
-// The direction after choosing `code` on a side of the pair picker (0 the user's language, 1 the
-// other party's); choosing the other side's language swaps the pair. Nothing when the service
-// does not accept the result both ways.
+// A side of the pair picker: the user's own language, or the other party's.
+enum class PairSide : std::uint8_t { Mine, Theirs };
+
+// The direction after choosing `code` on a side of the pair picker; choosing the other side's
+// language swaps the pair. Nothing when the service does not accept the result both ways.
 std::optional<api::LanguageDirection> pair_choice(api::ProviderKind kind, bool fixed_voice,
-                                                  const api::LanguageDirection& direction, int side,
+                                                  const api::LanguageDirection& direction, PairSide side,
                                                   std::string_view code);
 
 // What the pickers were built from; an equal key means nothing to rebuild.

@@ -110,7 +110,7 @@ void MeetingLanguages::select_language(ui::LanguageSide side, int row) {
         const ProviderKind kind = ml::picker_kind(s->provider);
         if (kind == ProviderKind::Qwen) return;
         const bool fixed = ml::fixed_voice(*s);
-        const auto next = ml::pair_choice(kind, fixed, s->direction, side == ui::LanguageSide::SourceSide ? 0 : 1, chosen);
+        const auto next = ml::pair_choice(kind, fixed, s->direction, side == ui::LanguageSide::SourceSide ? ml::PairSide::Mine : ml::PairSide::Theirs, chosen);
         if (next) {
             Settings copy = *s;
             copy.direction = *next;
