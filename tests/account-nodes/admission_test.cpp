@@ -119,5 +119,23 @@ TEST_F(StartAdmissions, AdmitStartLogsTheAccountPhase) {
     EXPECT_EQ(gemini.error().code, ErrorCode::StartNotAdmitted);
 }
 
+// A start's prefetched profile that asks for an update refuses the start as the account's own
+// check does, with its code: the window says so rather than blaming the network.
+TEST_F(StartAdmissions, AnUpdateTheClickAskedForRefusesTheStartAsTheAccountDoes) {
+    auto identity = signed_in_identity(client);
+    ASSERT_TRUE(identity);
+    auto prefetch = StartPrefetch::create(client, client.now());
+    ASSERT_TRUE(prefetch) << prefetch.error();
+    Profile outdated = *client.state().lock()->profile;
+    outdated.client_update = Notice{};
+    outdated.client_update->required = true;
+    (*prefetch)->profile = Result<Profile>(outdated);
+    auto refused = run(admit_start(client, *identity, false, api::ProviderKind::Doubao, false, *prefetch, nullptr,
+                                   std::chrono::steady_clock::now()));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), Error(ErrorCode::StartNotAdmitted, "请先升级 Vokari 客户端"));
+    EXPECT_EQ(coded_failure_text(refused.error()), "START_NOT_ADMITTED: 请先升级 Vokari 客户端");
+}
+
 }  // namespace
 }  // namespace vokari::account

@@ -26,7 +26,7 @@ protected:
     Result<AccountClient> create(std::string* err = nullptr) {
         BootstrapOptions options;
         options.http = seams();
-        Result<AccountClient> client = Fail("");
+        Result<AccountClient> client = Fail(ErrorCode::None);
         auto lines = capture([&] { client = create_account_client(std::move(options)); });
         if (err) *err = lines.err;
         return client;
@@ -79,19 +79,19 @@ TEST_F(Bootstrap, AnOfficialAddressFromTheEnvironmentSkipsTheProbe) {
 
 TEST_F(Bootstrap, OtherAddressesAreRefused) {
     const std::string host = testing::host_of(kRegionCn);
-    const std::string refused = "正式客户端仅信任官方 Vokari 服务；自定义地址仅限开发构建";
-    const std::pair<std::string, std::string> cases[] = {
+    const Error refused(ErrorCode::ServiceAddressNotOfficial, "正式客户端仅信任官方 Vokari 服务；自定义地址仅限开发构建");
+    const std::pair<std::string, Error> cases[] = {
         {"http://" + host, refused},          {"https://" + host + ":8443", refused},
         {"https://" + host + "/v1", refused}, {"https://" + host + "/?", refused},
         {"https://" + host + "/#", refused},  {"https://user@" + host, refused},
-        {"https://example.com", refused},     {"not a url", "VOKARI_SERVER_URL 无效"},
+        {"https://example.com", refused},     {"not a url", Error(ErrorCode::ServiceAddressInvalid, "VOKARI_SERVER_URL 无效")},
     };
-    for (const auto& [given, text] : cases) {
+    for (const auto& [given, failure] : cases) {
         ::setenv("VOKARI_SERVER_URL", given.c_str(), 1);
         std::string err;
         auto client = create(&err);
         ASSERT_FALSE(client) << given;
-        EXPECT_EQ(account::failure_text(client.error()), text) << given;
+        EXPECT_EQ(client.error(), failure) << given;
         EXPECT_EQ(err, "") << given;
     }
     EXPECT_EQ(region_probes(), 0u);

@@ -96,15 +96,15 @@ TEST_F(QrDownload, LimitsAndStatuses) {
     EXPECT_FALSE(request.header("authorization"));
     EXPECT_FALSE(request.header("x-vokari-client-version"));
 
-    EXPECT_EQ(account::failure_text(fetch({302, {{"location", "/elsewhere"}}, ""}).error()), "invalid support image response");
-    EXPECT_EQ(account::failure_text(fetch({304, {}, ""}).error()), "invalid support image response");
+    EXPECT_EQ(fetch({302, {{"location", "/elsewhere"}}, ""}).error(), Error(ErrorCode::SupportImageUnavailable, "invalid support image response"));
+    EXPECT_EQ(fetch({304, {}, ""}).error(), Error(ErrorCode::SupportImageUnavailable, "invalid support image response"));
     EXPECT_FALSE(fetch({404, {}, "missing"}));
     EXPECT_FALSE(fetch({503, {}, "busy"}));
     // A body of exactly the cap is read (and then refused by the decoder); one byte more is not.
     std::string at_cap(kImageCap, 'x');
-    EXPECT_EQ(account::failure_text(fetch({200, {}, at_cap}).error()), "The image format could not be determined");
+    EXPECT_EQ(fetch({200, {}, at_cap}).error(), Error(ErrorCode::SupportImageInvalid, "The image format could not be determined"));
     at_cap.push_back('\0');
-    EXPECT_EQ(account::failure_text(fetch({200, {}, at_cap}).error()), "invalid support image response");
+    EXPECT_EQ(fetch({200, {}, at_cap}).error(), Error(ErrorCode::SupportImageUnavailable, "invalid support image response"));
 }
 
 // The fake service's own code, which a development run against the local services shows.
@@ -133,11 +133,11 @@ TEST(CommunityQrPage, OnlyTheLatestRequestChangesThePage) {
     std::atomic<std::uint64_t> generation{2};
     apply_community_qr_result(SupportImage{std::vector<std::uint8_t>(4), 1, 1}, page, generation, 1);
     EXPECT_TRUE(page->shown.empty());
-    apply_community_qr_result(Fail("x"), page, generation, 2);
+    apply_community_qr_result(Fail(ErrorCode::SupportImageUnavailable, "x"), page, generation, 2);
     ASSERT_EQ(page->shown.size(), 1u);
     EXPECT_EQ(page->shown[0], std::make_tuple(false, false, true, 0u));
     std::weak_ptr<Page> gone;
-    apply_community_qr_result(Fail("x"), gone, generation, 2);
+    apply_community_qr_result(Fail(ErrorCode::SupportImageUnavailable, "x"), gone, generation, 2);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TEST_F(NodeChoice, TheFasterRegionWinsAndItsMeasurementsServeThirtySeconds) {
     sg.set_service_nodes(node_list({{"sg-1", official(kRegionSg)}, {"cn-shanghai-1", official(kRegionCn)}}, "sg-1",
                                    "geo \"asia\""));
     sg.set_delay("/v1/node-probe", 1500ms);
-    Result<ServiceNode> chosen = Fail("");
+    Result<ServiceNode> chosen = Fail(ErrorCode::None);
     auto lines = capture([&] { chosen = run(probe_service_nodes(client, request())); });
     ASSERT_TRUE(chosen) << chosen.error();
     EXPECT_EQ(chosen->node_id, "cn-shanghai-1");
@@ -76,7 +76,7 @@ TEST_F(NodeChoice, NoSuccessfulProbeTakesThePreferredNode) {
     for (auto* peer : {&cn, &sg}) {
         for (int i = 0; i < 2; ++i) peer->script("/v1/node-probe", peers::ScriptedAnswer{503, {}, "busy"});
     }
-    Result<ServiceNode> chosen = Fail("");
+    Result<ServiceNode> chosen = Fail(ErrorCode::None);
     auto lines = capture([&] { chosen = run(probe_service_nodes(client, request())); });
     ASSERT_TRUE(chosen) << chosen.error();
     EXPECT_EQ(chosen->node_id, "sg-1");
@@ -90,13 +90,13 @@ TEST_F(NodeChoice, ANodeOutsideTheAllowListIsRefusedWithoutAProbe) {
     auto req = request();
     auto chosen = run(probe_service_nodes(client, req));
     ASSERT_FALSE(chosen);
-    EXPECT_EQ(account::failure_text(chosen.error()), "翻译节点不在官方允许列表中");
+    EXPECT_EQ(chosen.error(), Error(ErrorCode::NodeAddressInvalid, "翻译节点不在官方允许列表中"));
     EXPECT_EQ(probes(), 0u);
     EXPECT_TRUE(req->failed);
     // A failed request stays failed and asks the service nothing more.
     const auto asked = sg.requests().size();
     chosen = run(probe_service_nodes(client, req));
-    EXPECT_EQ(account::failure_text(chosen.error()), "本场翻译连接失败，请停止后重试");
+    EXPECT_EQ(chosen.error(), Error(ErrorCode::NodeSelectionFailed, "本场翻译连接失败，请停止后重试"));
     EXPECT_EQ(sg.requests().size(), asked);
 }
 
@@ -157,39 +157,41 @@ struct DiscoveryCase {
     const char* name;
     peers::ScriptedAnswer answer;
     const char* text;
+    ErrorCode code;
 };
 
 TEST_F(NodeChoice, DiscoveryRefusals) {
     const std::string big(16385 - 2, 'x');
     const DiscoveryCase cases[] = {
-        {"401", {401, {}, "{}"}, "登录或节点使用授权已失效，请刷新账户后重试"},
-        {"502", {502, {}, "{}"}, "翻译链路配置暂不可用，请稍后重试"},
-        {"empty 204", {204, {}, ""}, "翻译节点响应无效"},
-        {"too large", {200, {}, "\"" + big + "\""}, "翻译节点响应过大"},
+        {"401", {401, {}, "{}"}, "登录或节点使用授权已失效，请刷新账户后重试", ErrorCode::NodeAccessRefused},
+        {"502", {502, {}, "{}"}, "翻译链路配置暂不可用，请稍后重试", ErrorCode::NodeListUnavailable},
+        {"empty 204", {204, {}, ""}, "翻译节点响应无效", ErrorCode::NodeListInvalid},
+        {"too large", {200, {}, "\"" + big + "\""}, "翻译节点响应过大", ErrorCode::NodeListInvalid},
         {"ttl 301", {200, {}, R"({"api_version":1,"ttl_seconds":301,"reason":"r","nodes":[],"geoip_attribution":""})"},
-         "翻译节点协议不兼容，请更新客户端"},
+         "翻译节点协议不兼容，请更新客户端", ErrorCode::ServiceUpdateRequired},
         {"negative ttl", {200, {}, R"({"api_version":1,"ttl_seconds":-1,"reason":"r","nodes":[],"geoip_attribution":""})"},
-         "翻译节点响应无效"},
+         "翻译节点响应无效", ErrorCode::NodeListInvalid},
         {"transport websocket",
          {200, {}, R"({"api_version":1,"ttl_seconds":1,"reason":"r","nodes":[],"geoip_attribution":"","transport":"websocket"})"},
-         "翻译节点响应无效"},
+         "翻译节点响应无效", ErrorCode::NodeListInvalid},
         {"same region twice",
          {200, {}, node_list({{"sg-1", official(kRegionSg)}, {"sg-1", official(kRegionSg) + ":443/"}})},
-         "翻译节点响应重复"},
+         "翻译节点响应重复", ErrorCode::NodeListInvalid},
         {"three nodes",
          {200, {}, node_list({{"sg-1", "x"}, {"sg-1", "y"}, {"sg-1", "z"}})},
-         "翻译节点协议不兼容，请更新客户端"},
+         "翻译节点协议不兼容，请更新客户端", ErrorCode::ServiceUpdateRequired},
     };
     for (const auto& c : cases) {
         sg.script("/v1/service-nodes", c.answer);
-        Result<ServiceNode> chosen = Fail("");
+        Result<ServiceNode> chosen = Fail(ErrorCode::None);
         capture([&] { chosen = run(probe_service_nodes(client, request())); });
         ASSERT_FALSE(chosen) << c.name;
         EXPECT_EQ(account::failure_text(chosen.error()), c.text) << c.name;
+        EXPECT_EQ(chosen.error().code, c.code) << c.name;
     }
     // No answer at all: its own code, in words that stay as they were on the way to the session.
     sg.set_listening(false);
-    Result<ServiceNode> unreachable = Fail("");
+    Result<ServiceNode> unreachable = Fail(ErrorCode::None);
     capture([&] { unreachable = run(probe_service_nodes(client, request())); });
     ASSERT_FALSE(unreachable);
     EXPECT_EQ(unreachable.error().code, ErrorCode::NodeDiscoveryUnreachable);
@@ -207,7 +209,7 @@ using NodeRefresh = NodeChoice;
 TEST_F(NodeRefresh, KeepsTheAutomaticNodeAndClearsItWhenTheChoiceFails) {
     sg.set_service_nodes(node_list({{"sg-1", official(kRegionSg)}}));
     testing::CapturedLines lines;
-    Status refreshed = Fail("");
+    Status refreshed = Fail(ErrorCode::None);
     lines = capture([&] { refreshed = run(refresh_node_probe(client, api::ProviderKind::Qwen, api::SessionMode::Venue, true)); });
     ASSERT_TRUE(refreshed) << refreshed.error();
     auto last = client.state().lock()->nodes.last_auto_node;
@@ -220,7 +222,7 @@ TEST_F(NodeRefresh, KeepsTheAutomaticNodeAndClearsItWhenTheChoiceFails) {
 
     sg.script("/v1/service-nodes", peers::ScriptedAnswer{403, {}, "{}"});
     refreshed = run(refresh_node_probe(client, api::ProviderKind::Qwen, api::SessionMode::Venue, true));
-    EXPECT_EQ(account::failure_text(refreshed.error()), "登录或节点使用授权已失效，请刷新账户后重试");
+    EXPECT_EQ(refreshed.error(), Error(ErrorCode::NodeAccessRefused, "登录或节点使用授权已失效，请刷新账户后重试"));
     EXPECT_FALSE(client.state().lock()->nodes.last_auto_node);
 }
 
@@ -228,7 +230,7 @@ TEST_F(NodeRefresh, KeepsTheAutomaticNodeAndClearsItWhenTheChoiceFails) {
 // provider and mode, for one minute; or a session's settled automatic selection.
 TEST_F(NodeRefresh, TheCachedNodeIsTheLastAutomaticChoiceOfTheLastMinute) {
     sg.set_service_nodes(node_list({{"sg-1", official(kRegionSg)}}));
-    Status refreshed = Fail("");
+    Status refreshed = Fail(ErrorCode::None);
     capture([&] { refreshed = run(refresh_node_probe(client, api::ProviderKind::Qwen, api::SessionMode::Meeting, false)); });
     ASSERT_TRUE(refreshed) << refreshed.error();
     EXPECT_EQ(cached_node_id(client, api::ProviderKind::Qwen, api::SessionMode::Meeting), std::optional<std::string>("sg-1"));

@@ -21,7 +21,7 @@ TEST(PickNode, LatencyFirstThenThePreferredNode) {
     EXPECT_EQ(account::failure_text(not_offered.error()), "所选翻译节点未在当前配置中提供");
     // Told by its code, so that the window does not take it for network trouble.
     EXPECT_EQ(not_offered.error().code, ErrorCode::NodeNotOffered);
-    EXPECT_EQ(account::failure_text(pick_node({}, std::nullopt, NodePreference::Auto).error()), "尚无节点延迟测量结果");
+    EXPECT_EQ(pick_node({}, std::nullopt, NodePreference::Auto).error(), Error(ErrorCode::NodeNotMeasured, "尚无节点延迟测量结果"));
 }
 
 TEST(AllowList, OnlyOfficialOriginsOfTheNodesOwnRegion) {
@@ -31,26 +31,28 @@ TEST(AllowList, OnlyOfficialOriginsOfTheNodesOwnRegion) {
     struct Case {
         std::string node_id, origin;
         const char* refusal;  // nullptr: allowed
+        ErrorCode code = ErrorCode::None;
     } cases[] = {
         {"cn-shanghai-1", cn, nullptr},
         {"cn-shanghai-1", cn + ":443/", nullptr},
         {"cn-shanghai-1", std::string(*api::official_region_origin(kRegionCn)), nullptr},
         {"sg-1", sg, nullptr},
-        {"sg-1", cn, "翻译节点不在官方允许列表中"},
-        {"cn-shanghai-1", "http://" + cn_host, "翻译节点不在官方允许列表中"},
-        {"cn-shanghai-1", "https://" + cn_host + ":8443", "翻译节点不在官方允许列表中"},
-        {"cn-shanghai-1", cn + "/v1", "翻译节点不在官方允许列表中"},
-        {"cn-shanghai-1", cn + "/?x=1", "翻译节点不在官方允许列表中"},
-        {"cn-shanghai-1", "https://me@" + cn_host, "翻译节点不在官方允许列表中"},
-        {"cn-shanghai-1", "http://127.0.0.1:8080", "翻译节点不在官方允许列表中"},
-        {"SG-1", sg, "未知翻译节点"},
-        {"sg-1", "relay", "翻译节点地址无效"},
+        {"sg-1", cn, "翻译节点不在官方允许列表中", ErrorCode::NodeAddressInvalid},
+        {"cn-shanghai-1", "http://" + cn_host, "翻译节点不在官方允许列表中", ErrorCode::NodeAddressInvalid},
+        {"cn-shanghai-1", "https://" + cn_host + ":8443", "翻译节点不在官方允许列表中", ErrorCode::NodeAddressInvalid},
+        {"cn-shanghai-1", cn + "/v1", "翻译节点不在官方允许列表中", ErrorCode::NodeAddressInvalid},
+        {"cn-shanghai-1", cn + "/?x=1", "翻译节点不在官方允许列表中", ErrorCode::NodeAddressInvalid},
+        {"cn-shanghai-1", "https://me@" + cn_host, "翻译节点不在官方允许列表中", ErrorCode::NodeAddressInvalid},
+        {"cn-shanghai-1", "http://127.0.0.1:8080", "翻译节点不在官方允许列表中", ErrorCode::NodeAddressInvalid},
+        {"SG-1", sg, "未知翻译节点", ErrorCode::NodeAddressInvalid},
+        {"sg-1", "relay", "翻译节点地址无效", ErrorCode::NodeAddressInvalid},
     };
     for (const auto& c : cases) {
         auto allowed = ensure_allowed_node(ServiceNode{c.node_id, c.origin}, false, base);
         if (c.refusal) {
             ASSERT_FALSE(allowed) << c.origin;
             EXPECT_EQ(account::failure_text(allowed.error()), c.refusal) << c.origin;
+            EXPECT_EQ(allowed.error().code, c.code) << c.origin;
         } else {
             EXPECT_TRUE(allowed) << c.origin << ": " << allowed.error();
         }

@@ -84,7 +84,7 @@ TEST_F(AccountFlows, GoogleSignInCancelledInTheBrowser) {
         browser.open(url);
         return {};
     }));
-    EXPECT_EQ(account::failure_text(result.error()), "登录已取消");
+    EXPECT_EQ(result.error(), Error(ErrorCode::SignInCancelled, "登录已取消"));
     ASSERT_TRUE(browser.wait_done());
     EXPECT_NE(browser.visit().callback_answer.find("<h1>Sign-in cancelled</h1>"), std::string::npos);
     EXPECT_TRUE(peer.requests_to("/v1/auth/exchange").empty());
@@ -176,7 +176,7 @@ TEST_F(AccountFlows, SignOutOfflineKeepsTheSession) {
     reset.reset = true;
     peer.script("/v1/auth/logout", reset);
     peer.script("/v1/auth/logout", reset);
-    EXPECT_EQ(account::failure_text(run(logout(client)).error()), "服务端撤销尚未确认，请联网后重试退出登录");
+    EXPECT_EQ(run(logout(client)).error(), Error(ErrorCode::SignOutIncomplete, "服务端撤销尚未确认，请联网后重试退出登录"));
     EXPECT_TRUE(valid_access_token(client));
     EXPECT_TRUE(std::filesystem::exists(token_store_path(client.base())));
     EXPECT_EQ(state().generation, 0u);
@@ -230,7 +230,7 @@ TEST_F(AccountFlows, ProfileRetriesOnceAfterARejectedToken) {
     peer.script("/v1/me", {401, {}, "<html>"});
     peer.script("/v1/me", {401, {}, "<html>"});
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(account::failure_text(run(sync_profile(client)).error()), "服务请求失败：401 Unauthorized");
+    EXPECT_EQ(run(sync_profile(client)).error(), Error(ErrorCode::ServiceRequestRejected, "服务请求失败：401 Unauthorized"));
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(peer.requests_to("/v1/me").size(), 4u);
 }
@@ -277,11 +277,11 @@ TEST_F(AccountFlows, SmsSignInAndQueries) {
     peer.script("/v1/client-update", {404, {}, ""});
     EXPECT_FALSE(run(fetch_client_update(client)).value());
     peer.script("/v1/client-update", {410, {}, ""});
-    EXPECT_EQ(account::failure_text(run(fetch_client_update(client)).error()), "服务请求失败：410 Gone");
+    EXPECT_EQ(run(fetch_client_update(client)).error(), Error(ErrorCode::ServiceRequestRejected, "服务请求失败：410 Gone"));
 
     auto [s3, c3] = make_cancel_cell();
     s3.store(true);
-    EXPECT_EQ(account::failure_text(run(sms_send_code(client, "+8613800001234", c3)).error()), "登录已取消");
+    EXPECT_EQ(run(sms_send_code(client, "+8613800001234", c3)).error(), Error(ErrorCode::SignInCancelled, "登录已取消"));
 }
 
 TEST_F(AccountFlows, CancelWhileTheRequestIsOutstanding) {
@@ -295,18 +295,18 @@ TEST_F(AccountFlows, CancelWhileTheRequestIsOutstanding) {
     });
     io.run();
     stopper.join();
-    EXPECT_EQ(account::failure_text(result.get().error()), "登录已取消");
+    EXPECT_EQ(result.get().error(), Error(ErrorCode::SignInCancelled, "登录已取消"));
 }
 
 TEST_F(AccountFlows, ErrorAnswers) {
     peer.script("/v1/auth/capabilities", {502, {}, "<html>bad gateway</html>"});
-    EXPECT_EQ(account::failure_text(run(fetch_capabilities(client)).error()), "服务请求失败：502 Bad Gateway");
+    EXPECT_EQ(run(fetch_capabilities(client)).error(), Error(ErrorCode::ServiceRequestRejected, "服务请求失败：502 Bad Gateway"));
     peer.script("/v1/auth/capabilities", {599, {}, ""});
-    EXPECT_EQ(account::failure_text(run(fetch_capabilities(client)).error()), "服务请求失败：599 <unknown status code>");
+    EXPECT_EQ(run(fetch_capabilities(client)).error(), Error(ErrorCode::ServiceRequestRejected, "服务请求失败：599 <unknown status code>"));
     peer.script("/v1/auth/capabilities", {200, {}, "{} x"});
     EXPECT_EQ(account::failure_text(run(fetch_capabilities(client)).error()), kInvalidData);
     peer.script("/v1/auth/capabilities", {302, {{"location", "https://elsewhere.test/"}}, ""});
-    EXPECT_EQ(account::failure_text(run(fetch_capabilities(client)).error()), "服务请求失败：302 Found");  // never followed
+    EXPECT_EQ(run(fetch_capabilities(client)).error(), Error(ErrorCode::ServiceRequestRejected, "服务请求失败：302 Found"));  // never followed
     // A declared body beyond the cap is not read.
     peer.script("/v1/auth/capabilities", {200, {}, std::string(2 << 20, ' ') + "{}"});
     EXPECT_EQ(account::failure_text(run(fetch_capabilities(client)).error()), kInvalidData);
@@ -330,9 +330,9 @@ TEST_F(AccountFlows, AServiceDownOrFailingIsSaidSoUntilItAnswersAgain) {
     EXPECT_EQ(peer.base_url(), address);
     EXPECT_TRUE(run(fetch_capabilities(client)));
     peer.set_failure_status(500);
-    EXPECT_EQ(account::failure_text(run(fetch_capabilities(client)).error()), "服务请求失败：500 Internal Server Error");
+    EXPECT_EQ(run(fetch_capabilities(client)).error(), Error(ErrorCode::ServiceRequestRejected, "服务请求失败：500 Internal Server Error"));
     auto [s2, c2] = make_cancel_cell();
-    EXPECT_EQ(account::failure_text(run(sms_send_code(client, "+8613800001234", c2)).error()), "服务请求失败：500 Internal Server Error");
+    EXPECT_EQ(run(sms_send_code(client, "+8613800001234", c2)).error(), Error(ErrorCode::ServiceRequestRejected, "服务请求失败：500 Internal Server Error"));
     peer.set_failure_status(std::nullopt);
     auto [s3, c3] = make_cancel_cell();
     EXPECT_TRUE(run(sms_send_code(client, "+8613800001234", c3)));

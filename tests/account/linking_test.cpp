@@ -55,7 +55,7 @@ TEST_F(SignedIn, GoogleLinkingConflictShowsTheFailurePage) {
         browser.open(url);
         return {};
     }));
-    EXPECT_EQ(account::failure_text(result.error()), "该 Google 账号已绑定到其他 Vokari 账号，当前账号未改动");
+    EXPECT_EQ(result.error(), Error(ErrorCode::GoogleAccountTaken, "该 Google 账号已绑定到其他 Vokari 账号，当前账号未改动"));
     ASSERT_TRUE(browser.wait_done());
     EXPECT_NE(browser.visit().callback_answer.find("Unable to finish sign-in"), std::string::npos);
     EXPECT_TRUE(peer.requests_to("/v1/auth/bind/google/confirm").empty());
@@ -70,7 +70,7 @@ TEST_F(SignedIn, ConfirmAnswersThatDoNotConfirm) {
             browser.open(url);
             return {};
         }));
-        EXPECT_EQ(account::failure_text(result.error()), "绑定未确认") << body;
+        EXPECT_EQ(result.error(), Error(ErrorCode::LinkUnconfirmed, "绑定未确认")) << body;
         ASSERT_TRUE(browser.wait_done());
         EXPECT_EQ(browser.visit().callback_answer, "") << "no page after the binding code";
     }
@@ -96,7 +96,7 @@ TEST_F(SignedIn, PhoneLinking) {
     EXPECT_EQ(taken.error().code, ErrorCode::PhoneTaken);
     peer.script("/v1/auth/bind/sms/verify", {200, {}, R"({"bound":false})"});
     auto [s4, c4] = make_cancel_cell();
-    EXPECT_EQ(account::failure_text(run(bind_sms_verify(client, "c", "123456", c4)).error()), "绑定未确认，请重试");
+    EXPECT_EQ(run(bind_sms_verify(client, "c", "123456", c4)).error(), Error(ErrorCode::LinkUnconfirmed, "绑定未确认，请重试"));
 }
 
 TEST_F(SignedIn, LinkingStopsWhenTheAccountChanged) {
@@ -112,7 +112,7 @@ TEST_F(SignedIn, LinkingStopsWhenTheAccountChanged) {
 TEST_F(SignedIn, ProfileForAnotherGenerationIsDropped) {
     AccountIdentity stale = signed_in_identity(client).value();
     stale.generation += 1;
-    EXPECT_EQ(account::failure_text(run(sync_profile_after_binding(client, stale, false)).error()), "账号已切换，绑定结果未生效");
+    EXPECT_EQ(run(sync_profile_after_binding(client, stale, false)).error(), Error(ErrorCode::AccountSwitched, "账号已切换，绑定结果未生效"));
 }
 
 TEST_F(SignedIn, StartPrefetchSharesOneFetchWhileTheClickIsRecent) {
@@ -194,7 +194,7 @@ TEST(RechargeLink, ValidationTable) {
     for (const auto& c : cases) {
         auto r = validate_recharge_link(c.link, base, c.require);
         if (c.result) {
-            EXPECT_EQ(account::failure_text(r.error()), c.result) << c.link;
+            EXPECT_EQ(r.error(), Error(ErrorCode::RechargeLinkInvalid, c.result)) << c.link;
         } else {
             EXPECT_TRUE(r) << c.link << " " << r.error();
         }
@@ -219,7 +219,7 @@ TEST(ClientUpdate, Normalization) {
     EXPECT_TRUE(normalize_client_update(notice("0.1.9-beta.1"), official).value());
     EXPECT_FALSE(normalize_client_update(notice("0.1.8-rc.1"), official).value());
     EXPECT_FALSE(normalize_client_update(notice("0.1.7"), official).value());
-    EXPECT_EQ(account::failure_text(normalize_client_update(notice("1.0"), official).error()), "客户端升级信息无效，请稍后重试");
+    EXPECT_EQ(normalize_client_update(notice("1.0"), official).error(), Error(ErrorCode::UpdateNoticeInvalid, "客户端升级信息无效，请稍后重试"));
     EXPECT_EQ(normalize_client_update(notice("0.2.0"), official).value()->download_url, cn + "/download/vokari.exe");
     EXPECT_EQ(normalize_client_update(notice("0.2.0"), other).value()->download_url, sg + ":443/download/vokari.exe");
     auto bad = notice("0.2.0");

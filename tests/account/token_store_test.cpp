@@ -249,8 +249,8 @@ TEST(AuthorizationFailure, Table) {
         {answer(402, R"({"code":"INSUFFICIENT_BALANCE","message":"x"})"), std::nullopt},
         {answer(401, ""), std::nullopt},
         // words alone: the lost sign-in's own text, a code written into the words
-        {failure_in_words("登录已失效，请重新登录"), std::nullopt},
-        {failure_in_words("UNAUTHORIZED: token expired"), std::nullopt},
+        {Error(ErrorCode::None, "登录已失效，请重新登录"), std::nullopt},
+        {Error(ErrorCode::None, "UNAUTHORIZED: token expired"), std::nullopt},
         {Error(ErrorCode::SessionRevoked, "any words at all"), true},
         // the client's own version check asks for an update, not a new sign-in
         {Error(ErrorCode::ServiceUpdateRequired, "客户端版本与 Vokari 服务不兼容，请更新客户端"), std::nullopt},
@@ -300,7 +300,7 @@ TEST(FailureText, Table) {
         {Error(ErrorCode::SignInRequired), "请先登录 Vokari", "SIGN_IN_REQUIRED: 请先登录 Vokari"},
         {Error(ErrorCode::ServiceUnreachable), "Vokari 服务端不可达", "Vokari 服务端不可达"},
         {Error(ErrorCode::CredentialsKeyDamaged), damaged, damaged},
-        {failure_in_words("服务地址无效"), "服务地址无效", "服务地址无效"},
+        {Error(ErrorCode::None, "服务地址无效"), "服务地址无效", "服务地址无效"},
         // the account's own codes go on in their words alone
         {Error(ErrorCode::ServiceAddressInvalid, "服务地址无效"), "服务地址无效", "服务地址无效"},
         {Error(ErrorCode::AccountStateUnavailable), "账户状态不可用", "账户状态不可用"},
@@ -309,6 +309,13 @@ TEST(FailureText, Table) {
          "登录超时，请返回 App 重新开始 Google 登录", "登录超时，请返回 App 重新开始 Google 登录"},
         {Error(ErrorCode::ServiceRequestFailed, "connection failed: Connection refused"),
          "connection failed: Connection refused", "connection failed: Connection refused"},
+        // so do the codes only the account's screens tell apart, from the first to the last
+        {Error(ErrorCode::SignInCancelled, "登录已取消"), "登录已取消", "登录已取消"},
+        {Error(ErrorCode::NodeListInvalid, "翻译节点响应无效"), "翻译节点响应无效", "翻译节点响应无效"},
+        {Error(ErrorCode::AccountWorkerFailed, "unknown exception"), "unknown exception", "unknown exception"},
+        // the account's refusal of a start keeps its code before its words
+        {Error(ErrorCode::StartNotAdmitted, "请先升级 Vokari 客户端"), "请先升级 Vokari 客户端",
+         "START_NOT_ADMITTED: 请先升级 Vokari 客户端"},
         {Error(ErrorCode::ServiceUpdateRequired, "翻译节点协议不兼容，请更新客户端"),
          "翻译节点协议不兼容，请更新客户端", "SERVICE_UPDATE_REQUIRED: 翻译节点协议不兼容，请更新客户端"},
         {Error(ErrorCode::Unauthorized, "UNAUTHORIZED: token expired"), "UNAUTHORIZED: token expired",
@@ -329,7 +336,7 @@ TEST(FailureText, Table) {
 // its code, are only words.
 TEST(FailureText, SameWordsAreNotTheSameFailure) {
     const Error unreachable(ErrorCode::ServiceUnreachable);
-    const Error words = failure_in_words(std::string(kUnreachable));
+    const Error words(ErrorCode::None, std::string(kUnreachable));
     EXPECT_EQ(account::failure_text(unreachable), account::failure_text(words));
     EXPECT_NE(unreachable, words);
     EXPECT_EQ(words.code, ErrorCode::None);

@@ -66,7 +66,7 @@ protected:
     void without_a_browser() {
         flows->open_browser = [this](const std::string& url) -> Status {
             unopened_page = url;
-            return account::Fail("无法打开系统浏览器");
+            return account::Fail(ErrorCode::BrowserUnavailable, "无法打开系统浏览器");
         };
     }
     bool page_shown() {

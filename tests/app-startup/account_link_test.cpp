@@ -137,7 +137,7 @@ protected:
 TEST_F(AccountStart, NoClientNamesTheServiceAddress) {
     auto link = std::make_shared<wiring::AccountLink>();
     wiring::AccountStartup startup;
-    startup.create = [] { return Result<account::AccountClient>(account::Fail("服务地址无效")); };
+    startup.create = [] { return Result<account::AccountClient>(account::Fail(ErrorCode::ServiceAddressInvalid, "服务地址无效")); };
     bool attached = false;
     wiring::start_account_bootstrap(w().as_weak(), link, startup, [&](const ui::MainWindow&) { attached = true; });
     ASSERT_TRUE(pump_until([&] { return attached; }));

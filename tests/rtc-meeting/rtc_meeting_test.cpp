@@ -143,6 +143,13 @@ TEST(RtcMeetingFailure, APassedFailureIsToldByTheCodeItWasRaisedWith) {
          ErrorCode::InsufficientBalance, {ErrorCode::InsufficientBalance, R::Permission}, "余额不足，请充值后重试"},
         {"the RTC owner's code with the bridge's number", owner_error(rtc_desktop::bridge_failure(ErrorCode::RtcJoin, -2)).error,
          ErrorCode::RtcJoin, {ErrorCode::RtcJoin, R::RtcSdk}, "网络不佳或连接暂时异常，请重试"},
+        // a failure only the account's screens tell apart is reported as the words it once came
+        // in alone were: network trouble, naming no code
+        {"the account's node list it could not read",
+         passed_on(Error(ErrorCode::NodeListInvalid, "翻译节点响应无效"), "翻译节点响应无效"), ErrorCode::NodeListInvalid,
+         {ErrorCode::None, R::Network}, "网络不佳或连接暂时异常，请重试"},
+        {"words from outside with no code", passed_on("翻译节点响应无效"), ErrorCode::None, {ErrorCode::None, R::Network},
+         "网络不佳或连接暂时异常，请重试"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -45,6 +45,11 @@ INSTANTIATE_TEST_SUITE_P(
         // What the account service's failures say at start, in the account Parts' words.
         Case{"Vokari 服务端不可达", true, "Unable to reach the Vokari server"},
         Case{"服务请求失败：500 Internal Server Error", true, "Service request failed: 500 Internal Server Error"},
+        Case{"账户状态已变化，请重试", true, "Your account changed. Try again."},
+        Case{"翻译节点响应无效", true, "Invalid translation node response"},
+        Case{"START_NOT_ADMITTED: 翻译已停止", true, "START_NOT_ADMITTED: Translation stopped"},
+        Case{"NODE_NOT_OFFERED: 所选翻译节点未在当前配置中提供", true,
+             "NODE_NOT_OFFERED: The selected translation node is not offered in the current configuration"},
         // a device back during a session, in the status line
         Case{"虚拟麦克风已恢复", true, "Virtual microphone is back"},
         Case{"会议音频已恢复", true, "Meeting audio is back"},

@@ -81,7 +81,7 @@ Task<Status> admit_start(const AccountClient& client, AccountIdentity identity, 
                              std::shared_ptr<std::atomic<bool>> closed, std::chrono::steady_clock::time_point start_instant) {
     auto current = ensure_identity_current(client, identity);
     if (!current) co_return current;
-    Result<Profile> profile = Fail("");
+    Result<Profile> profile = Fail(ErrorCode::None);
     if (prefetch) {
         profile = co_await fetch_profile_for_start(prefetch);
     } else {

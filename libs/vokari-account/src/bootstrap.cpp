@@ -198,13 +198,13 @@ Result<ServiceAddress> configured_service_address() {
     const bool given = !text.empty();
     if (!given) text = official_origin(kRegionSg);
     auto parsed = parse_url(text);
-    if (!parsed) return Fail("VOKARI_SERVER_URL 无效");
+    if (!parsed) return Fail(ErrorCode::ServiceAddressInvalid, "VOKARI_SERVER_URL 无效");
     bool accepted = is_official_service_address(*parsed);
 #ifdef VOKARI_DEV_SERVICE
     const bool loopback = parsed->host == "127.0.0.1" || parsed->host == "[::1]" || parsed->host == "localhost";
     accepted = accepted || parsed->scheme == "https" || (parsed->scheme == "http" && loopback);
 #endif
-    if (!accepted) return Fail("正式客户端仅信任官方 Vokari 服务；自定义地址仅限开发构建");
+    if (!accepted) return Fail(ErrorCode::ServiceAddressNotOfficial, "正式客户端仅信任官方 Vokari 服务；自定义地址仅限开发构建");
     return ServiceAddress{std::move(*parsed), given};
 }
 

@@ -26,14 +26,14 @@ Result<SupportImage> decode_png(std::string_view bytes) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return Fail(image.message);
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return Fail(ErrorCode::SupportImageInvalid, image.message);
     if (too_large(image.width, image.height)) {
         png_image_free(&image);
-        return Fail("Image size exceeds limit");
+        return Fail(ErrorCode::SupportImageInvalid, "Image size exceeds limit");
     }
     image.format = PNG_FORMAT_RGBA;
     SupportImage out{std::vector<std::uint8_t>(PNG_IMAGE_SIZE(image)), image.width, image.height};
-    if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) return Fail(image.message);
+    if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) return Fail(ErrorCode::SupportImageInvalid, image.message);
     return out;
 }
 
@@ -58,7 +58,7 @@ Result<SupportImage> decode_jpeg(std::string_view bytes) {
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&info);
         delete out;
-        return Fail(err.text);
+        return Fail(ErrorCode::SupportImageInvalid, err.text);
     }
     jpeg_create_decompress(&info);
     info.mem->max_memory_to_use = kDecodeBudget;
@@ -67,7 +67,7 @@ Result<SupportImage> decode_jpeg(std::string_view bytes) {
     if (too_large(info.image_width, info.image_height)) {
         jpeg_destroy_decompress(&info);
         delete out;
-        return Fail("Image size exceeds limit");
+        return Fail(ErrorCode::SupportImageInvalid, "Image size exceeds limit");
     }
     info.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&info);
@@ -93,30 +93,30 @@ std::uint32_t le(std::string_view b, std::size_t at, int n) {
 
 // Uncompressed BMPs (1, 4, 8 bit with a palette; 24 and 32 bit), bottom-up or top-down.
 Result<SupportImage> decode_bmp(std::string_view b) {
-    if (b.size() < 54) return Fail("BMP file is truncated");
+    if (b.size() < 54) return Fail(ErrorCode::SupportImageInvalid, "BMP file is truncated");
     const std::uint32_t data_at = le(b, 10, 4), header = le(b, 14, 4);
-    if (header < 40 || 14 + header > b.size()) return Fail("BMP header is invalid");
+    if (header < 40 || 14 + header > b.size()) return Fail(ErrorCode::SupportImageInvalid, "BMP header is invalid");
     const auto width = static_cast<std::int32_t>(le(b, 18, 4));
     const auto raw_height = static_cast<std::int32_t>(le(b, 22, 4));
     const std::uint32_t bits = le(b, 28, 2), compression = le(b, 30, 4);
-    if (width <= 0 || raw_height == 0 || raw_height == INT32_MIN) return Fail("BMP dimensions are invalid");
+    if (width <= 0 || raw_height == 0 || raw_height == INT32_MIN) return Fail(ErrorCode::SupportImageInvalid, "BMP dimensions are invalid");
     const bool top_down = raw_height < 0;
     const auto w = static_cast<std::uint32_t>(width), h = static_cast<std::uint32_t>(top_down ? -raw_height : raw_height);
-    if (too_large(w, h)) return Fail("Image size exceeds limit");
-    if (!(compression == 0 || (compression == 3 && bits == 32))) return Fail("BMP compression is not supported");
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return Fail("BMP bit depth is not supported");
+    if (too_large(w, h)) return Fail(ErrorCode::SupportImageInvalid, "Image size exceeds limit");
+    if (!(compression == 0 || (compression == 3 && bits == 32))) return Fail(ErrorCode::SupportImageInvalid, "BMP compression is not supported");
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return Fail(ErrorCode::SupportImageInvalid, "BMP bit depth is not supported");
     std::vector<std::array<std::uint8_t, 3>> palette;
     if (bits <= 8) {
         std::uint32_t colours = le(b, 46, 4);
         if (colours == 0) colours = 1u << bits;
         const std::size_t at = 14 + header;
-        if (colours > 256 || at + colours * 4 > b.size()) return Fail("BMP palette is invalid");
+        if (colours > 256 || at + colours * 4 > b.size()) return Fail(ErrorCode::SupportImageInvalid, "BMP palette is invalid");
         for (std::uint32_t i = 0; i < colours; ++i)
             palette.push_back({static_cast<std::uint8_t>(b[at + i * 4 + 2]), static_cast<std::uint8_t>(b[at + i * 4 + 1]),
                                static_cast<std::uint8_t>(b[at + i * 4])});
     }
     const std::size_t stride = ((static_cast<std::size_t>(w) * bits + 31) / 32) * 4;
-    if (data_at > b.size() || stride * h > b.size() - data_at) return Fail("BMP pixel data is truncated");
+    if (data_at > b.size() || stride * h > b.size() - data_at) return Fail(ErrorCode::SupportImageInvalid, "BMP pixel data is truncated");
     SupportImage out{std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 4), w, h};
     for (std::uint32_t y = 0; y < h; ++y) {
         const std::size_t row = data_at + stride * (top_down ? y : h - 1 - y);
@@ -132,7 +132,7 @@ Result<SupportImage> decode_bmp(std::string_view b) {
                 const std::size_t bit = static_cast<std::size_t>(x) * bits;
                 const auto byte = static_cast<std::uint8_t>(b[row + bit / 8]);
                 const std::uint32_t index = (byte >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
-                if (index >= palette.size()) return Fail("BMP palette index is out of range");
+                if (index >= palette.size()) return Fail(ErrorCode::SupportImageInvalid, "BMP palette index is out of range");
                 std::copy(palette[index].begin(), palette[index].end(), px);
                 px[3] = 255;
             }
@@ -159,12 +159,12 @@ Result<SupportImage> decode_support_image(std::string_view bytes) {
     if (bytes.starts_with("\x89PNG\r\n\x1a\n")) return decode_png(bytes);
     if (bytes.starts_with("\xFF\xD8\xFF")) return decode_jpeg(bytes);
     if (bytes.starts_with("BM")) return decode_bmp(bytes);
-    return Fail("The image format could not be determined");
+    return Fail(ErrorCode::SupportImageInvalid, "The image format could not be determined");
 }
 
 Task<Result<SupportImage>> fetch_support_image(std::string url, HttpClientOptions http) {
     auto parsed = parse_url(url);
-    if (!parsed) co_return Fail("builder error: invalid URL");
+    if (!parsed) co_return Fail(ErrorCode::SupportImageUnavailable, "builder error: invalid URL");
     http.default_headers.clear();
     http.exchange_deadline = 12s;
     http.body_cap = kImageCap;
@@ -175,13 +175,13 @@ Task<Result<SupportImage>> fetch_support_image(std::string url, HttpClientOption
     auto answer = co_await client.send(std::move(request));
     if (!answer) co_return Fail(answer.error());
     if (answer->status >= 400 && answer->status <= 599) {
-        co_return Fail("HTTP status " + status_text(answer->status) + " for url (" + url + ")");
+        co_return Fail(ErrorCode::SupportImageUnavailable, "HTTP status " + status_text(answer->status) + " for url (" + url + ")");
     }
-    if (answer->status < 200 || answer->status > 299) co_return Fail("invalid support image response");
+    if (answer->status < 200 || answer->status > 299) co_return Fail(ErrorCode::SupportImageUnavailable, "invalid support image response");
     if (auto declared = answer->header("content-length"); declared && std::strtoull(declared->c_str(), nullptr, 10) > kImageCap) {
-        co_return Fail("invalid support image response");
+        co_return Fail(ErrorCode::SupportImageUnavailable, "invalid support image response");
     }
-    if (!answer->body_complete) co_return Fail(answer->body_overflow ? "support image too large" : "error decoding response body");
+    if (!answer->body_complete) co_return Fail(ErrorCode::SupportImageUnavailable, answer->body_overflow ? "support image too large" : "error decoding response body");
     co_return decode_support_image(answer->body);
 }
 
@@ -211,7 +211,7 @@ void CommunityQr::refresh() {
     try {
         std::thread([url = community_qr_url(origin_), http = http_, generation, weak, post, request]() mutable {
             (void)run_guarded([&] {
-                Result<SupportImage> result = Fail("");
+                Result<SupportImage> result = Fail(ErrorCode::None);
                 {
                     asio::io_context io(1);
                     auto future = asio::co_spawn(io, fetch_support_image(url, std::move(http)), asio::use_future);

@@ -32,7 +32,7 @@ Task<Status> start_browser_step(const AccountClient& client, const LoginAttempt&
     auto start = read_api_response<LoginStart>(*answer);
     if (!start) co_return Fail(start.error());
     // Only a web page of the service or of Google's sign-in is handed to the browser.
-    if (!is_openable_service_address(start->authorization_url, client.base())) co_return Fail(kInvalidData);
+    if (!is_openable_service_address(start->authorization_url, client.base())) co_return Fail(ErrorCode::ServiceAnswerInvalid, kInvalidData);
     co_return open_browser(start->authorization_url);
 }
 
@@ -62,7 +62,7 @@ bool confirms_link(const std::string& body, bool& readable) {
 }  // namespace
 
 Status open_in_browser(const std::string& url) {
-    if (!platform::open_in_browser(url)) return Fail("无法打开系统浏览器");
+    if (!platform::open_in_browser(url)) return Fail(ErrorCode::BrowserUnavailable, "无法打开系统浏览器");
     return {};
 }
 
@@ -86,13 +86,13 @@ Task<Result<Profile>> google_sign_in(const AccountClient& client, const BrowserO
         case LoginCallback::HandoffCode: break;
         case LoginCallback::Cancelled:
             co_await send_login_result_page(connection.socket, LoginResult::Cancelled);
-            co_return Fail("登录已取消");
+            co_return Fail(ErrorCode::SignInCancelled, "登录已取消");
         case LoginCallback::Failed:
             co_await send_login_result_page(connection.socket, LoginResult::Failed);
-            co_return Fail("Google 授权失败");
+            co_return Fail(ErrorCode::GoogleAuthorizationFailed, "Google 授权失败");
         default:
             co_await send_login_result_page(connection.socket, LoginResult::Failed);
-            co_return Fail("登录回调无效");
+            co_return Fail(ErrorCode::LoginCallbackInvalid, "登录回调无效");
     }
     auto profile = co_await finish_sign_in(client, *attempt, connection.callback.code);
     const LoginResult shown = profile ? LoginResult::SignedIn : LoginResult::Failed;
@@ -101,13 +101,13 @@ Task<Result<Profile>> google_sign_in(const AccountClient& client, const BrowserO
 }
 
 Task<Result<Profile>> google_sign_in_task(AccountClient client, CancelReceiver cancel, BrowserOpener open_browser) {
-    if (cancel.current()) co_return Fail("登录已取消");
+    if (cancel.current()) co_return Fail(ErrorCode::SignInCancelled, "登录已取消");
     auto sign_in = google_sign_in(client, open_browser);
     auto raced = co_await unless_cancelled(cancel, std::move(sign_in));
     if (raced) co_return std::move(*raced);
     // Undoes a sign-in that got as far as its tokens, or signs out whatever was signed in.
     (void)co_await logout(client);
-    co_return Fail("登录已取消");
+    co_return Fail(ErrorCode::SignInCancelled, "登录已取消");
 }
 
 Task<Status> google_bind(const AccountClient& client, const AccountIdentity& identity,
@@ -132,17 +132,17 @@ Task<Status> google_bind(const AccountClient& client, const AccountIdentity& ide
         case LoginCallback::BindingCode: break;
         case LoginCallback::IdentityConflict:
             co_await send_login_result_page(connection.socket, LoginResult::Failed);
-            co_return Fail("该 Google 账号已绑定到其他 Vokari 账号，当前账号未改动");
+            co_return Fail(ErrorCode::GoogleAccountTaken, "该 Google 账号已绑定到其他 Vokari 账号，当前账号未改动");
         case LoginCallback::ReauthenticationRequired:
             co_await send_login_result_page(connection.socket, LoginResult::Failed);
-            co_return Fail("请重新登录 Vokari 后再绑定新的登录方式");
+            co_return Fail(ErrorCode::ReauthenticationRequired, "请重新登录 Vokari 后再绑定新的登录方式");
         case LoginCallback::Cancelled:
             co_await send_login_result_page(connection.socket, LoginResult::Cancelled);
-            co_return Fail("绑定已取消");
+            co_return Fail(ErrorCode::LinkCancelled, "绑定已取消");
         case LoginCallback::Failed:
             co_await send_login_result_page(connection.socket, LoginResult::Failed);
-            co_return Fail("Google 授权失败，账号未绑定");
-        default: co_return Fail("绑定回调无效");
+            co_return Fail(ErrorCode::GoogleAuthorizationFailed, "Google 授权失败，账号未绑定");
+        default: co_return Fail(ErrorCode::LoginCallbackInvalid, "绑定回调无效");
     }
     // From here a failure closes the browser's connection without a page.
     auto confirm_token = co_await token_for_request();
@@ -157,19 +157,19 @@ Task<Status> google_bind(const AccountClient& client, const AccountIdentity& ide
     if (answer->status < 200 || answer->status > 299) co_return Fail(error_answer_text(*answer));
     bool readable = false;
     const bool bound = answer->body_complete && confirms_link(answer->body, readable);
-    if (!answer->body_complete || !readable) co_return Fail(kInvalidData);
-    if (!bound) co_return Fail("绑定未确认");
+    if (!answer->body_complete || !readable) co_return Fail(ErrorCode::ServiceAnswerInvalid, kInvalidData);
+    if (!bound) co_return Fail(ErrorCode::LinkUnconfirmed, "绑定未确认");
     co_await send_login_result_page(connection.socket, LoginResult::GoogleLinked);
     co_return Status{};
 }
 
 Task<Result<Profile>> google_bind_task(AccountClient client, CancelReceiver cancel, BrowserOpener open_browser) {
-    if (cancel.current()) co_return Fail("绑定已取消");
+    if (cancel.current()) co_return Fail(ErrorCode::LinkCancelled, "绑定已取消");
     auto identity = signed_in_identity(client);
     if (!identity) co_return Fail(identity.error());
     auto bind = google_bind(client, *identity, open_browser);
     auto raced = co_await unless_cancelled(cancel, std::move(bind));
-    if (!raced) co_return Fail("绑定已取消");
+    if (!raced) co_return Fail(ErrorCode::LinkCancelled, "绑定已取消");
     if (!*raced) co_return Fail(raced->error());
     co_return co_await sync_profile_after_binding(client, *identity, true);
 }

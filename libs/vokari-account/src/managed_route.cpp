@@ -20,7 +20,7 @@ std::optional<std::string> relay_address(const Url& origin, api::ProviderKind pr
 Result<std::string> provider_proxy_url(const Url& origin, api::ProviderKind provider) {
     if (provider_name(provider).empty()) return Fail(ErrorCode::ProviderUnsupported, "不支持的供应商");
     auto address = relay_address(origin, provider);
-    if (!address) return Fail(kBadAddress);
+    if (!address) return Fail(ErrorCode::ServiceAddressInvalid, kBadAddress);
     return std::move(*address);
 }
 
@@ -55,7 +55,7 @@ Task<Status> prepare_relay_route(const AccountClient& client, std::shared_ptr<No
     auto origin = ensure_allowed_node(*node, development_nodes_allowed(), client.base());
     if (!origin) co_return Fail(origin.error());
     auto address = relay_address(*origin, admission->provider);
-    if (!address) co_return Fail("翻译地址无效");
+    if (!address) co_return Fail(ErrorCode::NodeAddressInvalid, "翻译地址无效");
     route.url = std::move(*address);
     route.access_token = std::move(*token);
     route.session_run = admission->id;

@@ -122,7 +122,7 @@ Result<ServiceNode> pick_node(std::vector<NodeLatency> list, const std::optional
         if (it == list.end()) return Fail(ErrorCode::NodeNotOffered, "所选翻译节点未在当前配置中提供");
         return ServiceNode{it->node_id, it->origin};
     }
-    if (list.empty()) return Fail("尚无节点延迟测量结果");
+    if (list.empty()) return Fail(ErrorCode::NodeNotMeasured, "尚无节点延迟测量结果");
     std::stable_sort(list.begin(), list.end(), [&](const NodeLatency& a, const NodeLatency& b) {
         if (a.latency != b.latency) return a.latency < b.latency;
         return preferred && a.node_id == *preferred && b.node_id != *preferred;
@@ -164,9 +164,9 @@ bool development_nodes_allowed() {
 }
 
 Result<Url> ensure_allowed_node(const ServiceNode& node, bool development, const Url& base) {
-    if (!is_region(node.node_id)) return Fail("未知翻译节点");
+    if (!is_region(node.node_id)) return Fail(ErrorCode::NodeAddressInvalid, "未知翻译节点");
     auto parsed = parse_url(node.origin);
-    if (!parsed) return Fail("翻译节点地址无效");
+    if (!parsed) return Fail(ErrorCode::NodeAddressInvalid, "翻译节点地址无效");
     const Url& url = *parsed;
     const std::string s = bare(url);
     bool counts = official_for(node.node_id, s) && url.scheme == "https" && url.port_or_default() == 443;
@@ -179,7 +179,7 @@ Result<Url> ensure_allowed_node(const ServiceNode& node, bool development, const
         }
     }
     const bool bare_origin = url.username.empty() && url.password.empty() && !url.query && !url.fragment && url.path == "/";
-    if (!counts || !bare_origin) return Fail(kNodeNotOfficial);
+    if (!counts || !bare_origin) return Fail(ErrorCode::NodeAddressInvalid, kNodeNotOfficial);
     return url;
 }
 

@@ -101,7 +101,7 @@ Task<Result<std::vector<NodeLatency>>> probe_window(const AccountClient& client,
             path = "/health/ready";
         }
         auto url = join_path(*allowed, path);
-        if (!url) co_return Fail("节点探测地址无效");
+        if (!url) co_return Fail(ErrorCode::NodeAddressInvalid, "节点探测地址无效");
         const bool health = path == "/health/ready";
         if (!health) url->query = form_urlencoded({{"provider", provider}, {"mode", api::session_mode_text(request.scope)}});
         auto signal = std::make_shared<asio::cancellation_signal>();
@@ -259,7 +259,7 @@ Task<Result<ServiceNodes>> fetch_service_nodes(const AccountClient& client, Node
     auto token = co_await refresh_session(client);
     if (!token) co_return Fail(token.error());
     auto url = join_server_url(client.base(), "/v1/service-nodes");
-    if (!url) co_return Fail(kBadAddress);
+    if (!url) co_return Fail(ErrorCode::ServiceAddressInvalid, kBadAddress);
     url->query = form_urlencoded({{"provider", provider_name(request.provider)},
                                   {"mode", api::session_mode_text(request.scope)},
                                   {"rtc_capable", request.rtc_capable ? "true" : "false"}});
@@ -281,7 +281,7 @@ Task<Result<ServiceNodes>> fetch_service_nodes(const AccountClient& client, Node
         co_return Fail(ErrorCode::NodeDiscoveryUnreachable, kDiscoveryUnreachable);
     }
     const HttpResponse& response = *answer;
-    if (response.status == 401 || response.status == 403) co_return Fail("登录或节点使用授权已失效，请刷新账户后重试");
+    if (response.status == 401 || response.status == 403) co_return Fail(ErrorCode::NodeAccessRefused, "登录或节点使用授权已失效，请刷新账户后重试");
     if (response.status == 404) {
         request.legacy_discovery = true;
         // The account node of the service's own region, so that a mainland service keeps its node.
@@ -296,16 +296,16 @@ Task<Result<ServiceNodes>> fetch_service_nodes(const AccountClient& client, Node
     if (response.status < 200 || response.status > 299) {
         log_line(stderr, fmt::format("VOKARI_NODE_DISCOVERY outcome=http_error status={} elapsed_ms={}\n",
                                      response.status, elapsed_ms(started)));
-        co_return Fail("翻译链路配置暂不可用，请稍后重试");
+        co_return Fail(ErrorCode::NodeListUnavailable, "翻译链路配置暂不可用，请稍后重试");
     }
     if (auto declared = response.header("content-length")) {
         const auto length = std::strtoull(declared->c_str(), nullptr, 10);
-        if (length > kNodeListCap) co_return Fail("翻译节点响应过大");
+        if (length > kNodeListCap) co_return Fail(ErrorCode::NodeListInvalid, "翻译节点响应过大");
     }
-    if (!response.body_complete) co_return Fail(response.body_overflow ? "翻译节点响应过大" : "翻译节点响应不完整");
-    if (response.body.size() > kNodeListCap) co_return Fail("翻译节点响应过大");
+    if (!response.body_complete) co_return Fail(ErrorCode::NodeListInvalid, response.body_overflow ? "翻译节点响应过大" : "翻译节点响应不完整");
+    if (response.body.size() > kNodeListCap) co_return Fail(ErrorCode::NodeListInvalid, "翻译节点响应过大");
     auto list = ServiceNodes::deserialize(response.body);
-    if (!list) co_return Fail("翻译节点响应无效");
+    if (!list) co_return Fail(ErrorCode::NodeListInvalid, "翻译节点响应无效");
     if (list->api_version != 1 || list->nodes.size() > 2 || list->ttl_seconds > 300) {
         co_return Fail(ErrorCode::ServiceUpdateRequired, "翻译节点协议不兼容，请更新客户端");
     }
@@ -313,7 +313,7 @@ Task<Result<ServiceNodes>> fetch_service_nodes(const AccountClient& client, Node
         auto allowed = ensure_allowed_node(node, development_nodes_allowed(), client.base());
         if (!allowed) co_return Fail(allowed.error());
     }
-    if (list->nodes.size() == 2 && list->nodes[0].node_id == list->nodes[1].node_id) co_return Fail("翻译节点响应重复");
+    if (list->nodes.size() == 2 && list->nodes[0].node_id == list->nodes[1].node_id) co_return Fail(ErrorCode::NodeListInvalid, "翻译节点响应重复");
     current = ensure_identity_current(client, request.identity);
     if (!current) co_return Fail(current.error());
     co_return std::move(*list);
@@ -325,9 +325,9 @@ Task<Result<ServiceNode>> probe_service_nodes(const AccountClient& client,
     auto current = ensure_identity_current(client, request->identity);
     if (!current) co_return Fail(current.error());
     auto pinned = co_await request->pinned_lock->lock();
-    if (request->failed) co_return Fail(kRequestFailed);
+    if (request->failed) co_return Fail(ErrorCode::NodeSelectionFailed, kRequestFailed);
     if (request->pinned_node) co_return *request->pinned_node;
-    Result<ServiceNode> chosen = Fail("");
+    Result<ServiceNode> chosen = Fail(ErrorCode::None);
     if (preference_region(request->node_preference)) {
         chosen = co_await select_manual(client, *request);
     } else {
@@ -357,7 +357,7 @@ Task<Status> refresh_node_probe(const AccountClient& client, api::ProviderKind p
     if (!guard) co_return Fail(guard.error());
     AccountSession& s = **guard;
     if (s.generation != identity->generation || s.logged_out || !s.profile || s.profile->user.id != identity->user_id) {
-        co_return Fail("账户状态已变化，请重试");
+        co_return Fail(ErrorCode::AccountSwitched, "账户状态已变化，请重试");
     }
     if (!chosen) {
         s.nodes.last_auto_node.reset();

@@ -58,9 +58,9 @@ Task<Result<Profile>> fetch_profile(const AccountClient& client, std::optional<A
     }
     const bool events = answer->header("x-vokari-client-events") == std::optional<std::string>("1");
     if (answer->status < 200 || answer->status > 299) co_return Fail(error_answer_text(*answer));
-    if (!answer->body_complete) co_return Fail(kInvalidData);
+    if (!answer->body_complete) co_return Fail(ErrorCode::ServiceAnswerInvalid, kInvalidData);
     auto read = Profile::deserialize(answer->body);
-    if (!read) co_return Fail(kInvalidData);
+    if (!read) co_return Fail(ErrorCode::ServiceAnswerInvalid, kInvalidData);
     Profile profile = std::move(*read);
     auto notice = normalize_client_update(std::move(profile.client_update), client.base());
     if (!notice) co_return Fail(notice.error());
@@ -77,10 +77,10 @@ Task<Result<Profile>> fetch_profile(const AccountClient& client, std::optional<A
     auto guard = lock_state(client);
     if (!guard) co_return Fail(guard.error());
     AccountSession& s = **guard;
-    if (s.generation != generation) co_return Fail("登录状态已改变");
+    if (s.generation != generation) co_return Fail(ErrorCode::AccountSwitched, "登录状态已改变");
     if (expected && (expected->generation != s.generation || expected->user_id != profile.user.id ||
                      user_id != expected->user_id)) {
-        co_return Fail("账号已切换，绑定结果未生效");
+        co_return Fail(ErrorCode::AccountSwitched, "账号已切换，绑定结果未生效");
     }
     s.profile = profile;
     s.client_events_enabled = events;
@@ -100,7 +100,7 @@ Task<Result<Profile>> sync_profile_after_binding(const AccountClient& client, co
     if (require_google) {
         const auto& methods = profile->user.login_methods;
         if (std::find(methods.begin(), methods.end(), "google") == methods.end()) {
-            co_return Fail("Google 绑定尚未生效，请刷新账户后确认");
+            co_return Fail(ErrorCode::LinkUnconfirmed, "Google 绑定尚未生效，请刷新账户后确认");
         }
     }
     co_return profile;

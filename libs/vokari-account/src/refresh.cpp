@@ -28,7 +28,7 @@ Task<Result<std::string>> refresh_session(const AccountClient& client) {
     {
         auto guard = lock_state(client);
         if (!guard) co_return Fail(guard.error());
-        if ((*guard)->logged_out) co_return Fail(kCannotClearStore);
+        if ((*guard)->logged_out) co_return Fail(ErrorCode::SignOutIncomplete, kCannotClearStore);
     }
     // A rotated token that could not be saved is tried again; until then it lives in memory, so a
     // full or read-only data folder never costs the sign-in.
@@ -67,7 +67,7 @@ Task<Result<std::string>> refresh_session(const AccountClient& client) {
     (void)install_tokens(client, std::move(*tokens));
     auto guard = lock_state(client);
     if (!guard) co_return Fail(guard.error());
-    if (!(*guard)->access_token) co_return Fail("登录失败");
+    if (!(*guard)->access_token) co_return Fail(ErrorCode::SignInIncomplete, "登录失败");
     co_return *(*guard)->access_token;
 }
 
@@ -86,7 +86,7 @@ Task<Status> logout(const AccountClient& client) {
         if (!request) co_return Fail(request.error());
         auto answer = co_await send_api_request(client, std::move(*request));
         const bool confirmed = answer && ((answer->status >= 200 && answer->status <= 299) || answer->status == 401);
-        if (!confirmed) co_return Fail("服务端撤销尚未确认，请联网后重试退出登录");
+        if (!confirmed) co_return Fail(ErrorCode::SignOutIncomplete, "服务端撤销尚未确认，请联网后重试退出登录");
     }
     {
         auto guard = lock_state(client);

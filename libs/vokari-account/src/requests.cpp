@@ -108,7 +108,7 @@ std::optional<std::string> HttpResponse::header(std::string_view name) const {
 
 Result<Url> join_server_url(const Url& base, std::string_view path) {
     auto joined = join_path(base, path);
-    if (!joined) return Fail(kBadAddress);
+    if (!joined) return Fail(ErrorCode::ServiceAddressInvalid, kBadAddress);
     return std::move(*joined);
 }
 
@@ -177,7 +177,7 @@ Result<HttpRequest> build_post(const AccountClient& client, std::string_view pat
 }
 
 Task<Result<HttpResponse>> send_api_request(const AccountClient& client, HttpRequest request) {
-    if (request.failed) co_return Fail(kCannotResend);
+    if (request.failed) co_return Fail(ErrorCode::ServiceRequestInvalid, kCannotResend);
     HttpRequest copy = request;
     auto first = co_await client.http().send(std::move(request));
     if (first) co_return std::move(*first);
@@ -187,7 +187,7 @@ Task<Result<HttpResponse>> send_api_request(const AccountClient& client, HttpReq
 }
 
 Task<Result<HttpResponse>> send_once(const AccountClient& client, HttpRequest request) {
-    if (request.failed) co_return Fail(kCannotResend);
+    if (request.failed) co_return Fail(ErrorCode::ServiceRequestInvalid, kCannotResend);
     auto answer = co_await client.http().send(std::move(request));
     if (!answer) co_return Fail(ErrorCode::ServiceUnreachable);
     co_return std::move(*answer);
@@ -219,7 +219,7 @@ Error error_answer_text(const HttpResponse& response) {
                                                   error->message);
         }
     }
-    return failure_in_words("服务请求失败：" + status_text(response.status));
+    return Error(ErrorCode::ServiceRequestRejected, "服务请求失败：" + status_text(response.status));
 }
 
 }  // namespace vokari::account

@@ -105,12 +105,6 @@ Status invalidate_access_token(const AccountClient& client, std::string_view rej
     return {};
 }
 
-Error failure_in_words(std::string words) {
-    Error failure;
-    failure.message = std::move(words);
-    return failure;
-}
-
 Error service_answer(ErrorCode code, std::string said_code, std::string message) {
     return Error(code, std::move(message)).about(std::move(said_code));
 }
@@ -179,7 +173,7 @@ bool decided_at_home(ErrorCode code) {
         case ErrorCode::NodeDiscoveryTimeout:
         case ErrorCode::NodeDiscoveryUnreachable:
         case ErrorCode::SessionStopped: return true;
-        default: return false;
+        default: return account_words_code(code);
     }
 }
 

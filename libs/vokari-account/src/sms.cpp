@@ -20,7 +20,7 @@ Task<Result<T>> post_and_read(const AccountClient& client, std::string path, std
 // Identity, token and re-check of a linking call, then its request raced against cancellation.
 Task<Result<std::pair<AccountIdentity, HttpResponse>>> bind_request(const AccountClient& client, std::string path,
                                                                          std::string body, const CancelReceiver& cancel) {
-    if (cancel.current()) co_return Fail(kBindCancelled);
+    if (cancel.current()) co_return Fail(ErrorCode::LinkCancelled, kBindCancelled);
     auto identity = signed_in_identity(client);
     if (!identity) co_return Fail(identity.error());
     auto token = co_await refresh_session(client);
@@ -30,7 +30,7 @@ Task<Result<std::pair<AccountIdentity, HttpResponse>>> bind_request(const Accoun
     if (!request) co_return Fail(request.error());
     auto signed_request = with_bearer(std::move(*request), std::move(*token));
     auto sent = co_await select_request_or_cancel(cancel, client, std::move(signed_request));
-    if (!sent) co_return Fail(kBindCancelled);
+    if (!sent) co_return Fail(ErrorCode::LinkCancelled, kBindCancelled);
     if (!*sent) co_return Fail(sent->error());
     co_return std::make_pair(std::move(*identity), std::move(**sent));
 }
@@ -45,28 +45,28 @@ Task<std::optional<Result<HttpResponse>>> select_request_or_cancel(const CancelR
 }
 
 Task<Result<SmsSendResponse>> sms_send_code(AccountClient client, std::string phone, CancelReceiver cancel) {
-    if (cancel.current()) co_return Fail(kLoginCancelled);
+    if (cancel.current()) co_return Fail(ErrorCode::SignInCancelled, kLoginCancelled);
     std::string path = "/v1/auth/sms/send";
     auto op = post_and_read<SmsSendResponse>(client, std::move(path), json_object({{"phone", phone}}));
     auto raced = co_await unless_cancelled(cancel, std::move(op));
-    if (!raced) co_return Fail(kLoginCancelled);
+    if (!raced) co_return Fail(ErrorCode::SignInCancelled, kLoginCancelled);
     co_return std::move(*raced);
 }
 
 Task<Result<Profile>> sms_verify(AccountClient client, std::string challenge_id, std::string code,
                                      CancelReceiver cancel) {
-    if (cancel.current()) co_return Fail(kLoginCancelled);
+    if (cancel.current()) co_return Fail(ErrorCode::SignInCancelled, kLoginCancelled);
     std::string path = "/v1/auth/sms/verify";
     auto op = post_and_read<TokenResponse>(client, std::move(path),
                                            json_object({{"challenge_id", challenge_id}, {"code", code}}));
     auto raced = co_await unless_cancelled(cancel, std::move(op));
-    if (!raced) co_return Fail(kLoginCancelled);
+    if (!raced) co_return Fail(ErrorCode::SignInCancelled, kLoginCancelled);
     if (!*raced) co_return Fail(raced->error());
     auto installed = co_await sign_in_tokens(client, std::move(**raced));
     if (!installed) co_return Fail(installed.error());
     if (cancel.current() || cancel.fired()) {
         (void)co_await logout(client);
-        co_return Fail(kLoginCancelled);
+        co_return Fail(ErrorCode::SignInCancelled, kLoginCancelled);
     }
     co_return co_await sync_profile(client);
 }
@@ -87,7 +87,7 @@ Task<Result<Profile>> bind_sms_verify(AccountClient client, std::string challeng
     if (!answered) co_return Fail(answered.error());
     auto bound = read_api_response<BoundResponse>(answered->second);
     if (!bound) co_return Fail(bound.error());
-    if (!bound->bound) co_return Fail("绑定未确认，请重试");
+    if (!bound->bound) co_return Fail(ErrorCode::LinkUnconfirmed, "绑定未确认，请重试");
     co_return co_await sync_profile_after_binding(client, answered->first, false);
 }
 

@@ -17,7 +17,7 @@ Result<std::shared_ptr<StartPrefetch>> StartPrefetch::create(const AccountClient
         if (!guard) return Fail(guard.error());
         const AccountSession& s = **guard;
         if (s.generation != identity->generation || !s.profile || s.profile->user.id != identity->user_id || s.logged_out) {
-            return Fail("账户状态已变化，请重试");
+            return Fail(ErrorCode::AccountSwitched, "账户状态已变化，请重试");
         }
     }
     auto prefetch = std::make_shared<StartPrefetch>(StartPrefetch{client, std::move(*identity), clicked_at, AsyncMutex::make(), std::nullopt});
@@ -27,7 +27,7 @@ Result<std::shared_ptr<StartPrefetch>> StartPrefetch::create(const AccountClient
 Task<Result<Profile>> fetch_profile_for_start(std::shared_ptr<StartPrefetch> prefetch) {
     const AccountClient& client = prefetch->client;
     if (auto current = ensure_identity_current(client, prefetch->identity); !current) co_return Fail(current.error());
-    Result<Profile> result = Fail("");
+    Result<Profile> result = Fail(ErrorCode::None);
     const std::optional<AccountIdentity> any_account;
     if (client.now() - prefetch->clicked_at >= std::chrono::seconds(30)) {
         result = co_await fetch_profile(client, any_account, true);
@@ -38,7 +38,7 @@ Task<Result<Profile>> fetch_profile_for_start(std::shared_ptr<StartPrefetch> pre
     }
     if (!result) co_return result;
     if (auto current = ensure_identity_current(client, prefetch->identity); !current) co_return Fail(current.error());
-    if (result->client_update && result->client_update->required) co_return Fail("请先升级 Vokari 客户端");
+    if (result->client_update && result->client_update->required) co_return Fail(ErrorCode::StartNotAdmitted, "请先升级 Vokari 客户端");
     co_return result;
 }
 

@@ -64,7 +64,7 @@ Result<std::optional<std::string>> load_token_store(const Url& base) {
     auto bytes = platform::read_file(token_store_path(base));
     if (!bytes) {
         if (platform::is_not_found(bytes.error())) return std::optional<std::string>();
-        return Fail(bytes.error().message);
+        return Fail(ErrorCode::CredentialsStoreFailed, bytes.error().message);
     }
     auto plain = platform::dpapi_unprotect(*bytes);
     if (!plain) {
@@ -73,15 +73,15 @@ Result<std::optional<std::string>> load_token_store(const Url& base) {
             return Fail(ErrorCode::CredentialsUnreadable,
                         "登录凭据无法解密：文件已损坏，或由其他用户或密钥保护（" + plain.error().message + "）");
         }
-        return Fail(plain.error().message);
+        return Fail(ErrorCode::CredentialsStoreFailed, plain.error().message);
     }
-    if (!utf8::valid(*plain)) return Fail(kTokenStoreDamaged);
+    if (!utf8::valid(*plain)) return Fail(ErrorCode::CredentialsStoreFailed, kTokenStoreDamaged);
     return std::optional<std::string>(std::move(*plain));
 }
 
 Status save_token_store(const Url& base, std::string_view token) {
     const auto path = token_store_path(base);
-    if (auto made = platform::create_directories(path.parent_path()); !made) return Fail(made.error().message);
+    if (auto made = platform::create_directories(path.parent_path()); !made) return Fail(ErrorCode::CredentialsStoreFailed, made.error().message);
     auto blob = platform::dpapi_protect(token);
     // A key file that is no key decrypts nothing: the new sign-in gets a new key.
     if (!blob && platform::is_undecryptable(blob.error())) {
@@ -90,12 +90,12 @@ Status save_token_store(const Url& base, std::string_view token) {
         if (*aside) blob = platform::dpapi_protect(token);
     }
     if (!blob && platform::is_undecryptable(blob.error())) return Fail(ErrorCode::CredentialsKeyDamaged);
-    if (!blob) return Fail(blob.error().message);
+    if (!blob) return Fail(ErrorCode::CredentialsStoreFailed, blob.error().message);
     // Written and flushed before the rename, so a crash leaves the old file or the new one.
     auto temp = path;
     temp.replace_extension(".dpapi.tmp");
     auto saved = app_paths::replace_file_via(path, temp, app_paths::ExistingTemp::Reuse, *blob);
-    if (!saved) return Fail(saved.error().message);
+    if (!saved) return Fail(ErrorCode::CredentialsStoreFailed, saved.error().message);
     return {};
 }
 
@@ -112,7 +112,7 @@ void remove_token_store_leftovers() {
 Status remove_token_store_file(const Url& base) {
     std::error_code ec;
     std::filesystem::remove(token_store_path(base), ec);
-    if (ec && ec != std::errc::no_such_file_or_directory) return Fail(kCannotClearStore);
+    if (ec && ec != std::errc::no_such_file_or_directory) return Fail(ErrorCode::SignOutIncomplete, kCannotClearStore);
     return {};
 }
 

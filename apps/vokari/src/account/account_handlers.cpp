@@ -55,7 +55,7 @@ Task<Result<account::AuthCapabilities>> capabilities_job(AccountClient client) {
 
 template <class R>
 std::function<R(std::string)> failed_with() {
-    return [](std::string text) { return R(account::Fail(text)); };
+    return [](std::string text) { return R(account::Fail(ErrorCode::AccountWorkerFailed, text)); };
 }
 
 template <class R>
@@ -98,7 +98,7 @@ bool apply_sign_in(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>&
     }
     if (cancelled.exchange(false)) {
         if (outcome) revoke_sign_in(*flows, client);
-        show(account::failure_in_words(std::string(kSignInCancelled)), false);
+        show(Error(ErrorCode::SignInCancelled, kSignInCancelled), false);
         return false;
     }
     if (!outcome) {

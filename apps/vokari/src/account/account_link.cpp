@@ -67,7 +67,7 @@ std::function<void(std::shared_ptr<engine::StartAdmission>, bool, api::ProviderK
         actions::PrefetchAccount account;
         account.check_account = [client = *client, link] { return check_profile(client, link->begin_work()); };
         (void)run_worker_job<Status>(actions::start_prefetch(std::move(account)),
-                                     [](std::string text) { return Status(Err(ErrorCode::None, std::move(text))); });
+                                     [](std::string text) { return Status(Err(ErrorCode::AccountWorkerFailed, std::move(text))); });
     };
 }
 
@@ -275,7 +275,7 @@ void run_startup_sync(ui::MainWindowWeak window, std::shared_ptr<AccountLink> li
     if (!client) return;
     start_worker<Result<account::Profile>>(
         window, sync_owned(*client, link->begin_work()),
-        [](std::string text) { return Result<account::Profile>(account::Fail(text)); },
+        [](std::string text) { return Result<account::Profile>(account::Fail(ErrorCode::AccountWorkerFailed, text)); },
         [window, link, startup, generation, delivered, limit_passed, last_reason](
             const ui::MainWindow& sw, Result<account::Profile> outcome) {
             if (startup->view_generation->load() == generation && restore_goes_on(*link, outcome)) {
@@ -316,7 +316,7 @@ void start_account_bootstrap(ui::MainWindowWeak window, std::shared_ptr<AccountL
     });
     auto body = [window, link, startup = std::move(shared), attached = std::move(attached), delivered, limit_passed,
                  last_reason] {
-        auto made = startup->create ? startup->create() : Result<account::AccountClient>(account::Fail(""));
+        auto made = startup->create ? startup->create() : Result<account::AccountClient>(account::Fail(ErrorCode::ServiceNotConfigured));
         if (made) link->attach(*made);
         link->settle();
         const bool has_client = made.has_value();

@@ -180,7 +180,7 @@ void open_recharge(const ui::MainWindow& w, const std::shared_ptr<AccountPages>&
     const auto generation = pages->generation->load();
     start_worker<Result<RechargeLink>>(
         w.as_weak(), recharge_link_job(*client, pages->link->begin_work()),
-        [](std::string text) { return Result<RechargeLink>(account::Fail(text)); },
+        [](std::string text) { return Result<RechargeLink>(account::Fail(ErrorCode::AccountWorkerFailed, text)); },
         [pages, generation, user](const ui::MainWindow& sw, Result<RechargeLink> made) {
             sw.account_controller().recharge_link_answered();
             if (pages->generation->load() != generation || signed_in_user(*pages) != user) return;
@@ -283,7 +283,7 @@ void check_client_update(const ui::MainWindow& w, const AccountPages& pages, con
     using Checked = Result<std::optional<account::Notice>>;
     start_worker<Checked>(
         w.as_weak(), update_check_job(client, pages.link->begin_work()),
-        [](std::string text) { return Checked(account::Fail(text)); },
+        [](std::string text) { return Checked(account::Fail(ErrorCode::AccountWorkerFailed, text)); },
         [stops = pages.stops](const ui::MainWindow& sw, Checked checked) {
             // Only a required update is worth a word before sign-in; the profile carries the rest.
             if (!checked || !*checked || !(*checked)->required) return;

@@ -116,7 +116,7 @@ void AccountTimers::poll_session_account() {
     if (session_refresh_running_->exchange(true)) return;
     start_worker<Result<account::Profile>>(
         deps_->window, refresh_owned(*client, deps_->link->begin_work()),
-        [](std::string text) { return Result<account::Profile>(account::Fail(text)); },
+        [](std::string text) { return Result<account::Profile>(account::Fail(ErrorCode::AccountWorkerFailed, text)); },
         [deps = deps_, running = session_refresh_running_](const ui::MainWindow& sw,
                                                            Result<account::Profile> outcome) {
             running->store(false);
@@ -145,7 +145,7 @@ void AccountTimers::follow_unsaved_sign_in() {
     std::shared_ptr<void> work = deps_->link->begin_work();
     start_worker<Status>(
         deps_->window, save_owned(held, work),
-        [](std::string text) { return Status(account::Fail(text)); },
+        [](std::string text) { return Status(account::Fail(ErrorCode::AccountWorkerFailed, text)); },
         [running = unsaved_save_running_, held](const ui::MainWindow& sw, const Status&) {
             *running = false;
             // Saved: the line and the account's word about the data folder go now. Not saved:

@@ -144,12 +144,12 @@ providers::ProviderStatus status_of(const Result<void, Error>& outcome) {
 
 // The meeting's failure as the engine takes it: its words, with the code it was raised with, so
 // that the window's text and the reports decide on the code (a refusal is no network trouble).
-// A step of the meeting's own, or words from outside with no code, failed before reaching the
-// service: a text error, as a start's own check.
+// A step of the meeting's own, words from outside with no code, or the account's failures only
+// its screens tell apart, failed before reaching the service: a text error, as a start's own check.
 providers::ProviderError error_text(const Error& failure) {
     using providers::ProviderError;
     std::string text = meeting_text(failure);
-    if (meeting_step_code(failure.code)) {
+    if (meeting_step_code(failure.code) || account_words_code(failure.code)) {
         return ProviderError::text_error(std::move(text)).coded(failure.code).handed_on();
     }
     if (failure.code != ErrorCode::None && !step_code(failure.code)) {

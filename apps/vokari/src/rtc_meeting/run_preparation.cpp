@@ -117,7 +117,7 @@ Task<Result<PreparedRun, Error>> prepare_run(MeetingShared& meeting, RunPreparat
     auto current = ensure_identity_current(meeting.account, meeting.identity);
     if (!current) co_return passed_error(current.error(), account::failure_text(current.error()));
     if (!run.admission) co_return meeting_error(ErrorCode::StartCancelled);
-    Result<Url> node = Fail(std::string());  // none yet: the node choice below gives it
+    Result<Url> node = Fail(ErrorCode::None);  // none yet: the node choice below gives it
 #ifdef VOKARI_TEST_SEAMS
     if (run.node) node = *run.node;
 #endif

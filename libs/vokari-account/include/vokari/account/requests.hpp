@@ -43,9 +43,9 @@ std::string status_text(unsigned status);
 template <class T>
 Result<T> read_api_response(const HttpResponse& response) {
     if (response.status < 200 || response.status > 299) return Fail(error_answer_text(response));
-    if (!response.body_complete) return Fail(kInvalidData);
+    if (!response.body_complete) return Fail(ErrorCode::ServiceAnswerInvalid, kInvalidData);
     auto record = T::deserialize(response.body);
-    if (!record) return Fail(kInvalidData);
+    if (!record) return Fail(ErrorCode::ServiceAnswerInvalid, kInvalidData);
     return std::move(*record);
 }
 

@@ -22,13 +22,12 @@
 namespace vokari::account {
 
 using Clock = std::chrono::steady_clock;
-// An account operation's failure is an Error: the code a caller decides by, when it was raised
-// with one, and as its message the words it is told in (the product's own sentence or the
-// service's message; empty when the code alone tells it). A refusal of the service keeps the code
-// it answered with, as the service spelled it, as the failure's subject. Nothing decides by the
-// words; the window takes them through failure_text().
-// Words alone, raised with no code.
-Error failure_in_words(std::string words);
+// An account operation's failure is an Error: the code a caller decides by, and as its message
+// the words it is told in (the product's own sentence or the service's message; empty when the
+// code alone tells it). A refusal of the service keeps the code it answered with, as the service
+// spelled it, as the failure's subject. Nothing decides by the words; the window takes them
+// through failure_text().
+
 // The service's refusal: `code` is what its answer's code reads as, `said_code` the code as it
 // came, `message` its message.
 Error service_answer(ErrorCode code, std::string said_code, std::string message);
@@ -42,10 +41,8 @@ inline constexpr std::string_view kStateUnavailable = "账户状态不可用";
 inline constexpr std::string_view kSignInFirst = "请先登录 Vokari";
 inline constexpr std::string_view kAccountSwitched = "账号已切换，绑定已停止";
 
+// Every failure is raised with its code; the words, where given, are what the user reads.
 inline Unexpected<Error> Fail(const Error& failure) { return {failure}; }
-inline Unexpected<Error> Fail(const std::string& text) { return {failure_in_words(text)}; }
-inline Unexpected<Error> Fail(std::string_view text) { return {failure_in_words(std::string(text))}; }
-inline Unexpected<Error> Fail(const char* text) { return {failure_in_words(std::string(text))}; }
 inline Unexpected<Error> Fail(ErrorCode code) { return {Error(code)}; }
 inline Unexpected<Error> Fail(ErrorCode code, std::string_view text) { return {Error(code, std::string(text))}; }
 

@@ -185,6 +185,45 @@ enum class ErrorCode : std::uint16_t {
     // the service-node list that got no answer: none in time, no connection
     NodeDiscoveryTimeout,
     NodeDiscoveryUnreachable,
+    // the account's failures that its own screens tell apart (account_words_code, from here to
+    // AccountWorkerFailed): the sign-in or a link of another sign-in cancelled by the user, refused
+    // by Google, its callback unreadable, a Google account another account holds, a link that
+    // needs a fresh sign-in or that the service did not confirm
+    SignInCancelled,
+    LinkCancelled,
+    GoogleAuthorizationFailed,
+    LoginCallbackInvalid,
+    GoogleAccountTaken,
+    ReauthenticationRequired,
+    LinkUnconfirmed,
+    // a sign-in that left no token, a sign-out the service or the secure store did not complete,
+    // stored credentials the system would not read or write (its words)
+    SignInIncomplete,
+    SignOutIncomplete,
+    CredentialsStoreFailed,
+    // the product's service: a request that could not be sent as built, an answer that refused
+    // without the service's words, an answer that cannot be read, a custom address in a release
+    // build
+    ServiceRequestInvalid,
+    ServiceRequestRejected,
+    ServiceAnswerInvalid,
+    ServiceAddressNotOfficial,
+    // the translation nodes: none measured yet, a node or address not allowed, their use refused,
+    // their list unavailable or unreadable, a selection for this start that failed already
+    NodeNotMeasured,
+    NodeAddressInvalid,
+    NodeAccessRefused,
+    NodeListUnavailable,
+    NodeListInvalid,
+    NodeSelectionFailed,
+    // the account's pages: a recharge link or an update notice that cannot be used, a support
+    // image that could not be fetched or read
+    RechargeLinkInvalid,
+    UpdateNoticeInvalid,
+    SupportImageUnavailable,
+    SupportImageInvalid,
+    // an account request's worker that ended without its result (its words)
+    AccountWorkerFailed,
     // (end of account and sign-in)
     // RTC desktop, managed meeting and venue
     // the RTC owner: a command its thread could not take or run, the thread itself, the
@@ -579,6 +618,12 @@ constexpr bool meeting_step_code(ErrorCode code) {
     return code >= ErrorCode::RtcAccountUnavailable && code <= ErrorCode::RtcVoiceUnsupported;
 }
 
+// The account's failures that only its own screens tell apart: on their way to a session they
+// count as words from outside, which the session's texts and reports name no code for.
+constexpr bool account_words_code(ErrorCode code) {
+    return code >= ErrorCode::SignInCancelled && code <= ErrorCode::AccountWorkerFailed;
+}
+
 // A part's own steps: they name where a failure happened, and its words tell what it was. Whoever
 // tells failures by a code of their own takes these as telling none.
 constexpr bool step_code(ErrorCode code) {
@@ -726,6 +771,31 @@ inline constexpr ErrorCodeName kErrorCodeNames[] = {
     {ErrorCode::PhoneTaken, "PHONE_TAKEN"},
     {ErrorCode::NodeDiscoveryTimeout, "NODE_DISCOVERY_TIMEOUT"},
     {ErrorCode::NodeDiscoveryUnreachable, "NODE_DISCOVERY_UNREACHABLE"},
+    {ErrorCode::SignInCancelled, "SIGN_IN_CANCELLED"},
+    {ErrorCode::LinkCancelled, "LINK_CANCELLED"},
+    {ErrorCode::GoogleAuthorizationFailed, "GOOGLE_AUTHORIZATION_FAILED"},
+    {ErrorCode::LoginCallbackInvalid, "LOGIN_CALLBACK_INVALID"},
+    {ErrorCode::GoogleAccountTaken, "GOOGLE_ACCOUNT_TAKEN"},
+    {ErrorCode::ReauthenticationRequired, "REAUTHENTICATION_REQUIRED"},
+    {ErrorCode::LinkUnconfirmed, "LINK_UNCONFIRMED"},
+    {ErrorCode::SignInIncomplete, "SIGN_IN_INCOMPLETE"},
+    {ErrorCode::SignOutIncomplete, "SIGN_OUT_INCOMPLETE"},
+    {ErrorCode::CredentialsStoreFailed, "CREDENTIALS_STORE_FAILED"},
+    {ErrorCode::ServiceRequestInvalid, "SERVICE_REQUEST_INVALID"},
+    {ErrorCode::ServiceRequestRejected, "SERVICE_REQUEST_REJECTED"},
+    {ErrorCode::ServiceAnswerInvalid, "SERVICE_ANSWER_INVALID"},
+    {ErrorCode::ServiceAddressNotOfficial, "SERVICE_ADDRESS_NOT_OFFICIAL"},
+    {ErrorCode::NodeNotMeasured, "NODE_NOT_MEASURED"},
+    {ErrorCode::NodeAddressInvalid, "NODE_ADDRESS_INVALID"},
+    {ErrorCode::NodeAccessRefused, "NODE_ACCESS_REFUSED"},
+    {ErrorCode::NodeListUnavailable, "NODE_LIST_UNAVAILABLE"},
+    {ErrorCode::NodeListInvalid, "NODE_LIST_INVALID"},
+    {ErrorCode::NodeSelectionFailed, "NODE_SELECTION_FAILED"},
+    {ErrorCode::RechargeLinkInvalid, "RECHARGE_LINK_INVALID"},
+    {ErrorCode::UpdateNoticeInvalid, "UPDATE_NOTICE_INVALID"},
+    {ErrorCode::SupportImageUnavailable, "SUPPORT_IMAGE_UNAVAILABLE"},
+    {ErrorCode::SupportImageInvalid, "SUPPORT_IMAGE_INVALID"},
+    {ErrorCode::AccountWorkerFailed, "ACCOUNT_WORKER_FAILED"},
     // (end of account and sign-in)
     // RTC desktop, managed meeting and venue
     {ErrorCode::RtcOwnerClosed, "RTC_OWNER_CLOSED"},
