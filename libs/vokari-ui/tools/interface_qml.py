@@ -93,8 +93,6 @@ def write_qml(table: Table, qml_dir: Path) -> None:
         "    // The controls the pickers opened from, handed in by the control as it opens its picker (the",
         "    // language picker's: the header's language pair or route sides). Only the window's items",
         "    // read them: a picker opens at its control.",
-        "    property Item device_picker_opener: null",
-        "    property Item node_picker_opener: null",
         "    property Item language_picker_opener: null",
         "    // The controls the tour, the ear-monitor card and the voice list stand beside, handed in by",
         "    // the screens that show them. View-only: each overlay reads its control's place in the",

@@ -60,6 +60,8 @@ Rectangle {
         ? [[0, mode_hint.implicitWidth, -1, 1], [hint_tail.implicitWidth, hint_tail.implicitWidth, hint_tail.implicitWidth, 0]]
         : [[0, mode_hint.implicitWidth, -1, 1]])
 
+    // The control the device picker is about to open at, handed up to the window that shows the picker.
+    signal device_picker_opening(Item opener)
     signal session_clicked()
     signal session_activate()
 
@@ -80,7 +82,7 @@ Rectangle {
     function open_picker(input, role, chip) {
         if (!window)
             return
-        window.device_picker_opener = chip
+        device_picker_opening(chip)
         window.devices_controller.open_device_picker(input, role)
     }
 
@@ -144,7 +146,7 @@ Rectangle {
                 focus_return: root.window ? !root.window.settings.settings_visible && !root.window.devices.device_picker_open
                                             && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === WindowEnums.LiveMicrophoneRole : false
                 onClicked: root.open_picker(true, WindowEnums.LiveMicrophoneRole, mic_chip)
-                DeviceChipHotspot { window: root.window; role: WindowEnums.LiveMicrophoneRole; capture: true }
+                DeviceChipHotspot { window: root.window; role: WindowEnums.LiveMicrophoneRole; capture: true; onOpening: (opener) => root.device_picker_opening(opener) }
             }
         }
 
@@ -176,7 +178,7 @@ Rectangle {
                 focus_return: root.window ? !root.window.settings.settings_visible && !root.window.devices.device_picker_open
                                             && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === WindowEnums.LiveSpeakerRole : false
                 onClicked: root.open_picker(false, WindowEnums.LiveSpeakerRole, speaker_chip)
-                DeviceChipHotspot { window: root.window; role: WindowEnums.LiveSpeakerRole; capture: false }
+                DeviceChipHotspot { window: root.window; role: WindowEnums.LiveSpeakerRole; capture: false; onOpening: (opener) => root.device_picker_opening(opener) }
             }
         }
 

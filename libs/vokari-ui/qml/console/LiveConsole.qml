@@ -10,6 +10,9 @@ Item {
     id: root
 
     required property MainWindowInterface window
+    // The controls the node and device pickers are about to open at, handed up to the window.
+    signal node_picker_opening(Item opener)
+    signal device_picker_opening(Item opener)
 
     // ---- the window as the page reads it (defaults while the window is gone)
     readonly property bool venue: window ? window.session.session_mode === WindowEnums.Venue : false
@@ -183,6 +186,8 @@ Item {
                 width: root.content_width
                 row_width: root.card_row_width
                 window: root.window
+                onNode_picker_opening: (opener) => root.node_picker_opening(opener)
+                onDevice_picker_opening: (opener) => root.device_picker_opening(opener)
             }
             HostedPanel {
                 active: root.venue
@@ -259,6 +264,7 @@ Item {
                 width: root.content_width
                 row_width: root.card_row_width
                 window: root.window
+                onDevice_picker_opening: (opener) => root.device_picker_opening(opener)
             }
         }
     }

@@ -8,6 +8,9 @@ Rectangle {
 
     required property MainWindowInterface window
     property real row_width: 0
+    // The controls the node and device pickers are about to open at, handed up to the window.
+    signal node_picker_opening(Item opener)
+    signal device_picker_opening(Item opener)
     readonly property AccountState account: window ? window.account : null
     readonly property SessionState session: window ? window.session : null
     readonly property ShellState shell: window ? window.shell : null
@@ -45,7 +48,7 @@ Rectangle {
     function picker(input, role, row) {
         if (!window)
             return
-        window.device_picker_opener = row
+        device_picker_opening(row)
         window.devices_controller.open_device_picker(input, role)
     }
     // The service card's answers: the key dialog, the billing mode, the missing key's way to a key.
@@ -115,7 +118,7 @@ Rectangle {
                 detail: root.window && root.window.session.microphone_off ? UiText.pick("不翻译我说的话", "your speech won't be translated") : ""
                 focus_requested: root.focus_request(WindowEnums.ConsoleMicrophoneRole)
                 onClicked: root.picker(true, WindowEnums.ConsoleMicrophoneRole, microphone_picker)
-                DeviceChipHotspot { window: root.window; role: WindowEnums.ConsoleMicrophoneRole; capture: true }
+                DeviceChipHotspot { window: root.window; role: WindowEnums.ConsoleMicrophoneRole; capture: true; onOpening: (opener) => root.device_picker_opening(opener) }
             }
             Item {
                 x: microphone_row.cells[6]
@@ -157,7 +160,7 @@ Rectangle {
                                                           root.window.session.active_voice_output_index) : ""
                 focus_requested: root.focus_request(WindowEnums.ConsoleSpeakerRole)
                 onClicked: root.picker(false, WindowEnums.ConsoleSpeakerRole, speaker_picker)
-                DeviceChipHotspot { window: root.window; role: WindowEnums.ConsoleSpeakerRole; capture: false }
+                DeviceChipHotspot { window: root.window; role: WindowEnums.ConsoleSpeakerRole; capture: false; onOpening: (opener) => root.device_picker_opening(opener) }
             }
             HostedPanel {
                 id: hint_loader
@@ -206,7 +209,7 @@ Rectangle {
                 onClicked: {
                     if (!root.window)
                         return
-                    root.window.node_picker_opener = route_picker
+                    root.node_picker_opening(route_picker)
                     root.window.devices_controller.toggle_region_picker()
                 }
             }

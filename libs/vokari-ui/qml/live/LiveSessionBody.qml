@@ -8,6 +8,9 @@ Rectangle {
     objectName: "LiveSessionBody"
 
     required property MainWindowInterface window
+    // The controls the node and device pickers are about to open at, handed up to the window.
+    signal node_picker_opening(Item opener)
+    signal device_picker_opening(Item opener)
     readonly property SessionState session: window ? window.session : null
     readonly property HistoryState history: window ? window.history : null
     readonly property ShellState shell: window ? window.shell : null
@@ -32,7 +35,11 @@ Rectangle {
         objectName: "console_slot"
         anchors.fill: parent
         active: !root.captions && !root.busy
-        sourceComponent: LiveConsole { window: root.window }
+        sourceComponent: LiveConsole {
+            window: root.window
+            onNode_picker_opening: (opener) => root.node_picker_opening(opener)
+            onDevice_picker_opening: (opener) => root.device_picker_opening(opener)
+        }
         onLoaded: tracker.start(item)
     }
     LiveConsoleTracker {

@@ -8,6 +8,9 @@ Item {
     objectName: "LiveSessionHeader"
 
     required property MainWindowInterface window
+    // The controls the node and device pickers are about to open at, handed up to the window.
+    signal node_picker_opening(Item opener)
+    signal device_picker_opening(Item opener)
 
     readonly property bool live_mode: window !== null && (window.session.session_mode === WindowEnums.Meeting || window.session.session_mode === WindowEnums.Venue)
     readonly property bool personal_running: live_mode && window.session.session_mode !== WindowEnums.Venue && window.session.session_active
@@ -41,6 +44,8 @@ Item {
         }
         LiveSessionBody {
             window: root.window
+            onNode_picker_opening: (opener) => root.node_picker_opening(opener)
+            onDevice_picker_opening: (opener) => root.device_picker_opening(opener)
             width: root.width
             height: root.body_height
         }
@@ -52,6 +57,7 @@ Item {
             sourceComponent: ControlBar {
                 window: root.window
                 width: root.width
+                onDevice_picker_opening: (opener) => root.device_picker_opening(opener)
             }
         }
     }

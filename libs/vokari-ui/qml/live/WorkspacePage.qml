@@ -8,6 +8,9 @@ Item {
     objectName: "WorkspacePage"
 
     required property MainWindowInterface window
+    // The controls the node and device pickers are about to open at, for the window's picker layers.
+    signal node_picker_opening(Item opener)
+    signal device_picker_opening(Item opener)
     readonly property SessionState session: window ? window.session : null
     readonly property HistoryState history: window ? window.history : null
     readonly property ShellState shell: window ? window.shell : null
@@ -242,6 +245,8 @@ Item {
             model: root.live_mode ? [root.mode] : []
             delegate: LiveSessionHeader {
                 window: root.window
+                onNode_picker_opening: (opener) => root.node_picker_opening(opener)
+                onDevice_picker_opening: (opener) => root.device_picker_opening(opener)
                 width: content.width
                 height: content.height
             }

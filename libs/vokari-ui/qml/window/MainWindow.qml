@@ -155,12 +155,19 @@ MainWindowInterface {
             id: workspace_layer
             slot: 0
             active: !root.setup.first_run_wizard_open && !root.account.sign_in_required
-            sourceComponent: WorkspacePage { window: root }
+            sourceComponent: WorkspacePage {
+                window: root
+                onNode_picker_opening: (opener) => node_picker_layer.opener = opener
+                onDevice_picker_opening: (opener) => capture_picker_layer.opener = opener
+            }
         }
         WindowLayer {
+            id: node_picker_layer
+            // The row it opens at, handed over by the workspace as the row opens it.
+            property Item opener: null
             slot: 1
             active: root.account.region_picker_open
-            sourceComponent: ServiceNodePicker { window: root }
+            sourceComponent: ServiceNodePicker { window: root; opener: node_picker_layer.opener }
         }
         WindowLayer {
             slot: 2
@@ -197,9 +204,11 @@ MainWindowInterface {
         }
         WindowLayer {
             id: capture_picker_layer
+            // The selector it opens at, handed over by the workspace as the selector opens it.
+            property Item opener: null
             slot: 8
             active: root.devices.device_picker_open && root.devices.device_picker_has_role
-            sourceComponent: CaptureSourcePicker { objectName: "CaptureSourcePicker"; window: root }
+            sourceComponent: CaptureSourcePicker { objectName: "CaptureSourcePicker"; window: root; opener: capture_picker_layer.opener }
         }
         WindowLayer {
             id: output_picker_layer
