@@ -8,9 +8,10 @@ Item {
     objectName: "LiveSessionHeader"
 
     required property MainWindowInterface window
-    // The controls the node and device pickers are about to open at, handed up to the window.
+    // The controls the node, device and language pickers are about to open at, handed up to the window.
     signal node_picker_opening(Item opener)
     signal device_picker_opening(Item opener)
+    signal language_picker_opening(Item opener)
 
     readonly property bool live_mode: window !== null && (window.session.session_mode === WindowEnums.Meeting || window.session.session_mode === WindowEnums.Venue)
     readonly property bool personal_running: live_mode && window.session.session_mode !== WindowEnums.Venue && window.session.session_active
@@ -23,6 +24,7 @@ Item {
         LiveHeader {
             id: header
             window: root.window
+            onLanguage_picker_opening: (opener) => root.language_picker_opening(opener)
             width: root.width
         }
         Loader {

@@ -8,9 +8,11 @@ Item {
     objectName: "WorkspacePage"
 
     required property MainWindowInterface window
-    // The controls the node and device pickers are about to open at, for the window's picker layers.
+    // The controls the node, device and language pickers are about to open at, for the window's
+    // picker layers.
     signal node_picker_opening(Item opener)
     signal device_picker_opening(Item opener)
+    signal language_picker_opening(Item opener)
     readonly property SessionState session: window ? window.session : null
     readonly property HistoryState history: window ? window.history : null
     readonly property ShellState shell: window ? window.shell : null
@@ -247,6 +249,7 @@ Item {
                 window: root.window
                 onNode_picker_opening: (opener) => root.node_picker_opening(opener)
                 onDevice_picker_opening: (opener) => root.device_picker_opening(opener)
+                onLanguage_picker_opening: (opener) => root.language_picker_opening(opener)
                 width: content.width
                 height: content.height
             }

@@ -159,6 +159,7 @@ MainWindowInterface {
                 window: root
                 onNode_picker_opening: (opener) => node_picker_layer.opener = opener
                 onDevice_picker_opening: (opener) => capture_picker_layer.opener = opener
+                onLanguage_picker_opening: (opener) => language_picker_layer.opener = opener
             }
         }
         WindowLayer {
@@ -180,9 +181,12 @@ MainWindowInterface {
             sourceComponent: ServicePickerDialog { window: root }
         }
         WindowLayer {
+            id: language_picker_layer
+            // The header's language pair or route sides it opens under, handed over by the workspace.
+            property Item opener: null
             slot: 4
             active: root.devices.language_picker_open
-            sourceComponent: LanguagePickerOverlay { objectName: "LanguagePickerOverlay"; window: root }
+            sourceComponent: LanguagePickerOverlay { objectName: "LanguagePickerOverlay"; window: root; opener: language_picker_layer.opener }
         }
         WindowLayer {
             slot: 5
