@@ -62,6 +62,8 @@ Rectangle {
 
     // The control the device picker is about to open at, handed up to the window that shows the picker.
     signal device_picker_opening(Item opener)
+    // The ear-monitor card and the tour's last step stand beside the pill.
+    readonly property Item ear_monitor_button: ear_loader.item as Item
     signal session_clicked()
     signal session_activate()
 
@@ -193,13 +195,6 @@ Rectangle {
                 devices: root.devices
                 onClicked: if (root.window) root.window.devices_controller.toggle_ear_monitor_panel()
             }
-        }
-        // The ear-monitor card and the tour's last step stand beside the pill.
-        Binding {
-            target: root.window
-            when: root.window !== null
-            property: "ear_monitor_button_item"
-            value: ear_loader.item
         }
 
         Item {

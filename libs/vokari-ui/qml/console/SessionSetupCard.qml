@@ -28,6 +28,7 @@ Rectangle {
         window.service_page.workspace_save_state) : false
     readonly property bool voice_row_usable: window ? (window.session.active_service_provider === WindowEnums.Doubao
                                                        || window.session.active_service_provider === WindowEnums.Qwen) : false
+    // The console's voice list drops from this row.
     readonly property alias voice_row: voice_picker_row
     readonly property real card_height: (show_service_panel ? 263 : 211) + (show_missing_key ? 52 : 0)
                                         + (show_pricing ? 52 : 0)
@@ -226,13 +227,6 @@ Rectangle {
                     if (root.window && root.voice_row_usable)
                         root.window.devices_controller.toggle_console_voice_list(root.venue)
                 }
-            }
-            // The console's voice list drops from this row.
-            Binding {
-                target: root.window
-                when: root.window !== null
-                property: "hosted_voice_chip_item"
-                value: voice_picker_row
             }
             HostedPanel {
                 active: root.show_set_key

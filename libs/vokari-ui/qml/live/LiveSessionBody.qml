@@ -11,6 +11,11 @@ Rectangle {
     // The controls the node and device pickers are about to open at, handed up to the window.
     signal node_picker_opening(Item opener)
     signal device_picker_opening(Item opener)
+    // The console's controls the tour and the console's voice list stand beside, while the console
+    // is shown.
+    readonly property Item devices_card: console_slot.item ? (console_slot.item as LiveConsole).devices_card : null
+    readonly property Item meeting_audio_row: console_slot.item ? (console_slot.item as LiveConsole).meeting_audio_row : null
+    readonly property Item hosted_voice_chip: console_slot.item ? (console_slot.item as LiveConsole).hosted_voice_chip : null
     readonly property SessionState session: window ? window.session : null
     readonly property HistoryState history: window ? window.history : null
     readonly property ShellState shell: window ? window.shell : null

@@ -173,7 +173,12 @@ MainWindowInterface {
         WindowLayer {
             slot: 2
             active: root.setup.guide_tour_shown
-            sourceComponent: GuideTour { window: root }
+            // It points at the workspace's controls, each step at its own.
+            sourceComponent: GuideTour {
+                readonly property WorkspacePage workspace: workspace_layer.item as WorkspacePage
+                window: root
+                targets: workspace ? [workspace.devices_card, workspace.meeting_audio_row, workspace.ear_monitor_button] : []
+            }
         }
         WindowLayer {
             slot: 3
@@ -191,7 +196,12 @@ MainWindowInterface {
         WindowLayer {
             slot: 5
             active: root.devices.ear_monitor_panel_open && root.session.session_mode !== WindowEnums.Venue
-            sourceComponent: EarMonitorPanel { objectName: "EarMonitorPanel"; window: root }
+            sourceComponent: EarMonitorPanel {
+                readonly property WorkspacePage workspace: workspace_layer.item as WorkspacePage
+                objectName: "EarMonitorPanel"
+                window: root
+                button: workspace ? workspace.ear_monitor_button : null
+            }
         }
         WindowLayer {
             id: settings_window_layer
@@ -229,7 +239,13 @@ MainWindowInterface {
                 id: voice_list
                 readonly property int kind: root.devices.list_overlay_kind
                 readonly property bool hosted: kind >= WindowEnums.HostedPanel
-                readonly property rect voice_anchor: voice_opener.rect
+                // Each move of the chip or field or of an item holding it changes its place, and its
+                // box is then mapped into the list again.
+                readonly property rect voice_anchor: {
+                    void voice_opener.rect
+                    const opener = voice_opener.item
+                    return opener ? opener.mapToItem(voice_list, 0, 0, opener.width, opener.height) : Qt.rect(0, 0, 0, 0)
+                }
                 readonly property int page: root.settings.settings_page
                 rows: root.devices_controller.voice_rows
                 current: root.devices.list_overlay_selected
@@ -243,10 +259,12 @@ MainWindowInterface {
                 anchor: anchored ? voice_anchor : Qt.rect(0, 0, 0, 0)
                 onChosen: (index) => root.devices_controller.choose_list_row(index)
                 onDismissed: root.navigation.close(WindowEnums.VoicePicker)
+                readonly property WorkspacePage workspace: workspace_layer.item as WorkspacePage
                 // The chip's box is its 32 px row, without the focus ring.
                 ItemPlace {
                     id: voice_opener
-                    item: voice_list.hosted ? root.hosted_voice_chip_item : root.settings_voice_field_item
+                    item: voice_list.hosted ? (voice_list.workspace ? voice_list.workspace.hosted_voice_chip : null)
+                                            : root.settings_voice_field_item
                 }
             }
         }
