@@ -209,6 +209,28 @@ Item {
             compare(win.devices.ear_monitor_panel_open, false)
         }
 
+        // On the window the card stands above the control bar's own button, handed over by the
+        // workspace: right edges aligned, 12 px above it.
+        function test_the_window_card_stands_at_the_control_bar_button() {
+            win.write_for_test("ear_monitor_panel_open", false)
+            tryVerify(() => !panel)
+            const shown = createTemporaryObject(workspace_component, scene)
+            shown.show()
+            const button = findChild(shown.contentItem, "ear_monitor_button")
+            verify(button)
+            tryVerify(() => button.width > 0)
+            shown.write_for_test("ear_monitor_panel_open", true)
+            const layer = findChild(shown.contentItem, "EarMonitorPanel")
+            verify(layer)
+            compare(layer.button, button)
+            const c = findChild(layer, "monitor_card")
+            const b = button.mapToItem(null, 0, 0)
+            tryVerify(() => {
+                const p = c.mapToItem(null, 0, 0)
+                return p.x + c.width === b.x + button.width && p.y + c.height === b.y - 12
+            }, 5000, JSON.stringify([c.mapToItem(null, 0, 0), c.width, c.height, b, button.width]))
+        }
+
         // On the window the card takes the keyboard as the panel opens, and its controls stand in
         // the window's Tab chain after the workspace's: Tab walks them and on into the workspace,
         // Shift+Tab from the card back to the workspace's last control, which the panel leaves usable.
