@@ -90,11 +90,6 @@ def write_qml(table: Table, qml_dir: Path) -> None:
         "InterfaceWindow {",
         "    id: interface_root",
         "",
-        "    // The settings' voice field the voice list drops from, handed in by the settings pages.",
-        "    // View-only: the list reads the field's place in the window itself, and no state object",
-        "    // or controller sees it.",
-        "    property Item settings_voice_field_item: null",
-        "",
     ]
     held = {p.name: table.holder(p) for p in table.properties if table.holder(p)}
     for prop in table.properties:

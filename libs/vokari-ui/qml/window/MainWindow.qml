@@ -209,7 +209,11 @@ MainWindowInterface {
             window_escape_enabled: key_rules.escape_enabled
             onWindow_escape: key_rules.run_escape()
             active: root.settings.settings_visible
-            sourceComponent: SettingsWindow { window: root; settings_state: root.settings }
+            sourceComponent: SettingsWindow {
+                window: root
+                settings_state: root.settings
+                onVoice_list_opening: (field) => voice_list_layer.settings_field = field
+            }
         }
         WindowLayer {
             slot: 7
@@ -231,6 +235,9 @@ MainWindowInterface {
             sourceComponent: OutputDevicePicker { objectName: "OutputDevicePicker"; window: root }
         }
         WindowLayer {
+            id: voice_list_layer
+            // The settings page's voice field the list last opened from, handed over as it opens.
+            property Item settings_field: null
             slot: 10
             active: root.devices.list_overlay_open
             // It drops from the settings' voice field or the console's voice chip that opened it;
@@ -264,7 +271,7 @@ MainWindowInterface {
                 ItemPlace {
                     id: voice_opener
                     item: voice_list.hosted ? (voice_list.workspace ? voice_list.workspace.hosted_voice_chip : null)
-                                            : root.settings_voice_field_item
+                                            : voice_list_layer.settings_field
                 }
             }
         }
