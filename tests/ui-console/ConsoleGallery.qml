@@ -106,6 +106,7 @@ Rectangle {
         sourceComponent: LiveConsole { window: scene.win }
     }
     Loader {
+        id: bar_loader
         active: scene.page.startsWith("bar") || scene.page === "ear-monitor"
         // The narrow bar is the one of the smallest window.
         width: scene.page === "bar-notice-narrow" ? 728 : 1028
@@ -115,6 +116,9 @@ Rectangle {
     Loader {
         active: scene.page === "ear-monitor"
         anchors.fill: parent
-        sourceComponent: EarMonitorPanel { window: scene.win }
+        sourceComponent: EarMonitorPanel {
+            window: scene.win
+            button: bar_loader.item ? (bar_loader.item as ControlBar).ear_monitor_button : null
+        }
     }
 }

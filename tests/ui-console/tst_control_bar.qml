@@ -46,6 +46,7 @@ Item {
         function init() {
             win = createTemporaryObject(window_component, scene)
             bar = createTemporaryObject(bar_component, scene, { window: win })
+            bar.device_picker_opening.connect(hand_over)
             fired = []
             // The starts and stops are the session and venue controllers' signals, the rest the window's callbacks.
             win.session_controller.start_requested.connect(() => fired.push("start_clicked"))
@@ -57,6 +58,11 @@ Item {
         function cleanup() {
             Theme.dark_mode = false
             TestHooks.set_english(false)
+        }
+        // The bar stands outside the window's workspace here: its openings go to the window's
+        // device picker as the workspace hands them on.
+        function hand_over(opener) {
+            findChild(win.contentItem, "layer_8").opener = opener
         }
         function set_state(state) {
             for (const key in state)
@@ -486,7 +492,7 @@ Item {
             compare(ring.visible, true)
             // The chips' rectangles are where the picker opens.
             mouseClick(findChild(mic, "chip_pointer"))
-            compare(win.device_picker_opener, mic)
+            compare(findChild(win.contentItem, "CaptureSourcePicker").opener, mic)
             const p = mic.mapToItem(null, 0, 0)
             const anchor = picker_anchor()
             compare(anchor.x, p.x)
@@ -505,6 +511,7 @@ Item {
         function test_picker_opens_at_the_chip_after_a_host_moved_it() {
             const host = createTemporaryObject(host_component, scene)
             const moved = createTemporaryObject(bar_component, host, { window: win })
+            moved.device_picker_opening.connect(hand_over)
             const mic = findChild(moved, "mic_chip")
             host.x = -37
             host.y = 11

@@ -13,11 +13,12 @@ Item {
         id: window_component
         MainWindow {}
     }
+    // The ear-monitor button as the window hands it to the panel: an item at a known place.
+    property Item ear_button: null
     Component {
         id: panel_component
-        EarMonitorPanel {}
+        EarMonitorPanel { button: scene.ear_button }
     }
-    // The ear-monitor button as the window finds it: an item at a known place.
     Component {
         id: button_stand_in
         Item {}
@@ -80,7 +81,7 @@ Item {
         }
         function place_button(x, y, w, h) {
             const button = createTemporaryObject(button_stand_in, win.contentItem, { x: x, y: y, width: w, height: h })
-            win.ear_monitor_button_item = button
+            scene.ear_button = button
         }
         function card() {
             return findChild(panel, "monitor_card")
@@ -116,6 +117,8 @@ Item {
             panel = null
             const layer = findChild(win.contentItem, "EarMonitorPanel")
             verify(layer)
+            // This window has no control bar: the stand-in is its button.
+            layer.button = Qt.binding(() => scene.ear_button)
             const c = findChild(layer, "monitor_card")
             const corner = () => {
                 const p = c.mapToItem(null, 0, 0)
@@ -206,6 +209,28 @@ Item {
             compare(win.devices.ear_monitor_panel_open, false)
         }
 
+        // On the window the card stands above the control bar's own button, handed over by the
+        // workspace: right edges aligned, 12 px above it.
+        function test_the_window_card_stands_at_the_control_bar_button() {
+            win.write_for_test("ear_monitor_panel_open", false)
+            tryVerify(() => !panel)
+            const shown = createTemporaryObject(workspace_component, scene)
+            shown.show()
+            const button = findChild(shown.contentItem, "ear_monitor_button")
+            verify(button)
+            tryVerify(() => button.width > 0)
+            shown.write_for_test("ear_monitor_panel_open", true)
+            const layer = findChild(shown.contentItem, "EarMonitorPanel")
+            verify(layer)
+            compare(layer.button, button)
+            const c = findChild(layer, "monitor_card")
+            const b = button.mapToItem(null, 0, 0)
+            tryVerify(() => {
+                const p = c.mapToItem(null, 0, 0)
+                return p.x + c.width === b.x + button.width && p.y + c.height === b.y - 12
+            }, 5000, JSON.stringify([c.mapToItem(null, 0, 0), c.width, c.height, b, button.width]))
+        }
+
         // On the window the card takes the keyboard as the panel opens, and its controls stand in
         // the window's Tab chain after the workspace's: Tab walks them and on into the workspace,
         // Shift+Tab from the card back to the workspace's last control, which the panel leaves usable.
@@ -268,7 +293,7 @@ Item {
             mouseClick(findChild(ear, "monitor_touch"))
             compare(win.devices.ear_monitor_panel_open, true)
             compare(win.devices.language_picker_open, false)
-            compare(win.ear_monitor_button_item, ear)
+            compare(button.ear_monitor_button, ear)
             compare(ear.height, 42)
             // In venue interpretation an activation changes nothing.
             win.write_for_test("ear_monitor_panel_open", false)

@@ -422,7 +422,7 @@ Item {
             const view = findChild(page, "console_view")
             waitForRendering(page)
             verify(view.contentHeight > 400)
-            const card_y = () => win.devices_card_item.mapToItem(null, 0, 0).y
+            const card_y = () => page.devices_card.mapToItem(null, 0, 0).y
             const before = card_y()
             mouseWheel(view, 500, 150, 0, -120)
             compare(view.contentY, 48)
@@ -449,7 +449,7 @@ Item {
         function test_devices_card_rectangle_is_published() {
             waitForRendering(page)
             const card = findChild(page, "SessionSetupCard")
-            compare(win.devices_card_item, card)
+            compare(page.devices_card, card)
             compare(card.width, 696)
             compare(card.height, 211)
         }

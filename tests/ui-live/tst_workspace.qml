@@ -293,7 +293,7 @@ Item {
             compare(win.devices.language_picker_slot, 2)
             compare(row.open_side, 2)
             // The picker opens under the side's chip: the row hands itself in as it opens it.
-            compare(win.language_picker_opener, row)
+            compare(findChild(win.contentItem, "LanguagePickerOverlay").opener, row)
             row.open_side_picker(2)
             verify(!win.devices.language_picker_open)
             compare(row.open_side, -1)

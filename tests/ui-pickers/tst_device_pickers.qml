@@ -21,7 +21,11 @@ Item {
             property MainWindowInterface host: null
             property int role: WindowEnums.NoDeviceRole
             property bool capture: false
-            DeviceChipHotspot { window: opener.host; role: opener.role; capture: opener.capture }
+            signal device_picker_opening(Item opener)
+            DeviceChipHotspot {
+                window: opener.host; role: opener.role; capture: opener.capture
+                onOpening: (item) => opener.device_picker_opening(item)
+            }
         }
     }
     // A row whose width a layout sets, with an opener at its right end.
@@ -74,8 +78,15 @@ Item {
             return findChild(win.contentItem, name)
         }
         function place(role, x, y, w, h) {
-            return createTemporaryObject(opener_component, win.contentItem,
-                                         { host: win, role: role, capture: role === WindowEnums.ConsoleMicrophoneRole || role === WindowEnums.LiveMicrophoneRole, x: x, y: y, width: w, height: h })
+            const opener = createTemporaryObject(opener_component, win.contentItem,
+                                                 { host: win, role: role, capture: role === WindowEnums.ConsoleMicrophoneRole || role === WindowEnums.LiveMicrophoneRole, x: x, y: y, width: w, height: h })
+            opener.device_picker_opening.connect(hand_over)
+            return opener
+        }
+        // The openers stand outside the workspace here: their openings go to the window's device
+        // picker as the workspace hands them on.
+        function hand_over(opener) {
+            findChild(win.contentItem, "layer_8").opener = opener
         }
         // The six selectors' openers, by role.
         function publish_all() {
@@ -89,7 +100,7 @@ Item {
         }
         // An opening as a selector makes it: the selector hands itself in, then asks.
         function open_at(opener, capture, role) {
-            win.device_picker_opener = opener
+            hand_over(opener)
             win.devices_controller.open_device_picker(capture, role)
         }
         function hotspot(opener) {

@@ -75,11 +75,13 @@ Item {
         }
         // Openings as the header's chips make them: the chips' holder hands itself in, then asks.
         function open_side(side) {
-            win.language_picker_opener = findChild(win.contentItem, "LanguageSwapChip")
+            const pair = findChild(win.contentItem, "LanguageSwapChip")
+            pair.language_picker_opening(pair)
             win.devices_controller.open_language_picker(side)
         }
         function open_slot(slot) {
-            win.language_picker_opener = findChild(win.contentItem, "LanguageSidesRow")
+            // The route's sides hand themselves in through the header.
+            findChild(win.contentItem, "LiveHeader").language_picker_opening(findChild(win.contentItem, "LanguageSidesRow"))
             win.devices_controller.open_language_picker_secondary(slot)
         }
         function key(k, modifiers) {
@@ -259,7 +261,7 @@ Item {
                 compare(spot.x, Math.max(chip.x, 252), "slot " + slot)
                 compare(spot.x + spot.width, Math.min(chip.x + chip.width, win.width), "slot " + slot)
             }
-            win.language_picker_opener = null
+            findChild(win.contentItem, "layer_4").opener = null
             compare(item("slot_hotspot_3").x, 252)
             compare(item("slot_hotspot_3").width, 0)
         }

@@ -102,6 +102,9 @@ Item {
         function test_meeting_speaker_label_and_picker() {
             win.write_for_test("windows_platform", true)
             const strip = make(meeting_speaker)
+            // The row stands outside the workspace here: its openings go to the window's device
+            // picker as the workspace hands them on.
+            strip.device_picker_opening.connect((opener) => findChild(win.contentItem, "layer_8").opener = opener)
             const row = findChild(strip, "row")
             compare(row.label, win.devices.headphones_capture_label)
             win.write_for_test("hifi_cable_ready", true)
@@ -114,7 +117,7 @@ Item {
             mouseClick(row)
             verify(win.devices.device_picker_open)
             compare(win.devices.device_picker_role, WindowEnums.SpeakerRouteRole)
-            compare(win.device_picker_opener, row)
+            compare(findChild(win.contentItem, "CaptureSourcePicker").opener, row)
             compare(findChild(win.contentItem, "CaptureSourcePicker").anchor.y, 309.5)
             compare(findChild(win.contentItem, "CaptureSourcePicker").anchor_y, 303.5)
             // The keyboard goes to the open picker.

@@ -31,7 +31,8 @@ Item {
         property var chosen: []
     }
     FocusScope { id: window_keys }
-    // The row that opens the picker, in the host window.
+    // The row that opens the picker, in the host window, handed to the picker as it opens.
+    property Item opener: null
     Component {
         id: opener_component
         Item {}
@@ -59,12 +60,11 @@ Item {
         }
 
         function place_opener(r) {
-            const opener = createTemporaryObject(opener_component, host.contentItem, { x: r.x, y: r.y, width: r.width, height: r.height })
-            host.node_picker_opener = opener
+            scene.opener = createTemporaryObject(opener_component, host.contentItem, { x: r.x, y: r.y, width: r.width, height: r.height })
         }
 
         function make() {
-            const p = createTemporaryObject(picker_component, scene, { window: host })
+            const p = createTemporaryObject(picker_component, scene, { window: host, opener: scene.opener })
             verify(p)
             // The keys go to the picker's card as soon as it shows.
             tryVerify(() => findChild(p, "card").activeFocus)
@@ -97,8 +97,7 @@ Item {
         // The open card stays below its opener as a layout moves the item that holds the opener.
         function test_card_follows_its_opener_as_its_holder_moves() {
             const holder = createTemporaryObject(opener_component, host.contentItem, { width: 600, height: 400 })
-            const opener = createTemporaryObject(opener_component, holder, { x: 40, y: 60, width: 120, height: 30 })
-            host.node_picker_opener = opener
+            scene.opener = createTemporaryObject(opener_component, holder, { x: 40, y: 60, width: 120, height: 30 })
             const c = card(make())
             compare(c.x, 40)
             compare(c.y, 94)

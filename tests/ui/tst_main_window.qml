@@ -133,7 +133,8 @@ Item {
             win.requestActivate()
             tryVerify(() => win.active)
             const open = () => {
-                win.node_picker_opener = createTemporaryObject(opener_component, win.contentItem, { x: 500, y: 46, width: 80, height: 30 })
+                // Handed over as the workspace's route row hands itself over.
+                layer_item(win, 0).node_picker_opening(createTemporaryObject(opener_component, win.contentItem, { x: 500, y: 46, width: 80, height: 30 }))
                 win.write_for_test("region_picker_open", true)
                 tryVerify(() => win.activeFocusItem && win.activeFocusItem.objectName === "card")
             }

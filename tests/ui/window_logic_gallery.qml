@@ -67,7 +67,6 @@ Rectangle {
             y: 120
             width: 150
             height: 32
-            Component.onCompleted: host_window.node_picker_opener = node_chip
             radius: Theme.radius_small
             color: Theme.input_background
             border.color: Theme.border
@@ -163,7 +162,7 @@ Rectangle {
 
     Component {
         id: node_picker
-        ServiceNodePicker { window: host_window }
+        ServiceNodePicker { window: host_window; opener: node_chip }
     }
 
     Component {

@@ -536,7 +536,8 @@ TEST_F(WindowLogicWindowTest, NodePickerIsPlacedUnderItsAnchorAndChoosesANode) {
     QQuickItem opener(root()->contentItem());
     opener.setPosition({500, 346});
     opener.setSize({80, 30});
-    ASSERT_TRUE(root()->setProperty("node_picker_opener", QVariant::fromValue(&opener)));
+    // Handed over as the workspace's route row hands itself over.
+    ASSERT_TRUE(QMetaObject::invokeMethod(layer(0), "node_picker_opening", Q_ARG(QQuickItem*, &opener)));
     screen_sets("region_picker_open", true);
     settle();
     QQuickItem* card = child(layer(1), "card");

@@ -90,21 +90,6 @@ def write_qml(table: Table, qml_dir: Path) -> None:
         "InterfaceWindow {",
         "    id: interface_root",
         "",
-        "    // The controls the pickers opened from, handed in by the control as it opens its picker (the",
-        "    // language picker's: the header's language pair or route sides). Only the window's items",
-        "    // read them: a picker opens at its control.",
-        "    property Item device_picker_opener: null",
-        "    property Item node_picker_opener: null",
-        "    property Item language_picker_opener: null",
-        "    // The controls the tour, the ear-monitor card and the voice list stand beside, handed in by",
-        "    // the screens that show them. View-only: each overlay reads its control's place in the",
-        "    // window itself, and no state object or controller sees them.",
-        "    property Item devices_card_item: null",
-        "    property Item meeting_audio_row_item: null",
-        "    property Item ear_monitor_button_item: null",
-        "    property Item hosted_voice_chip_item: null",
-        "    property Item settings_voice_field_item: null",
-        "",
     ]
     held = {p.name: table.holder(p) for p in table.properties if table.holder(p)}
     for prop in table.properties:

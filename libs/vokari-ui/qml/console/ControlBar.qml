@@ -60,6 +60,10 @@ Rectangle {
         ? [[0, mode_hint.implicitWidth, -1, 1], [hint_tail.implicitWidth, hint_tail.implicitWidth, hint_tail.implicitWidth, 0]]
         : [[0, mode_hint.implicitWidth, -1, 1]])
 
+    // The control the device picker is about to open at, handed up to the window that shows the picker.
+    signal device_picker_opening(Item opener)
+    // The ear-monitor card and the tour's last step stand beside the pill.
+    readonly property Item ear_monitor_button: ear_loader.item as Item
     signal session_clicked()
     signal session_activate()
 
@@ -80,7 +84,7 @@ Rectangle {
     function open_picker(input, role, chip) {
         if (!window)
             return
-        window.device_picker_opener = chip
+        device_picker_opening(chip)
         window.devices_controller.open_device_picker(input, role)
     }
 
@@ -144,7 +148,7 @@ Rectangle {
                 focus_return: root.window ? !root.window.settings.settings_visible && !root.window.devices.device_picker_open
                                             && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === WindowEnums.LiveMicrophoneRole : false
                 onClicked: root.open_picker(true, WindowEnums.LiveMicrophoneRole, mic_chip)
-                DeviceChipHotspot { window: root.window; role: WindowEnums.LiveMicrophoneRole; capture: true }
+                DeviceChipHotspot { window: root.window; role: WindowEnums.LiveMicrophoneRole; capture: true; onOpening: (opener) => root.device_picker_opening(opener) }
             }
         }
 
@@ -176,7 +180,7 @@ Rectangle {
                 focus_return: root.window ? !root.window.settings.settings_visible && !root.window.devices.device_picker_open
                                             && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === WindowEnums.LiveSpeakerRole : false
                 onClicked: root.open_picker(false, WindowEnums.LiveSpeakerRole, speaker_chip)
-                DeviceChipHotspot { window: root.window; role: WindowEnums.LiveSpeakerRole; capture: false }
+                DeviceChipHotspot { window: root.window; role: WindowEnums.LiveSpeakerRole; capture: false; onOpening: (opener) => root.device_picker_opening(opener) }
             }
         }
 
@@ -191,13 +195,6 @@ Rectangle {
                 devices: root.devices
                 onClicked: if (root.window) root.window.devices_controller.toggle_ear_monitor_panel()
             }
-        }
-        // The ear-monitor card and the tour's last step stand beside the pill.
-        Binding {
-            target: root.window
-            when: root.window !== null
-            property: "ear_monitor_button_item"
-            value: ear_loader.item
         }
 
         Item {

@@ -9,8 +9,15 @@ ModalPopup {
     id: root
 
     required property MainWindowInterface window
+    // The control bar's ear-monitor button it stands above, handed in by the window that shows it.
+    property Item button: null
 
-    readonly property rect anchor: button_place.rect
+    // Each move of the button or of an item holding it changes its place, and its box is then
+    // mapped into the panel again.
+    readonly property rect anchor: {
+        void button_place.rect
+        return button ? button.mapToItem(root, 0, 0, button.width, button.height) : Qt.rect(0, 0, 0, 0)
+    }
     readonly property real card_width: ConsoleLogic.ear_card_width(width)
     readonly property real card_height: monitor_card.implicitHeight
     readonly property real card_x: ConsoleLogic.ear_card_x(width, card_width, anchor.x, anchor.width)
@@ -38,10 +45,10 @@ ModalPopup {
     }
     Component.onDestruction: save_unsaved()
 
-    // The button's place in the window, followed as the window and the control bar move it.
+    // The button's place, followed as the window and the control bar move it.
     ItemPlace {
         id: button_place
-        item: root.window ? root.window.ear_monitor_button_item : null
+        item: root.button
     }
     Connections {
         target: root.window ? root.window.devices : null

@@ -10,6 +10,15 @@ Item {
     id: root
 
     required property MainWindowInterface window
+    // The controls the node and device pickers are about to open at, handed up to the window.
+    signal node_picker_opening(Item opener)
+    signal device_picker_opening(Item opener)
+    // The tour's first step points at the microphone and speaker rows, its meeting-audio step at
+    // the row with the meeting app's set-up; the tour follows them where the page moves them.
+    readonly property Item devices_card: setup_card
+    readonly property Item meeting_audio_row: note_row
+    // The console's voice list drops from the setup card's voice row.
+    readonly property Item hosted_voice_chip: setup_card.voice_row
 
     // ---- the window as the page reads it (defaults while the window is gone)
     readonly property bool venue: window ? window.session.session_mode === WindowEnums.Venue : false
@@ -54,20 +63,6 @@ Item {
             return
         if (voice && voice.row_item && voice.row_item.enabled)
             voice.row_item.forceActiveFocus(Qt.OtherFocusReason)
-    }
-    // The tour's first step points at the microphone and speaker rows, its meeting-audio step at
-    // the row with the meeting app's set-up; the tour follows them where the page moves them.
-    Binding {
-        target: root.window
-        when: root.window !== null
-        property: "devices_card_item"
-        value: setup_card
-    }
-    Binding {
-        target: root.window
-        when: root.window !== null
-        property: "meeting_audio_row_item"
-        value: note_row
     }
 
     Flickable {
@@ -183,6 +178,8 @@ Item {
                 width: root.content_width
                 row_width: root.card_row_width
                 window: root.window
+                onNode_picker_opening: (opener) => root.node_picker_opening(opener)
+                onDevice_picker_opening: (opener) => root.device_picker_opening(opener)
             }
             HostedPanel {
                 active: root.venue
@@ -259,6 +256,7 @@ Item {
                 width: root.content_width
                 row_width: root.card_row_width
                 window: root.window
+                onDevice_picker_opening: (opener) => root.device_picker_opening(opener)
             }
         }
     }

@@ -7,6 +7,8 @@ Rectangle {
     id: root
 
     required property MainWindowInterface window
+    // The control the device picker is about to open at, handed up to the window that shows the picker.
+    signal device_picker_opening(Item opener)
     property real row_width: 0
 
     readonly property bool venue: window ? window.session.session_mode === WindowEnums.Venue : false
@@ -115,7 +117,7 @@ Rectangle {
             HostedPanel {
                 active: speaker_row.hifi
                 component_name: "HifiCableRow"
-                sourceComponent: MeetingSpeakerRow {}
+                sourceComponent: MeetingSpeakerRow { onDevice_picker_opening: (opener) => root.device_picker_opening(opener) }
                 window: root.window
                 x: speaker_row.cells.length > 4 ? speaker_row.cells[4] : 0
                 width: speaker_row.cells.length > 5 ? speaker_row.cells[5] : 0
@@ -153,7 +155,7 @@ Rectangle {
             active: root.show_incoming
             visible: active
             component_name: "IncomingAudioRow"
-            sourceComponent: IncomingAudioRow {}
+            sourceComponent: IncomingAudioRow { onDevice_picker_opening: (opener) => root.device_picker_opening(opener) }
             window: root.window
             page_width: root.row_width + 66
             width: root.row_width

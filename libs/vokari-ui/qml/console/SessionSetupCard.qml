@@ -8,6 +8,9 @@ Rectangle {
 
     required property MainWindowInterface window
     property real row_width: 0
+    // The controls the node and device pickers are about to open at, handed up to the window.
+    signal node_picker_opening(Item opener)
+    signal device_picker_opening(Item opener)
     readonly property AccountState account: window ? window.account : null
     readonly property SessionState session: window ? window.session : null
     readonly property ShellState shell: window ? window.shell : null
@@ -25,6 +28,7 @@ Rectangle {
         window.service_page.workspace_save_state) : false
     readonly property bool voice_row_usable: window ? (window.session.active_service_provider === WindowEnums.Doubao
                                                        || window.session.active_service_provider === WindowEnums.Qwen) : false
+    // The console's voice list drops from this row.
     readonly property alias voice_row: voice_picker_row
     readonly property real card_height: (show_service_panel ? 263 : 211) + (show_missing_key ? 52 : 0)
                                         + (show_pricing ? 52 : 0)
@@ -45,7 +49,7 @@ Rectangle {
     function picker(input, role, row) {
         if (!window)
             return
-        window.device_picker_opener = row
+        device_picker_opening(row)
         window.devices_controller.open_device_picker(input, role)
     }
     // The service card's answers: the key dialog, the billing mode, the missing key's way to a key.
@@ -115,7 +119,7 @@ Rectangle {
                 detail: root.window && root.window.session.microphone_off ? UiText.pick("不翻译我说的话", "your speech won't be translated") : ""
                 focus_requested: root.focus_request(WindowEnums.ConsoleMicrophoneRole)
                 onClicked: root.picker(true, WindowEnums.ConsoleMicrophoneRole, microphone_picker)
-                DeviceChipHotspot { window: root.window; role: WindowEnums.ConsoleMicrophoneRole; capture: true }
+                DeviceChipHotspot { window: root.window; role: WindowEnums.ConsoleMicrophoneRole; capture: true; onOpening: (opener) => root.device_picker_opening(opener) }
             }
             Item {
                 x: microphone_row.cells[6]
@@ -157,7 +161,7 @@ Rectangle {
                                                           root.window.session.active_voice_output_index) : ""
                 focus_requested: root.focus_request(WindowEnums.ConsoleSpeakerRole)
                 onClicked: root.picker(false, WindowEnums.ConsoleSpeakerRole, speaker_picker)
-                DeviceChipHotspot { window: root.window; role: WindowEnums.ConsoleSpeakerRole; capture: false }
+                DeviceChipHotspot { window: root.window; role: WindowEnums.ConsoleSpeakerRole; capture: false; onOpening: (opener) => root.device_picker_opening(opener) }
             }
             HostedPanel {
                 id: hint_loader
@@ -206,7 +210,7 @@ Rectangle {
                 onClicked: {
                     if (!root.window)
                         return
-                    root.window.node_picker_opener = route_picker
+                    root.node_picker_opening(route_picker)
                     root.window.devices_controller.toggle_region_picker()
                 }
             }
@@ -223,13 +227,6 @@ Rectangle {
                     if (root.window && root.voice_row_usable)
                         root.window.devices_controller.toggle_console_voice_list(root.venue)
                 }
-            }
-            // The console's voice list drops from this row.
-            Binding {
-                target: root.window
-                when: root.window !== null
-                property: "hosted_voice_chip_item"
-                value: voice_picker_row
             }
             HostedPanel {
                 active: root.show_set_key

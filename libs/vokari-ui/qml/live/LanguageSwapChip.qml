@@ -9,6 +9,8 @@ Item {
 
     // The window whose languages the chip shows and whose controllers its sides and swap call.
     required property MainWindowInterface window
+    // The pair, about to open the language picker under one of its chips: handed up to the window.
+    signal language_picker_opening(Item opener)
     // Set by a header short of room: the two sides drop their captions.
     property bool compact: false
 
@@ -47,7 +49,7 @@ Item {
     function open_picker(side) {
         if (!window)
             return
-        window.language_picker_opener = root
+        language_picker_opening(root)
         window.devices_controller.open_language_picker(side)
     }
 

@@ -11,6 +11,8 @@ Rectangle {
     objectName: "LiveHeader"
 
     required property MainWindowInterface window
+    // The language pair or the route's sides, about to open the language picker: handed up to the window.
+    signal language_picker_opening(Item opener)
 
     readonly property bool venue: window !== null && window.session.session_mode === WindowEnums.Venue
     readonly property bool per_route: window !== null && window.devices.slot_languages_active
@@ -306,7 +308,11 @@ Rectangle {
 
     Component {
         id: swap_chip
-        LanguageSwapChip { window: root.window; compact: root.compact_languages }
+        LanguageSwapChip {
+            window: root.window
+            compact: root.compact_languages
+            onLanguage_picker_opening: (opener) => root.language_picker_opening(opener)
+        }
     }
     Component {
         id: sides_row
@@ -320,7 +326,7 @@ Rectangle {
             onOpen_side_picker: (side) => {
                 if (!root.window)
                     return
-                root.window.language_picker_opener = sides
+                root.language_picker_opening(sides)
                 root.window.devices_controller.open_language_picker_secondary(side)
             }
         }

@@ -8,6 +8,15 @@ Item {
     objectName: "LiveSessionHeader"
 
     required property MainWindowInterface window
+    // The controls the node, device and language pickers are about to open at, handed up to the window.
+    signal node_picker_opening(Item opener)
+    signal device_picker_opening(Item opener)
+    signal language_picker_opening(Item opener)
+    // The controls the tour, the ear-monitor card and the voice list stand beside, while they are shown.
+    readonly property Item devices_card: body.devices_card
+    readonly property Item meeting_audio_row: body.meeting_audio_row
+    readonly property Item hosted_voice_chip: body.hosted_voice_chip
+    readonly property Item ear_monitor_button: controls.item ? (controls.item as ControlBar).ear_monitor_button : null
 
     readonly property bool live_mode: window !== null && (window.session.session_mode === WindowEnums.Meeting || window.session.session_mode === WindowEnums.Venue)
     readonly property bool personal_running: live_mode && window.session.session_mode !== WindowEnums.Venue && window.session.session_active
@@ -20,6 +29,7 @@ Item {
         LiveHeader {
             id: header
             window: root.window
+            onLanguage_picker_opening: (opener) => root.language_picker_opening(opener)
             width: root.width
         }
         Loader {
@@ -40,7 +50,10 @@ Item {
             sourceComponent: HeadphonesTip { width: root.width }
         }
         LiveSessionBody {
+            id: body
             window: root.window
+            onNode_picker_opening: (opener) => root.node_picker_opening(opener)
+            onDevice_picker_opening: (opener) => root.device_picker_opening(opener)
             width: root.width
             height: root.body_height
         }
@@ -52,6 +65,7 @@ Item {
             sourceComponent: ControlBar {
                 window: root.window
                 width: root.width
+                onDevice_picker_opening: (opener) => root.device_picker_opening(opener)
             }
         }
     }

@@ -8,6 +8,18 @@ Item {
     objectName: "WorkspacePage"
 
     required property MainWindowInterface window
+    // The controls the node, device and language pickers are about to open at, for the window's
+    // picker layers.
+    signal node_picker_opening(Item opener)
+    signal device_picker_opening(Item opener)
+    signal language_picker_opening(Item opener)
+    // The live column while a live mode shows it, and the controls of it that the tour, the
+    // ear-monitor card and the console's voice list stand beside.
+    property LiveSessionHeader live_column: null
+    readonly property Item devices_card: live_column ? live_column.devices_card : null
+    readonly property Item meeting_audio_row: live_column ? live_column.meeting_audio_row : null
+    readonly property Item ear_monitor_button: live_column ? live_column.ear_monitor_button : null
+    readonly property Item hosted_voice_chip: live_column ? live_column.hosted_voice_chip : null
     readonly property SessionState session: window ? window.session : null
     readonly property HistoryState history: window ? window.history : null
     readonly property ShellState shell: window ? window.shell : null
@@ -240,8 +252,13 @@ Item {
         // A one-row list carrying the mode: a switch between 0 and 2 builds the column anew.
         Repeater {
             model: root.live_mode ? [root.mode] : []
+            onItemAdded: (index, item) => root.live_column = item as LiveSessionHeader
+            onItemRemoved: (index, item) => { if (root.live_column === item) root.live_column = null }
             delegate: LiveSessionHeader {
                 window: root.window
+                onNode_picker_opening: (opener) => root.node_picker_opening(opener)
+                onDevice_picker_opening: (opener) => root.device_picker_opening(opener)
+                onLanguage_picker_opening: (opener) => root.language_picker_opening(opener)
                 width: content.width
                 height: content.height
             }

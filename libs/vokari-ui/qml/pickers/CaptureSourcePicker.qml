@@ -23,11 +23,17 @@ ModalPopup {
     readonly property int row_count: rows ? rows.count : 0
     readonly property real window_width: w ? w.width : 0
     readonly property real window_height: w ? w.height : 0
-    // The chip or row that opened the picker, where it is now. A role whose opener is not there
-    // opens at the default place, not at the window's corner.
-    readonly property ItemPlace opener: ItemPlace { item: root.w ? root.w.device_picker_opener : null }
-    readonly property int anchored_role: opener.item ? role : WindowEnums.NoDeviceRole
-    readonly property rect anchor: anchored_role !== WindowEnums.NoDeviceRole ? opener.rect : Qt.rect(0, 0, 0, 0)
+    // The chip or row that opened the picker, handed in with the opening. A role whose opener is
+    // not there opens at the default place, not at the window's corner.
+    property Item opener: null
+    // Each move of the opener or of an item holding it changes this place, and the opener's box
+    // is then mapped into the picker again.
+    readonly property ItemPlace opener_place: ItemPlace { item: root.opener }
+    readonly property int anchored_role: opener ? role : WindowEnums.NoDeviceRole
+    readonly property rect anchor: {
+        void opener_place.rect
+        return anchored_role !== WindowEnums.NoDeviceRole ? opener.mapToItem(root, 0, 0, opener.width, opener.height) : Qt.rect(0, 0, 0, 0)
+    }
     readonly property real anchor_x: WindowLogic.device_picker_x(anchored_role, anchor)
     readonly property real anchor_y: WindowLogic.device_picker_y(anchored_role, anchor, 250)
     readonly property real note_height: note.preferred_height

@@ -13,6 +13,8 @@ Toolkit.Popup {
     readonly property MainWindowInterface w: window
     property int role: WindowEnums.NoDeviceRole
     property bool capture: false
+    // Its selector, about to open the picker: the selector's holder hands it on to the picker.
+    signal opening(Item opener)
 
     // The conditions under which the open picker leaves each selector clickable.
     readonly property bool live_view: !!w && (w.session.session_mode === WindowEnums.Meeting || w.session.session_mode === WindowEnums.Venue)
@@ -47,7 +49,7 @@ Toolkit.Popup {
             onClicked: {
                 if (!root.w)
                     return
-                root.w.device_picker_opener = root.parent
+                root.opening(root.parent)
                 root.w.devices_controller.open_device_picker(root.capture, root.role)
             }
         }

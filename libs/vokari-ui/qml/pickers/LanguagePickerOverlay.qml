@@ -20,8 +20,9 @@ ModalPopup {
     takes_focus: false
     holds_window_shortcuts: false
 
-    // The header's chips it opened from: the language pair (direction) or the route's sides (slot).
-    readonly property Item opener: w ? w.language_picker_opener : null
+    // The header's chips it opened from, handed in with the opening: the language pair (direction)
+    // or the route's sides (slot).
+    property Item opener: null
     readonly property LanguageSwapChip pair: opener as LanguageSwapChip
     readonly property LanguageSidesRow sides: opener as LanguageSidesRow
 

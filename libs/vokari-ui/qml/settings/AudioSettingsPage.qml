@@ -12,6 +12,8 @@ SettingsPageFrame {
 
     // Asks the settings window to take the keyboard focus back to its close button.
     signal refocus_requested()
+    // Its voice field opens the voice list, which drops from the field.
+    signal voice_list_opening(Item field)
 
     readonly property DevicesState devices: window ? window.devices : null
     readonly property bool windows: window ? window.shell.windows_platform : false
@@ -268,7 +270,7 @@ SettingsPageFrame {
         devices_controller: root.window ? root.window.devices_controller : null
         onFocus_after: root.focus_qwen_clone_card()
         onRefocus_requested: root.refocus_requested()
-        onList_opening: (field) => { if (root.window) root.window.settings_voice_field_item = field }
+        onList_opening: (field) => root.voice_list_opening(field)
     }
 
     CloneVoiceRow {

@@ -11,6 +11,8 @@ SettingsPageFrame {
     required property MainWindowInterface window
     // Tab out of the voice field goes back to the window's fixed element.
     signal refocus_requested()
+    // Its voice field opens the voice list, which drops from the field.
+    signal voice_list_opening(Item field)
 
     readonly property bool signed_in: window ? window.account.signed_in : false
     readonly property int service: window ? window.account.service_provider : -1
@@ -94,7 +96,7 @@ SettingsPageFrame {
             return
         const field = voice_slot.item as DeviceChoiceRow
         if (field && !window.devices.list_overlay_open)
-            window.settings_voice_field_item = field.box
+            voice_list_opening(field.box)
         window.devices_controller.toggle_settings_voice_list(WindowEnums.InSettings)
     }
 

@@ -12,6 +12,8 @@ Item {
 
     // A page asks for the keyboard focus to go back to the window's close button.
     signal refocus_requested()
+    // A page's voice field opens the voice list, which drops from it.
+    signal voice_list_opening(Item field)
 
     readonly property int page: window ? window.settings.settings_page : -1
     // The shown page has a drop-down open that Escape closes before anything else.
@@ -25,6 +27,7 @@ Item {
         sourceComponent: ServiceSettingsPage {
             window: root.window
             onRefocus_requested: root.refocus_requested()
+            onVoice_list_opening: (field) => root.voice_list_opening(field)
         }
     }
 
@@ -35,6 +38,7 @@ Item {
         sourceComponent: AudioSettingsPage {
             window: root.window
             onRefocus_requested: root.refocus_requested()
+            onVoice_list_opening: (field) => root.voice_list_opening(field)
         }
     }
 

@@ -14,6 +14,8 @@ ModalPopup {
 
     required property MainWindowInterface window
     required property SettingsState settings_state
+    // A page's voice field opens the voice list, which drops from it.
+    signal voice_list_opening(Item field)
 
     objectName: "SettingsWindow"
     stacking: 6
@@ -163,6 +165,7 @@ ModalPopup {
                 window: root.window
                 settings_state: root.settings_state
                 onRefocus_requested: root.refocus()
+                onVoice_list_opening: (field) => root.voice_list_opening(field)
             }
         }
 

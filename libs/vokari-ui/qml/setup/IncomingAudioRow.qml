@@ -9,6 +9,8 @@ Item {
     // The window whose states the row shows and whose actions it runs; a hosting panel hands it
     // in once the row exists, so it is null until then.
     property MainWindowInterface window: null
+    // The control the device picker is about to open at, handed up to the window that shows the picker.
+    signal device_picker_opening(Item opener)
     // Width of the console page that hosts the line.
     property real page_width: 760
 
@@ -71,10 +73,10 @@ Item {
             onClicked: {
                 if (!root.window)
                     return
-                root.window.device_picker_opener = row
+                root.device_picker_opening(row)
                 root.window.devices_controller.open_device_picker(false, WindowEnums.ListenSourceRole)
             }
-            DeviceChipHotspot { window: root.window; role: 5; capture: false }
+            DeviceChipHotspot { window: root.window; role: 5; capture: false; onOpening: (opener) => root.device_picker_opening(opener) }
         }
     }
 

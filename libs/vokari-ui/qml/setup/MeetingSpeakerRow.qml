@@ -13,6 +13,8 @@ Item {
     // The window whose states the row shows and whose actions it runs; a hosting panel hands it
     // in once the row exists, so it is null until then.
     property MainWindowInterface window: null
+    // The control the device picker is about to open at, handed up to the window that shows the picker.
+    signal device_picker_opening(Item opener)
 
     objectName: "MeetingSpeakerRow"
 
@@ -37,9 +39,9 @@ Item {
         onClicked: {
             if (!root.window)
                 return
-            root.window.device_picker_opener = row
+            root.device_picker_opening(row)
             root.window.devices_controller.open_device_picker(false, WindowEnums.SpeakerRouteRole)
         }
-        DeviceChipHotspot { window: root.window; role: 6; capture: false }
+        DeviceChipHotspot { window: root.window; role: 6; capture: false; onOpening: (opener) => root.device_picker_opening(opener) }
     }
 }

@@ -16,9 +16,15 @@ ModalPopup {
     required property MainWindowInterface window
 
     readonly property int step: window.setup.setup_tip_index
-    readonly property Item target_item: step === 0 ? window.devices_card_item
-                                                   : step === 1 ? window.meeting_audio_row_item : window.ear_monitor_button_item
-    readonly property var target: target_place.rect
+    // The controls its steps point at, in step order, handed in by the window that shows it.
+    property var targets: []
+    readonly property Item target_item: step >= 0 && step < targets.length ? targets[step] : null
+    // Each move of the control or of an item holding it changes its place, and its box is then
+    // mapped into the tour again.
+    readonly property rect target: {
+        void target_place.rect
+        return target_item ? target_item.mapToItem(root, 0, 0, target_item.width, target_item.height) : Qt.rect(0, 0, 0, 0)
+    }
     readonly property real target_x: target ? target.x : 0
     readonly property real target_y: target ? target.y : 0
     readonly property real target_height: target ? target.height : 0
@@ -49,7 +55,7 @@ ModalPopup {
         window.navigation.next_setup_tip()
     }
 
-    // The control's place in the window, followed as the window and the console move it.
+    // The control's place, followed as the window and the console move it.
     ItemPlace {
         id: target_place
         item: root.target_item

@@ -155,17 +155,30 @@ MainWindowInterface {
             id: workspace_layer
             slot: 0
             active: !root.setup.first_run_wizard_open && !root.account.sign_in_required
-            sourceComponent: WorkspacePage { window: root }
+            sourceComponent: WorkspacePage {
+                window: root
+                onNode_picker_opening: (opener) => node_picker_layer.opener = opener
+                onDevice_picker_opening: (opener) => capture_picker_layer.opener = opener
+                onLanguage_picker_opening: (opener) => language_picker_layer.opener = opener
+            }
         }
         WindowLayer {
+            id: node_picker_layer
+            // The row it opens at, handed over by the workspace as the row opens it.
+            property Item opener: null
             slot: 1
             active: root.account.region_picker_open
-            sourceComponent: ServiceNodePicker { window: root }
+            sourceComponent: ServiceNodePicker { window: root; opener: node_picker_layer.opener }
         }
         WindowLayer {
             slot: 2
             active: root.setup.guide_tour_shown
-            sourceComponent: GuideTour { window: root }
+            // It points at the workspace's controls, each step at its own.
+            sourceComponent: GuideTour {
+                readonly property WorkspacePage workspace: workspace_layer.item as WorkspacePage
+                window: root
+                targets: workspace ? [workspace.devices_card, workspace.meeting_audio_row, workspace.ear_monitor_button] : []
+            }
         }
         WindowLayer {
             slot: 3
@@ -173,14 +186,22 @@ MainWindowInterface {
             sourceComponent: ServicePickerDialog { window: root }
         }
         WindowLayer {
+            id: language_picker_layer
+            // The header's language pair or route sides it opens under, handed over by the workspace.
+            property Item opener: null
             slot: 4
             active: root.devices.language_picker_open
-            sourceComponent: LanguagePickerOverlay { objectName: "LanguagePickerOverlay"; window: root }
+            sourceComponent: LanguagePickerOverlay { objectName: "LanguagePickerOverlay"; window: root; opener: language_picker_layer.opener }
         }
         WindowLayer {
             slot: 5
             active: root.devices.ear_monitor_panel_open && root.session.session_mode !== WindowEnums.Venue
-            sourceComponent: EarMonitorPanel { objectName: "EarMonitorPanel"; window: root }
+            sourceComponent: EarMonitorPanel {
+                readonly property WorkspacePage workspace: workspace_layer.item as WorkspacePage
+                objectName: "EarMonitorPanel"
+                window: root
+                button: workspace ? workspace.ear_monitor_button : null
+            }
         }
         WindowLayer {
             id: settings_window_layer
@@ -188,7 +209,11 @@ MainWindowInterface {
             window_escape_enabled: key_rules.escape_enabled
             onWindow_escape: key_rules.run_escape()
             active: root.settings.settings_visible
-            sourceComponent: SettingsWindow { window: root; settings_state: root.settings }
+            sourceComponent: SettingsWindow {
+                window: root
+                settings_state: root.settings
+                onVoice_list_opening: (field) => voice_list_layer.settings_field = field
+            }
         }
         WindowLayer {
             slot: 7
@@ -197,9 +222,11 @@ MainWindowInterface {
         }
         WindowLayer {
             id: capture_picker_layer
+            // The selector it opens at, handed over by the workspace as the selector opens it.
+            property Item opener: null
             slot: 8
             active: root.devices.device_picker_open && root.devices.device_picker_has_role
-            sourceComponent: CaptureSourcePicker { objectName: "CaptureSourcePicker"; window: root }
+            sourceComponent: CaptureSourcePicker { objectName: "CaptureSourcePicker"; window: root; opener: capture_picker_layer.opener }
         }
         WindowLayer {
             id: output_picker_layer
@@ -208,6 +235,9 @@ MainWindowInterface {
             sourceComponent: OutputDevicePicker { objectName: "OutputDevicePicker"; window: root }
         }
         WindowLayer {
+            id: voice_list_layer
+            // The settings page's voice field the list last opened from, handed over as it opens.
+            property Item settings_field: null
             slot: 10
             active: root.devices.list_overlay_open
             // It drops from the settings' voice field or the console's voice chip that opened it;
@@ -216,7 +246,13 @@ MainWindowInterface {
                 id: voice_list
                 readonly property int kind: root.devices.list_overlay_kind
                 readonly property bool hosted: kind >= WindowEnums.HostedPanel
-                readonly property rect voice_anchor: voice_opener.rect
+                // Each move of the chip or field or of an item holding it changes its place, and its
+                // box is then mapped into the list again.
+                readonly property rect voice_anchor: {
+                    void voice_opener.rect
+                    const opener = voice_opener.item
+                    return opener ? opener.mapToItem(voice_list, 0, 0, opener.width, opener.height) : Qt.rect(0, 0, 0, 0)
+                }
                 readonly property int page: root.settings.settings_page
                 rows: root.devices_controller.voice_rows
                 current: root.devices.list_overlay_selected
@@ -230,10 +266,12 @@ MainWindowInterface {
                 anchor: anchored ? voice_anchor : Qt.rect(0, 0, 0, 0)
                 onChosen: (index) => root.devices_controller.choose_list_row(index)
                 onDismissed: root.navigation.close(WindowEnums.VoicePicker)
+                readonly property WorkspacePage workspace: workspace_layer.item as WorkspacePage
                 // The chip's box is its 32 px row, without the focus ring.
                 ItemPlace {
                     id: voice_opener
-                    item: voice_list.hosted ? root.hosted_voice_chip_item : root.settings_voice_field_item
+                    item: voice_list.hosted ? (voice_list.workspace ? voice_list.workspace.hosted_voice_chip : null)
+                                            : voice_list_layer.settings_field
                 }
             }
         }

@@ -2,7 +2,7 @@ import QtQuick
 import Vokari.Ui
 
 // The popup in which a signed-in user picks the managed service's node: automatic, Shanghai or
-// Singapore. It opens 4 px below the element that opened it and stays inside the window; it
+// Singapore. It opens 4 px below the element that opened it (`opener`) and stays inside the window; it
 // exists only while `region_picker_open` holds (the window creates and destroys it). Its popup
 // stands above the workspace and below the tour's; its card takes the keyboard as it opens, its
 // rows stand in the window's Tab chain, and the window's shortcuts keep acting.
@@ -16,9 +16,15 @@ ModalPopup {
 
     readonly property real card_width: 250
     readonly property real card_height: 132
-    // The row that opened it, where it is now.
-    readonly property ItemPlace opener: ItemPlace { item: root.window ? root.window.node_picker_opener : null }
-    readonly property rect anchor_rect: opener.rect
+    // The row that opened it, handed in with the opening; null opens it at the window's corner.
+    property Item opener: null
+    // Each move of the row or of an item holding it changes this place, and the row's box is
+    // then mapped into the picker again.
+    readonly property ItemPlace opener_place: ItemPlace { item: root.opener }
+    readonly property rect anchor_rect: {
+        void opener_place.rect
+        return opener ? opener.mapToItem(root, 0, 0, opener.width, opener.height) : Qt.rect(0, 0, 0, 0)
+    }
     readonly property LabelListModel rows: window ? window.service_keys.node_rows : null
 
     stacking: 1
