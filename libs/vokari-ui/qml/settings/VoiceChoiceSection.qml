@@ -33,9 +33,7 @@ Item {
 
     // A negative index is a saved voice that is gone.
     function voice_text(index, options) {
-        if (index < 0)
-            return UiText.pick("已保存的音色不可用，请重新选择", "The saved voice is unavailable; choose another voice")
-        return SettingsLogic.list_entry(options, index)
+        return ServicePageLogic.voice_value_text(index, options, UiText.english)
     }
     // Opens the field's list, or closes the overlay whichever field asks.
     function toggle_list(is_doubao) {

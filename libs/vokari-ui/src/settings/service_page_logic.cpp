@@ -108,8 +108,7 @@ QString route_sentence(const QVariant& catalogue, int speak_row, int listen_row,
 }
 
 QString voice_value_text(int index, const QVariant& options, bool english) {
-    if (index < 0) return pick(english, "已保存的音色不可用，请重新选择", "The saved voice is unavailable; choose another voice");
-    return window_logic::row_text(options, index);
+    return window_logic::voice_row_label(options, index, english);
 }
 
 }  // namespace vokari::ui::service_page

@@ -152,11 +152,13 @@ QString service_name(ServiceProvider provider, bool english) {
     }
 }
 
-namespace {
-QString saved_voice_label(int index, const QVariant& options, bool english) {
+QString voice_row_label(const QVariant& options, int index, bool english) {
     if (index < 0) return pick(english, "已保存的音色不可用，请重新选择", "The saved voice is unavailable; choose another voice");
-    return row_or_empty(options, index);
+    return row_text(options, index);
 }
+
+namespace {
+QString saved_voice_label(int index, const QVariant& options, bool english) { return voice_row_label(options, index, english); }
 }  // namespace
 
 QString current_voice_label(SessionMode mode, ServiceProvider service_provider, const VoiceChoice& v, bool english) {

@@ -25,6 +25,8 @@ inline QString pick(bool english, const char* zh, const char* en) {
 int list_count(const QVariant& list);
 // Row `index` of a list as text (a model's display role, else its first role); empty when absent.
 QString row_text(const QVariant& list, int index);
+// A voice list's row as its field shows it; a negative index is a saved voice that is gone.
+QString voice_row_label(const QVariant& options, int index, bool english);
 // One named field of a row (a map, a gadget or a model role); empty when absent.
 QVariant row_field(const QVariant& list, int index, const QString& field);
 // Entry `index` as a bool; a missing entry counts as false.
