@@ -93,7 +93,7 @@ MainWindowInterface {
         Component.onCompleted: root.account_controller.service_picker_keys_ready(this)
         width: 0
         height: root.height
-        enabled: root.account.service_picker_open
+        enabled: root.service_page.service_picker_open
         Keys.onPressed: (event) => key_rules.handle_key("service", event)
     }
     FocusScope {
@@ -159,7 +159,7 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 1
-            active: root.account.region_picker_open
+            active: root.service_page.region_picker_open
             sourceComponent: ServiceNodePicker { window: root }
         }
         WindowLayer {
@@ -169,7 +169,7 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 3
-            active: root.account.service_picker_open
+            active: root.service_page.service_picker_open
             sourceComponent: ServicePickerDialog { window: root }
         }
         WindowLayer {
