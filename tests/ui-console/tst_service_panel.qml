@@ -88,10 +88,10 @@ Item {
             mouseClick(own)
             if (row.enabled) {
                 compare(modes, [true, false])
-                compare(win.account.service_picker_open, false)
+                compare(win.service_page.service_picker_open, false)
             } else {
                 compare(modes, [])
-                compare(win.account.service_picker_open, true)
+                compare(win.service_page.service_picker_open, true)
             }
             in_both_languages(english => {
                 compare(findChild(item, "billing_title").text, english ? "Billing" : "计费方式")

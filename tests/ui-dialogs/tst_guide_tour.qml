@@ -80,7 +80,7 @@ Item {
             return [
                 { tag: "nothing over it", over: null },
                 { tag: "the language picker over it", group: "devices", over: "language_picker_open" },
-                { tag: "the service picker over it", group: "account", over: "service_picker_open" },
+                { tag: "the service picker over it", group: "service_page", over: "service_picker_open" },
             ]
         }
         function test_escape_skips_the_tour_last(data) {

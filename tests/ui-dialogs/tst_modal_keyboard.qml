@@ -60,7 +60,7 @@ Item {
             const state = {
                 session_active: win.session.session_active, error: win.session.session_error_text,
                 settings_visible: win.settings.settings_visible, low_balance: win.account.low_balance,
-                sign_in: win.account.sign_in_dialog_open, service_picker: win.account.service_picker_open,
+                sign_in: win.account.sign_in_dialog_open, service_picker: win.service_page.service_picker_open,
                 language_picker: win.devices.language_picker_open, device_picker: win.devices.device_picker_open,
             }
             delete state[own]

@@ -56,16 +56,16 @@ Item {
             verify(focus.activeFocus)
             compare(item("service_chip_focus_ring").visible, true)
             keyClick(data.key)
-            compare(win.account.service_picker_open, data.opens)
+            compare(win.service_page.service_picker_open, data.opens)
         }
 
         function test_a_click_acts_without_the_focus_ring() {
             const chip = item("service_chip")
             mouseClick(chip)
-            verify(win.account.service_picker_open)
+            verify(win.service_page.service_picker_open)
             compare(item("service_chip_focus_ring").visible, false)
             mouseClick(chip)
-            verify(!win.account.service_picker_open)
+            verify(!win.service_page.service_picker_open)
         }
 
         // Every control of the page is on the Tab chain, and so is the status pill, so that the

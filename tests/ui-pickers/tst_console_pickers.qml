@@ -159,7 +159,7 @@ Item {
             const r = window_rect(row)
             verify(r.y > 100, "the row lies inside the page: " + r.y)
             mouseClick(row)
-            compare(win.account.region_picker_open, true)
+            compare(win.service_page.region_picker_open, true)
             const region = findChild(win.contentItem, "RegionPicker")
             verify(region)
             const card = findChild(region, "card")

@@ -182,7 +182,7 @@ Item {
             mouseClick(show(card(3)))
             compare(chosen.count, 1)
             compare(chosen.signalArguments[0][0], 3)
-            compare(win.account.service_provider, 3)
+            compare(win.service_page.service_provider, 3)
             // A click takes no keyboard focus and shows no ring.
             verify(!findChild(card(3), "card_keys").activeFocus)
             compare(findChild(card(3), "focus_ring").visible, false)

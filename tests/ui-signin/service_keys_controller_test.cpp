@@ -70,7 +70,7 @@ struct Screens {
     }
 
     void open(ServiceProvider service) {
-        account.set_service_provider(service);
+        service_page.set_service_provider(service);
         keys.open_key_dialog();
         keys.begin_key_dialog();
     }
@@ -283,15 +283,15 @@ TEST(ServiceKeysControllerTest, TheGuideAndThePicker) {
     s.keys.forget_guide_failure();
     EXPECT_EQ(s.service_page.key_guide_address(), QString());
 
-    s.account.set_service_picker_open(true);
+    s.service_page.set_service_picker_open(true);
     s.settings.set_settings_page(SettingsPage::GeneralPage);
     s.keys.open_service_settings();
-    EXPECT_FALSE(s.account.service_picker_open());
+    EXPECT_FALSE(s.service_page.service_picker_open());
     EXPECT_EQ(s.settings.settings_page(), SettingsPage::ServicePage);
     EXPECT_TRUE(s.settings.settings_visible());
-    s.account.set_service_picker_open(true);
+    s.service_page.set_service_picker_open(true);
     s.keys.close_service_picker();
-    EXPECT_FALSE(s.account.service_picker_open());
+    EXPECT_FALSE(s.service_page.service_picker_open());
 
     // The node picker's highlight stays on its three rows.
     std::vector<int> highlights;
@@ -300,9 +300,9 @@ TEST(ServiceKeysControllerTest, TheGuideAndThePicker) {
         highlights.push_back(s.service_page.node_picker_highlight());
     }
     EXPECT_EQ(highlights, (std::vector<int>{0, 1, 2, 2, 1}));
-    s.account.set_region_picker_open(true);
+    s.service_page.set_region_picker_open(true);
     s.keys.dismiss_node_picker();
-    EXPECT_FALSE(s.account.region_picker_open());
+    EXPECT_FALSE(s.service_page.region_picker_open());
     EXPECT_EQ(s.service_page.node_picker_highlight(), 1);
 }
 
@@ -463,20 +463,17 @@ TEST(ServiceKeysControllerTest, TheSettingsWindowTakesThePickersOffTheVenue) {
 }
 
 // What the program and the pickers tell of the service choice: each news writes the states it
-// names, the account's and the service page's, and leaves the rest of the choice alone.
+// names on the service page, and leaves the rest of the choice alone.
 TEST(ServiceKeysControllerTest, TheServiceNewsWritesOnlyWhatItNames) {
     using Spy = std::function<std::unique_ptr<QSignalSpy>(Screens&)>;
-    const auto on_account = [](void (AccountState::*changed)()) -> Spy {
-        return [changed](Screens& s) { return std::make_unique<QSignalSpy>(&s.account, changed); };
-    };
     const auto on_page = [](void (ServicePageState::*changed)()) -> Spy {
         return [changed](Screens& s) { return std::make_unique<QSignalSpy>(&s.service_page, changed); };
     };
     const std::vector<std::pair<std::string, Spy>> watched = {
-        {"service", on_account(&AccountState::service_provider_changed)},
+        {"service", on_page(&ServicePageState::service_provider_changed)},
         {"mode", on_page(&ServicePageState::managed_service_changed)},
         {"node", on_page(&ServicePageState::service_node_index_changed)},
-        {"node picker", on_account(&AccountState::region_picker_open_changed)},
+        {"node picker", on_page(&ServicePageState::region_picker_open_changed)},
         {"flags", on_page(&ServicePageState::provider_flags_changed)},
         {"key row", on_page(&ServicePageState::key_status_changed)},
         {"own key", on_page(&ServicePageState::personal_key_ready_changed)},
@@ -489,14 +486,21 @@ TEST(ServiceKeysControllerTest, TheServiceNewsWritesOnlyWhatItNames) {
         std::function<void(const Screens&)> check;
     };
     const std::vector<Case> cases = {
-        {"a service chosen", [](Screens& s) { s.states.account_controller()->service_chosen(ServiceProvider::Gemini); },
+        {"a service chosen",
+         [](Screens& s) {
+             s.account.set_service_selectable({true, true, true, true});
+             s.keys.select_translation_service(ServiceProvider::Gemini);
+         },
          {"service"},
-         [](const Screens& s) { EXPECT_EQ(s.account.service_provider(), ServiceProvider::Gemini); }},
+         [](const Screens& s) { EXPECT_EQ(s.service_page.service_provider(), ServiceProvider::Gemini); }},
+        {"a refused service put back", [](Screens& s) { s.keys.show_service_provider_refused(ServiceProvider::Gemini); },
+         {"service"},
+         [](const Screens& s) { EXPECT_EQ(s.service_page.service_provider(), ServiceProvider::Gemini); }},
         {"a node chosen", [](Screens& s) { s.keys.choose_service_node(2); },
          {"node", "node picker"},
          [](const Screens& s) {
              EXPECT_EQ(s.service_page.service_node_index(), ServiceNode::Singapore);
-             EXPECT_FALSE(s.account.region_picker_open());
+             EXPECT_FALSE(s.service_page.region_picker_open());
          }},
         {"another service's key stored",
          [](Screens& s) {
@@ -524,7 +528,7 @@ TEST(ServiceKeysControllerTest, TheServiceNewsWritesOnlyWhatItNames) {
          },
          {"service", "mode", "node", "key row", "own key", "workspace"},
          [](const Screens& s) {
-             EXPECT_EQ(s.account.service_provider(), ServiceProvider::Qwen);
+             EXPECT_EQ(s.service_page.service_provider(), ServiceProvider::Qwen);
              EXPECT_FALSE(s.service_page.managed_service());
              EXPECT_EQ(s.service_page.service_node_index(), ServiceNode::Shanghai);
              EXPECT_EQ(s.service_page.workspace_id_text(), QStringLiteral("ws-9"));
@@ -535,10 +539,10 @@ TEST(ServiceKeysControllerTest, TheServiceNewsWritesOnlyWhatItNames) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Screens s;
-        s.account.set_service_provider(ServiceProvider::Doubao);
+        s.service_page.set_service_provider(ServiceProvider::Doubao);
         s.service_page.set_managed_service(true);
         s.service_page.set_service_node_index(ServiceNode::Automatic);
-        s.account.set_region_picker_open(true);
+        s.service_page.set_region_picker_open(true);
         s.service_page.set_provider_flags(QVariantList{false, false, false, false});
         s.service_page.set_key_status(KeyStatus::KeyMissing);
         s.service_page.set_personal_key_ready(false);

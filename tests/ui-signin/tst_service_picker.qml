@@ -134,8 +134,8 @@ Item {
             mouseClick(row(data.service))
             compare(provider.signalArguments.map((a) => a[0]), data.provider)
             compare(venue.signalArguments.map((a) => [a[0], a[1]]), data.venue)
-            compare(win.account.service_picker_open, !data.closes)
-            compare(win.account.service_provider, data.provider.length > 0 ? data.provider[0] : 3)
+            compare(win.service_page.service_picker_open, !data.closes)
+            compare(win.service_page.service_provider, data.provider.length > 0 ? data.provider[0] : 3)
         }
 
         function test_clicks_off_the_entries_close_it() {
@@ -148,7 +148,7 @@ Item {
                     mouseClick(shown_part("separator"))
                 else
                     mouseClick(picker(), 1000, 700)
-                verify(!win.account.service_picker_open, where)
+                verify(!win.service_page.service_picker_open, where)
             }
         }
 
@@ -156,7 +156,7 @@ Item {
             win.write_for_test("settings_page", 3)
             open()
             mouseClick(shown_part("manage_entry"))
-            verify(!win.account.service_picker_open)
+            verify(!win.service_page.service_picker_open)
             compare(win.settings.settings_page, 0)
             verify(win.settings.settings_visible)
         }
@@ -174,7 +174,7 @@ Item {
             compare(win.service_page.service_picker_highlight, 5)
             compare(shown_part("manage_entry").highlighted, true)
             keyClick(Qt.Key_Return)
-            verify(!win.account.service_picker_open)
+            verify(!win.service_page.service_picker_open)
             verify(win.settings.settings_visible)
         }
 

@@ -119,7 +119,7 @@ struct Groups {
     void start_reacting() {
         sign_in.set_settings_controller(&settings_pages);
         sign_in.service_picker_keys_ready(&service_picker_keys);
-        pickers.set_account_controller(&sign_in);
+        pickers.set_service_keys(&keys);
         wizard.set_settings_controller(&settings_pages);
         QObject::connect(&sign_in, &AccountController::window_keys_wanted, [this] { calls.push_back("focus window"); });
         QObject::connect(&sign_in, &AccountController::sign_in_options_requested,
@@ -203,7 +203,7 @@ TEST(ControllerReactions, EachChangeClosesSeedsFocusesAndTells) {
         {"signing out closes the region picker and cancels a preparation",
          [](Groups& g) {
              g.account.set_signed_in(true);
-             g.account.set_region_picker_open(true);
+             g.service_page.set_region_picker_open(true);
              g.session.set_start_blocked(true);
              g.session.set_audio_preparing(true);
              g.session.set_start_pending(true);
@@ -211,7 +211,7 @@ TEST(ControllerReactions, EachChangeClosesSeedsFocusesAndTells) {
          [](Groups& g) { g.account.set_signed_in(false); },
          {},
          [](Groups& g) {
-             EXPECT_FALSE(g.account.region_picker_open());
+             EXPECT_FALSE(g.service_page.region_picker_open());
              EXPECT_FALSE(g.session.start_blocked());
              // The preparation is cancelled.
              EXPECT_FALSE(g.session.audio_preparing());
@@ -219,19 +219,19 @@ TEST(ControllerReactions, EachChangeClosesSeedsFocusesAndTells) {
          }},
         {"signing in only lifts the start block",
          [](Groups& g) {
-             g.account.set_region_picker_open(true);
+             g.service_page.set_region_picker_open(true);
              g.session.set_start_blocked(true);
          },
          [](Groups& g) { g.account.set_signed_in(true); },
          {},
          [](Groups& g) {
-             EXPECT_TRUE(g.account.region_picker_open());
+             EXPECT_TRUE(g.service_page.region_picker_open());
              EXPECT_FALSE(g.session.start_blocked());
          }},
         {"the archive closes the pickers and tells nobody",
          [](Groups& g) {
              g.account.set_signed_in(true);
-             g.account.set_service_picker_open(true);
+             g.service_page.set_service_picker_open(true);
              g.devices.set_list_overlay_open(true);
              g.service_page.set_key_dialog_venue(true);
          },
@@ -239,13 +239,13 @@ TEST(ControllerReactions, EachChangeClosesSeedsFocusesAndTells) {
          // The closed list overlay and service picker hand the keyboard back too.
          {"focus window", "focus window", "focus window"},
          [](Groups& g) {
-             EXPECT_FALSE(g.account.service_picker_open());
+             EXPECT_FALSE(g.service_page.service_picker_open());
              EXPECT_FALSE(g.devices.list_overlay_open());
              EXPECT_FALSE(g.service_page.key_dialog_venue());
          }},
         {"the opened service picker marks the service in use and takes the keyboard",
-         [](Groups& g) { g.account.set_service_provider(ServiceProvider::Qwen); },
-         [](Groups& g) { g.account.set_service_picker_open(true); },
+         [](Groups& g) { g.service_page.set_service_provider(ServiceProvider::Qwen); },
+         [](Groups& g) { g.service_page.set_service_picker_open(true); },
          {},
          [](Groups& g) {
              EXPECT_EQ(g.service_page.service_picker_highlight(), static_cast<int>(ServiceProvider::Qwen));
@@ -469,9 +469,9 @@ TEST(ControllerReactions, TheLoopsNextTurnRunsThemWithNothingButPostedEvents) {
     // Reactions that are gone leave their posted turns empty.
     auto gone = std::make_unique<DeferredReactions>();
     int ran = 0;
-    gone->follow<AccountState, bool>(&g.account, &AccountState::region_picker_open_changed,
-                                     &AccountState::region_picker_open, [&ran](bool) { ++ran; });
-    g.account.set_region_picker_open(true);
+    gone->follow<ServicePageState, bool>(&g.service_page, &ServicePageState::region_picker_open_changed,
+                                     &ServicePageState::region_picker_open, [&ran](bool) { ++ran; });
+    g.service_page.set_region_picker_open(true);
     EXPECT_EQ(gone->waiting(), 1);
     gone.reset();
     QCoreApplication::sendPostedEvents();

@@ -61,8 +61,10 @@ struct Groups {
     VenueController& venue_controller = *states.venue_controller();
     // The voice pages' controller, which alone writes the voice choices the lists make.
     VoicesController& voice_pages = *states.voices_controller();
-    // The account's controller, which alone opens and shuts the service and node pickers.
-    AccountController& sign_in() { return *states.account_controller(); }
+    // The service and key screens' controller, which alone opens and shuts the service and node
+    // pickers, with the service page's states it makes.
+    ServiceKeysController& service_keys() { return *states.service_keys(); }
+    ServicePageState& service_page = *states.service_page();
 
     Groups() { states.link(nullptr); }
 
@@ -548,14 +550,14 @@ TEST(DevicesControllerTest, ASlotPickerClosesTheOthers) {
     g.devices.set_slot_languages_active(true);
     g.devices.set_device_picker_open(true);
     g.devices.set_list_overlay_open(true);
-    g.account.set_region_picker_open(true);
+    g.service_page.set_region_picker_open(true);
     DevicesController& controller = g.pickers();
-    controller.set_account_controller(&g.sign_in());
+    controller.set_service_keys(&g.service_keys());
     controller.open_language_picker_secondary(0);
     EXPECT_TRUE(g.devices.language_picker_open());
     EXPECT_FALSE(g.devices.device_picker_open());
     EXPECT_FALSE(g.devices.list_overlay_open());
-    EXPECT_FALSE(g.account.region_picker_open());
+    EXPECT_FALSE(g.service_page.region_picker_open());
 
     // Not over the settings window.
     Groups s;
@@ -588,15 +590,15 @@ TEST(DevicesControllerTest, ClosingNamedPickersLeavesTheRestOpen) {
         g.devices.set_language_picker_open(true);
         g.devices.set_device_picker_open(true);
         g.devices.set_list_overlay_open(true);
-        g.account.set_service_picker_open(true);
-        g.account.set_region_picker_open(true);
+        g.service_page.set_service_picker_open(true);
+        g.service_page.set_region_picker_open(true);
         DevicesController& controller = g.pickers();
         c.close(controller);
         EXPECT_EQ(g.devices.language_picker_open(), c.language);
         EXPECT_EQ(g.devices.device_picker_open(), c.device);
         EXPECT_EQ(g.devices.list_overlay_open(), c.voices);
-        EXPECT_TRUE(g.account.service_picker_open());
-        EXPECT_TRUE(g.account.region_picker_open());
+        EXPECT_TRUE(g.service_page.service_picker_open());
+        EXPECT_TRUE(g.service_page.region_picker_open());
     }
 }
 
@@ -1060,13 +1062,13 @@ TEST(DevicesControllerTest, TheVoiceListsHighlightWraps) {
 // anything runs; its route field opens the node picker on the current node.
 TEST(DevicesControllerTest, TheSetupCardsToggles) {
     Groups g;
-    g.account.set_service_picker_open(true);
+    g.service_page.set_service_picker_open(true);
     g.devices.set_language_picker_open(true);
     g.devices.set_device_picker_open(true);
     DevicesController& controller = g.pickers();
-    controller.set_account_controller(&g.sign_in());
+    controller.set_service_keys(&g.service_keys());
     controller.toggle_console_voice_list(true);
-    EXPECT_FALSE(g.account.service_picker_open());
+    EXPECT_FALSE(g.service_page.service_picker_open());
     EXPECT_FALSE(g.devices.language_picker_open());
     EXPECT_FALSE(g.devices.device_picker_open());
     EXPECT_EQ(g.devices.list_overlay_kind(), VoiceContext::VenueVoices);
@@ -1081,10 +1083,10 @@ TEST(DevicesControllerTest, TheSetupCardsToggles) {
     g.states.service_page()->set_service_node_index(ServiceNode::Singapore);
     g.states.service_page()->set_node_picker_highlight(0);
     controller.toggle_region_picker();
-    EXPECT_TRUE(g.account.region_picker_open());
+    EXPECT_TRUE(g.service_page.region_picker_open());
     EXPECT_EQ(g.states.service_page()->node_picker_highlight(), 2);
     controller.toggle_region_picker();
-    EXPECT_FALSE(g.account.region_picker_open());
+    EXPECT_FALSE(g.service_page.region_picker_open());
 }
 
 // The ear monitor's button opens its panel over the pickers it would cover, and shuts it again;
@@ -1094,22 +1096,22 @@ TEST(DevicesControllerTest, TheEarMonitorsButton) {
         SCOPED_TRACE(venue ? "venue" : "meeting");
         Groups g;
         DevicesController& controller = g.pickers();
-        controller.set_account_controller(&g.sign_in());
+        controller.set_service_keys(&g.service_keys());
         g.session.set_session_mode(venue ? SessionMode::Venue : SessionMode::Meeting);
         g.devices.set_language_picker_open(true);
-        g.account.set_service_picker_open(true);
+        g.service_page.set_service_picker_open(true);
         g.devices.set_device_picker_open(true);
         g.devices.set_list_overlay_open(true);
         controller.toggle_ear_monitor_panel();
         EXPECT_EQ(g.devices.ear_monitor_panel_open(), !venue);
         EXPECT_EQ(g.devices.language_picker_open(), venue);
-        EXPECT_EQ(g.account.service_picker_open(), venue);
+        EXPECT_EQ(g.service_page.service_picker_open(), venue);
         EXPECT_EQ(g.devices.device_picker_open(), venue);
         EXPECT_EQ(g.devices.list_overlay_open(), venue);
         controller.toggle_ear_monitor_panel();
         EXPECT_FALSE(g.devices.ear_monitor_panel_open());
         // The second press only shuts the panel.
-        EXPECT_EQ(g.account.service_picker_open(), venue);
+        EXPECT_EQ(g.service_page.service_picker_open(), venue);
     }
 }
 

@@ -148,7 +148,7 @@ Item {
             keyClick(Qt.Key_Return)
             compare(host.chosen, [1])
             compare(host.service_page.service_node_index, 1)
-            compare(host.account.region_picker_open, false)
+            compare(host.service_page.region_picker_open, false)
             verify(window_keys.activeFocus)
         }
 
@@ -157,19 +157,19 @@ Item {
             make()
             keyClick(Qt.Key_Space)
             compare(host.chosen, [])
-            compare(host.account.region_picker_open, true)
+            compare(host.service_page.region_picker_open, true)
             verify(window_keys.activeFocus)
         }
 
         function test_escape_and_outside_press_dismiss() {
             make()
             keyClick(Qt.Key_Escape)
-            compare(host.account.region_picker_open, false)
+            compare(host.service_page.region_picker_open, false)
             verify(window_keys.activeFocus)
             host.write_for_test("region_picker_open", true)
             make()
             mouseClick(scene, 590, 390)
-            compare(host.account.region_picker_open, false)
+            compare(host.service_page.region_picker_open, false)
         }
 
         function test_pointer_choice() {
@@ -183,7 +183,7 @@ Item {
         function test_other_keys_pass_on() {
             make()
             keyClick(Qt.Key_A)
-            compare(host.account.region_picker_open, true)
+            compare(host.service_page.region_picker_open, true)
             compare(host.service_page.node_picker_highlight, 0)
         }
     }

@@ -142,7 +142,7 @@ Item {
             keyClick(Qt.Key_Tab)
             // The sidebar's first mode entry.
             compare(win.activeFocusItem.objectName, "mode_meeting")
-            verify(win.account.region_picker_open)
+            verify(win.service_page.region_picker_open)
             win.write_for_test("region_picker_open", false)
             open()
             keyClick(Qt.Key_Tab, Qt.ShiftModifier)

@@ -143,7 +143,7 @@ Item {
         }
 
         function overlays(w) {
-            return [w.account.service_picker_open, w.account.region_picker_open, w.devices.language_picker_open, w.devices.device_picker_open, w.devices.list_overlay_open]
+            return [w.service_page.service_picker_open, w.service_page.region_picker_open, w.devices.language_picker_open, w.devices.device_picker_open, w.devices.list_overlay_open]
         }
 
         function test_session_button_cancels_a_preparation_data() {
@@ -278,9 +278,9 @@ Item {
         function test_select_translation_service(row) {
             const w = make(row.props)
             w.service_keys.select_translation_service(row.index)
-            compare(w.account.service_provider, row.provider)
+            compare(w.service_page.service_provider, row.provider)
             compare(w.calls, row.calls)
-            compare(w.account.service_picker_open, !row.closed)
+            compare(w.service_page.service_picker_open, !row.closed)
         }
 
         function test_open_device_picker_refusals_data() {

@@ -156,7 +156,7 @@ struct Window {
         keys.set_account_controller(&sign_in);
         sign_in.set_service_keys(&keys);
         pickers.set_venue_controller(&venue_screens);
-        pickers.set_account_controller(&sign_in);
+        pickers.set_service_keys(&keys);
         wizard.set_devices_controller(&pickers);
         sign_in.set_settings_controller(&settings_window);
         keys.set_settings_controller(&settings_window);
@@ -184,8 +184,8 @@ struct Window {
         account.set_signed_in(true);
         account.set_login_method(SignInMethod::LinkPhone);
         service_page.set_workspace_id_text(QStringLiteral("ws-1"));
-        account.set_service_provider(ServiceProvider::Gemini);
-        account.set_service_picker_open(true);
+        service_page.set_service_provider(ServiceProvider::Gemini);
+        service_page.set_service_picker_open(true);
         devices.set_language_picker_open(true);
         shell.set_windows_platform(true);
         settings.set_settings_page(SettingsPage::AccountPage);
@@ -237,7 +237,7 @@ struct Derived {
     }
 };
 
-const Log overlays_closed{"account.service_picker_open=false", "devices.language_picker_open=false"};
+const Log overlays_closed{"service_page.service_picker_open=false", "devices.language_picker_open=false"};
 
 Log joined(Log a, const Log& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -625,7 +625,7 @@ TEST(ServiceKeysController, MissingKeyNoticeOpensTheServicePageUnderTheKeyDialog
 }
 
 TEST(ServiceKeysController, ServiceModeSwitch) {
-    const Log switched{"account.service_picker_open=false", "set_service_mode managed"};
+    const Log switched{"service_page.service_picker_open=false", "set_service_mode managed"};
     run_key_cases(
         {
             {"signed in and idle", nullptr, switched},
@@ -673,10 +673,10 @@ TEST(ServiceKeysController, ServiceChoice) {
         std::function<void(Window&)> arrange;
         Log expected;
     };
-    const Log closed{"account.service_picker_open=false"};
+    const Log closed{"service_page.service_picker_open=false"};
     const std::vector<Row> rows{
-        {"service 0", 0, nullptr, joined({"account.service_provider=Doubao", "set_service_provider 0"}, closed)},
-        {"service 3", 3, nullptr, joined({"account.service_provider=Qwen", "set_service_provider 3"}, closed)},
+        {"service 0", 0, nullptr, joined({"service_page.service_provider=Doubao", "set_service_provider 0"}, closed)},
+        {"service 3", 3, nullptr, joined({"service_page.service_provider=Qwen", "set_service_provider 3"}, closed)},
         {"not selectable", 1, nullptr, {}},
         {"above the services", 4, [](Window& w) { w.account.set_service_selectable({true, true, true, true, true}); }, {}},
         {"negative", -1, nullptr, {}},
@@ -706,7 +706,7 @@ TEST(ServiceKeysController, NodeChoiceOnlyForTheManagedServiceAtRest) {
     };
     const auto managed = [](Window& w) {
         w.service_page.set_managed_service(true);
-        w.account.set_region_picker_open(true);
+        w.service_page.set_region_picker_open(true);
     };
     const auto managed_and = [managed](std::function<void(Window&)> more) {
         return [managed, more](Window& w) {
@@ -715,8 +715,8 @@ TEST(ServiceKeysController, NodeChoiceOnlyForTheManagedServiceAtRest) {
         };
     };
     const std::vector<Row> rows{
-        {"Shanghai", 1, managed, {"service_page.service_node_index=Shanghai", "account.region_picker_open=false", "select_service_node 1"}},
-        {"Singapore", 2, managed, {"service_page.service_node_index=Singapore", "account.region_picker_open=false", "select_service_node 2"}},
+        {"Shanghai", 1, managed, {"service_page.service_node_index=Shanghai", "service_page.region_picker_open=false", "select_service_node 1"}},
+        {"Singapore", 2, managed, {"service_page.service_node_index=Singapore", "service_page.region_picker_open=false", "select_service_node 2"}},
         {"below the rows", -1, managed, {}},
         {"above the rows", 3, managed, {}},
         {"between the rows", 1.5, managed, {}},
@@ -856,7 +856,7 @@ TEST(NavigationController, EscapeShutsTheFirstThatApplies) {
     const std::vector<Case> cases = {
         {"the language picker before the service picker", nullptr, {"devices.language_picker_open=false"}},
         {"the service picker once the language picker is shut",
-         [](Window& w) { w.devices.set_language_picker_open(false); }, {"account.service_picker_open=false"}},
+         [](Window& w) { w.devices.set_language_picker_open(false); }, {"service_page.service_picker_open=false"}},
         {"the stopped dialog before the sign-in dialog above it",
          [](Window& w) {
              w.session.set_session_stopped_visible(true);
@@ -924,7 +924,7 @@ TEST(NavigationController, EscapeShutsTheFirstThatApplies) {
         {"the settings window before the tour",
          [](Window& w) {
              w.devices.set_language_picker_open(false);
-             w.account.set_service_picker_open(false);
+             w.service_page.set_service_picker_open(false);
              w.settings.set_settings_visible(true);
              w.setup.set_setup_tips_open(true);
          },
@@ -932,7 +932,7 @@ TEST(NavigationController, EscapeShutsTheFirstThatApplies) {
         {"the tour last, as its skip button ends it",
          [](Window& w) {
              w.devices.set_language_picker_open(false);
-             w.account.set_service_picker_open(false);
+             w.service_page.set_service_picker_open(false);
              // The tour's card is up: its states follow a signed-in window at rest while they are arranged.
              const Derived derived(w);
              w.account.set_signed_in(true);
@@ -955,7 +955,7 @@ TEST(NavigationController, TheKeyRulesFollowTheOverlays) {
     };
     const std::vector<Row> rows = {
         {"at rest", nullptr, false, true},
-        {"the service picker leaves the start key", [](Window& w) { w.account.set_service_picker_open(true); }, true, true},
+        {"the service picker leaves the start key", [](Window& w) { w.service_page.set_service_picker_open(true); }, true, true},
         {"the language picker takes both", [](Window& w) { w.devices.set_language_picker_open(true); }, true, false},
         {"the tour's card", [](Window& w) { w.setup.set_setup_tips_open(true); }, true, true},
         {"a settings page on its way", [](Window& w) { w.settings.set_pending_page_index(2); }, true, true},
@@ -985,7 +985,7 @@ TEST(NavigationController, TheKeyRulesFollowTheOverlays) {
         SCOPED_TRACE(row.name);
         Window w;
         const Derived derived(w);
-        w.account.set_service_picker_open(false);
+        w.service_page.set_service_picker_open(false);
         w.devices.set_language_picker_open(false);
         QSignalSpy escape_changes(&w.navigation, &NavigationController::escape_enabled_changed);
         QSignalSpy start_key_changes(&w.navigation, &NavigationController::start_key_enabled_changed);
@@ -1143,15 +1143,15 @@ TEST(NavigationController, TheVoicePagesOpenOverOneAnotherAndCloseInTurn) {
 
 TEST(NavigationController, TheServiceChipOpensThePickerForTheModeOrShutsIt) {
     Window w;
-    w.account.set_service_picker_open(false);
+    w.service_page.set_service_picker_open(false);
     w.session.set_session_mode(SessionMode::Venue);
     w.log.clear();
     w.navigation.toggle_service_picker();
-    EXPECT_EQ(w.log, (Log{"service_page.service_picker_for_venue=true", "account.service_picker_open=true"}));
+    EXPECT_EQ(w.log, (Log{"service_page.service_picker_for_venue=true", "service_page.service_picker_open=true"}));
     w.session.set_session_mode(SessionMode::Meeting);
     w.log.clear();
     w.navigation.toggle_service_picker();
-    EXPECT_EQ(w.log, (Log{"service_page.service_picker_for_venue=false", "account.service_picker_open=false"}));
+    EXPECT_EQ(w.log, (Log{"service_page.service_picker_for_venue=false", "service_page.service_picker_open=false"}));
 }
 
 // Every action needs all its groups: controllers made on states that lack any of them touch none,

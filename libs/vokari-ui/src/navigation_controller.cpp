@@ -4,6 +4,7 @@
 #include "vokari/ui/account_state.hpp"
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/devices_state.hpp"
+#include "vokari/ui/service_page_state.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/voices_controller.hpp"
 #include "vokari/ui/wizard_controller.hpp"
@@ -116,7 +117,8 @@ void NavigationController::follow_states() {
     };
     follow(states_.session, &SessionState::session_stopped_visible_changed, &SessionState::region_picker_enabled_changed);
     follow(states_.account, &AccountState::sign_in_dialog_open_changed, &AccountState::low_balance_changed,
-           &AccountState::sign_in_required_changed, &AccountState::service_picker_open_changed);
+           &AccountState::sign_in_required_changed);
+    if (states_.service_page) follow(states_.service_page, &ServicePageState::service_picker_open_changed);
     follow(states_.dialogs, &DialogsState::update_available_changed, &DialogsState::update_required_changed,
            &DialogsState::delete_record_dialog_open_changed);
     follow(states_.settings, &SettingsState::settings_visible_changed, &SettingsState::settings_active_row_changed,
@@ -221,7 +223,7 @@ window_logic::EscapeState NavigationController::escape_state() const {
     s.list_overlay_open = d->list_overlay_open();
     s.device_picker_open = d->device_picker_open();
     s.language_picker_open = d->language_picker_open();
-    s.service_picker_open = states_.account->service_picker_open();
+    s.service_picker_open = states_.service_page && states_.service_page->service_picker_open();
     s.settings_visible = settings->settings_visible();
     s.hifi_guide_open = states_.setup->hifi_guide_open();
     s.guide_tour_shown = states_.setup->guide_tour_shown();

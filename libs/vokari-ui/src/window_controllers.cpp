@@ -38,7 +38,7 @@ void WindowStates::make_controllers() {
     devices_controller_->link_groups(DevicesGroups{shared});
     session_controller_->link_groups(shared, peers);
     devices_controller_->set_venue_controller(venue_controller_);
-    devices_controller_->set_account_controller(account_controller_);
+    devices_controller_->set_service_keys(service_keys_);
     devices_controller_->set_voices_controller(voices_controller_);
     account_controller_->set_settings_controller(settings_controller_);
     account_controller_->set_navigation(navigation_);

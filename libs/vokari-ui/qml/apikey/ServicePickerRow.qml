@@ -23,7 +23,7 @@ Item {
 
     readonly property bool available: account !== null && flag(account.service_selectable_rows, service)
     readonly property int current: account === null || service_page === null || venue_screen === null ? -1
-        : service_page.service_picker_for_venue ? venue_screen.venue_service_provider : account.service_provider
+        : service_page.service_picker_for_venue ? venue_screen.venue_service_provider : service_page.service_provider
 
     readonly property string title: ServicePageLogic.short_name(service, UiText.english)
     readonly property string model_name: ServicePageLogic.full_name(service, UiText.english)

@@ -203,7 +203,7 @@ Rectangle {
                 row_width: service_row.half
                 row_enabled: root.window ? root.window.service_page.managed_service && !root.window.session.session_active
                                            && !root.window.venue.venue_live : false
-                active: root.window ? root.window.account.region_picker_open : false
+                active: root.window ? root.window.service_page.region_picker_open : false
                 label: root.window ? ConsoleLogic.route_label(root.window.service_page.managed_service, root.window.account.service_node_label,
                                                               root.window.shell.english_ui) : ""
                 // The node picker opens below the row.

@@ -29,7 +29,7 @@ Item {
     readonly property real content_width: page_bar_shown ? list_width - 15 : list_width
     readonly property real content_height: Math.max(list_height, preferred_height)
     property bool content_overflows: false
-    readonly property bool model_note_shown: w ? (venue ? w.venue.venue_service_provider : w.account.service_provider) === WindowEnums.Doubao : false
+    readonly property bool model_note_shown: w ? (venue ? w.venue.venue_service_provider : w.service_page.service_provider) === WindowEnums.Doubao : false
     // The list's own scroll offset: 0 at the top, negative when scrolled down.
     readonly property real scroll_y: -list.contentY
     readonly property int selected_row: devices ? devices.language_picker_selected_row : -1

@@ -35,7 +35,7 @@ Item {
         if (!window)
             return
         forget_failure()
-        window.service_keys.open_key_guide(window.account.service_provider)
+        window.service_keys.open_key_guide(window.service_page.service_provider)
     }
 
     objectName: "ApiKeyGuideCard"

@@ -14,7 +14,7 @@ Item {
     readonly property bool english: UiText.english
     readonly property serviceCardState state_of: ServicePageLogic.card_state(service_index,
         window ? window.account.service_selectable_rows : [], window ? window.service_page.provider_flags : [],
-        window ? window.account.service_provider : -1, window ? window.session.session_active : false,
+        window ? window.service_page.service_provider : -1, window ? window.session.session_active : false,
         window ? window.venue.venue_live : false, window ? window.account.signed_in : false, english)
     readonly property bool card_enabled: state_of.enabled
     readonly property bool selected: state_of.selected

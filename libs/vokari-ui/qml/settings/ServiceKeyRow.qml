@@ -17,7 +17,7 @@ Item {
 
     readonly property bool english: UiText.english
     readonly property bool signed_in: account ? account.signed_in : false
-    readonly property int service: account ? account.service_provider : -1
+    readonly property int service: service_page ? service_page.service_provider : -1
     readonly property var key_rows: service_page ? service_page.provider_flags : []
     readonly property string title: UiText.pick("API 密钥", "API key")
     readonly property string status_line: ServicePageLogic.key_status_line(service_page ? service_page.key_status : WindowEnums.KeyMissing,

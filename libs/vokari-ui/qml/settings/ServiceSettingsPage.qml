@@ -15,7 +15,7 @@ SettingsPageFrame {
     signal voice_list_opening(Item field)
 
     readonly property bool signed_in: window ? window.account.signed_in : false
-    readonly property int service: window ? window.account.service_provider : -1
+    readonly property int service: window ? window.service_page.service_provider : -1
     readonly property bool qwen_routes: window ? window.devices.slot_languages_active : false
     readonly property bool voice_service: service === WindowEnums.Doubao || service === WindowEnums.Qwen
     readonly property string voice_error: window ? window.voices.voice_settings_error : ""

@@ -93,7 +93,7 @@ MainWindowInterface {
         Component.onCompleted: root.account_controller.service_picker_keys_ready(this)
         width: 0
         height: root.height
-        enabled: root.account.service_picker_open
+        enabled: root.service_page.service_picker_open
         Keys.onPressed: (event) => key_rules.handle_key("service", event)
     }
     FocusScope {
@@ -167,7 +167,7 @@ MainWindowInterface {
             // The row it opens at, handed over by the workspace as the row opens it.
             property Item opener: null
             slot: 1
-            active: root.account.region_picker_open
+            active: root.service_page.region_picker_open
             sourceComponent: ServiceNodePicker { window: root; opener: node_picker_layer.opener }
         }
         WindowLayer {
@@ -182,7 +182,7 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 3
-            active: root.account.service_picker_open
+            active: root.service_page.service_picker_open
             sourceComponent: ServicePickerDialog { window: root }
         }
         WindowLayer {

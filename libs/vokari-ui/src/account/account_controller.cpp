@@ -202,15 +202,17 @@ void AccountController::start_reacting() {
                                           [this](bool now) {
                                               if (now && service_keys_) service_keys_->reset_key_entry();
                                           });
-    reactions_.follow<AccountState, bool>(account, &AccountState::service_picker_open_changed,
-                                          &AccountState::service_picker_open, [this, settings](bool now) {
-                                              if (now) {
-                                                  if (service_keys_) service_keys_->highlight_shown_service();
-                                                  if (service_picker_keys_) service_picker_keys_->forceActiveFocus();
-                                              } else if (!settings->settings_visible()) {
-                                                  emit window_keys_wanted();
-                                              }
-                                          });
+    // The service picker is the service page's: without its controller there is none to follow.
+    if (!service_keys_) return;
+    reactions_.follow<ServicePageState, bool>(&service_keys_->service_page(), &ServicePageState::service_picker_open_changed,
+                                              &ServicePageState::service_picker_open, [this, settings](bool now) {
+                                                  if (now) {
+                                                      if (service_keys_) service_keys_->highlight_shown_service();
+                                                      if (service_picker_keys_) service_picker_keys_->forceActiveFocus();
+                                                  } else if (!settings->settings_visible()) {
+                                                      emit window_keys_wanted();
+                                                  }
+                                              });
 }
 
 // The account as the program tells it.
@@ -458,9 +460,7 @@ void AccountController::show_start_up_states_loaded() {
 }
 
 void AccountController::toggle_service_picker(bool venue) {
-    if (!ready()) return;
-    if (service_keys_) service_keys_->serve_service_picker(venue);
-    account_->set_service_picker_open(!account_->service_picker_open());
+    if (ready() && service_keys_) service_keys_->toggle_service_picker(venue);
 }
 
 void AccountController::settings_window_opened() {
@@ -471,19 +471,11 @@ void AccountController::settings_window_opened() {
 }
 
 void AccountController::close_service_picker() {
-    if (!ready()) return;
-    account_->set_service_picker_open(false);
+    if (ready() && service_keys_) service_keys_->close_service_picker();
 }
 
 void AccountController::close_region_picker() {
-    if (!ready()) return;
-    account_->set_region_picker_open(false);
-}
-
-void AccountController::toggle_region_picker() {
-    if (!ready()) return;
-    if (service_keys_) service_keys_->highlight_chosen_node();
-    account_->set_region_picker_open(!account_->region_picker_open());
+    if (ready() && service_keys_) service_keys_->close_region_picker();
 }
 
 void AccountController::session_mode_changed() {
@@ -511,14 +503,6 @@ void AccountController::key_dialog_closed() {
     if (ready()) account_->set_low_balance(false);
 }
 
-void AccountController::service_chosen(ServiceProvider service) {
-    if (ready()) account_->set_service_provider(service);
-}
-
-void AccountController::service_provider_shown(ServiceProvider service) {
-    if (ready()) account_->set_service_provider(service);
-}
-
 // the program's queries
 
 bool AccountController::is_signed_in() const { return account_->signed_in(); }
@@ -528,7 +512,7 @@ bool AccountController::managed_service() const {
 }
 
 ServiceProvider AccountController::service_provider() const {
-    return account_ ? account_->service_provider() : ServiceProvider{};
+    return service_keys_ ? service_keys_->service_page().service_provider() : ServiceProvider{};
 }
 
 QString AccountController::shown_notice() const { return account_ ? account_->account_notice() : QString{}; }

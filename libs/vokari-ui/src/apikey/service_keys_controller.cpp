@@ -151,12 +151,28 @@ void ServiceKeysController::serve_service_picker(bool venue) {
 void ServiceKeysController::highlight_shown_service() {
     if (!ready()) return;
     const ServiceProvider shown =
-        service_page_->service_picker_for_venue() ? venue_screen_->venue_service_provider() : account_->service_provider();
+        service_page_->service_picker_for_venue() ? venue_screen_->venue_service_provider() : service_page_->service_provider();
     service_page_->set_service_picker_highlight(static_cast<int>(shown));
 }
 
 void ServiceKeysController::highlight_chosen_node() {
     if (ready()) service_page_->set_node_picker_highlight(static_cast<int>(service_page_->service_node_index()));
+}
+
+void ServiceKeysController::toggle_service_picker(bool venue) {
+    if (!ready()) return;
+    serve_service_picker(venue);
+    service_page_->set_service_picker_open(!service_page_->service_picker_open());
+}
+
+void ServiceKeysController::close_region_picker() {
+    if (ready()) service_page_->set_region_picker_open(false);
+}
+
+void ServiceKeysController::toggle_region_picker() {
+    if (!ready()) return;
+    highlight_chosen_node();
+    service_page_->set_region_picker_open(!service_page_->region_picker_open());
 }
 
 void ServiceKeysController::begin_key_dialog() {
@@ -282,17 +298,15 @@ void ServiceKeysController::step_node_highlight(bool down) {
         service_page_->set_node_picker_highlight(window_logic::node_highlight_step(service_page_->node_picker_highlight(), down));
 }
 
-void ServiceKeysController::dismiss_node_picker() {
-    if (ready() && account_controller_) account_controller_->close_region_picker();
-}
+void ServiceKeysController::dismiss_node_picker() { close_region_picker(); }
 
 void ServiceKeysController::close_service_picker() {
-    if (ready() && account_controller_) account_controller_->close_service_picker();
+    if (ready()) service_page_->set_service_picker_open(false);
 }
 
 void ServiceKeysController::open_service_settings() {
     if (!ready()) return;
-    if (account_controller_) account_controller_->close_service_picker();
+    close_service_picker();
     if (settings_window_) settings_window_->open_at(SettingsPage::ServicePage);
 }
 
@@ -302,7 +316,7 @@ bool ServiceKeysController::at_rest() const { return !session_->session_active()
 
 void ServiceKeysController::choose_service_mode(bool managed) {
     if (!ready() || !account_->signed_in() || !at_rest()) return;
-    if (account_controller_) account_controller_->close_service_picker();
+    close_service_picker();
     emit service_mode_requested(managed);
 }
 
@@ -324,10 +338,10 @@ void ServiceKeysController::select_translation_service(ServiceProvider service) 
     if (service_page_->service_picker_for_venue()) {
         if (venue_controller_) (void)venue_controller_->choose_setting(VenueField::VenueServiceField, row);
     } else {
-        if (account_controller_) account_controller_->service_chosen(service);
+        service_page_->set_service_provider(service);
         emit service_provider_requested(service);
     }
-    if (account_controller_) account_controller_->close_service_picker();
+    close_service_picker();
 }
 
 void ServiceKeysController::move_service_highlight(bool forward) {
@@ -342,16 +356,15 @@ void ServiceKeysController::choose_service_node(double index) {
     const auto node = static_cast<ServiceNode>(static_cast<int>(index));
     service_page_->set_service_node_index(node);
     // The node picker closes with the choice.
-    if (account_controller_) account_controller_->close_region_picker();
+    close_region_picker();
     emit service_node_requested(node);
 }
 
-// The service choice and the keys as the program read, saved or refused them; the meeting's
-// service is the account's controller's to write, with its picker.
+// The service choice and the keys as the program read, saved or refused them.
 
 void ServiceKeysController::show_service_choice(const ServiceChoiceShown& choice) {
     if (!ready()) return;
-    if (account_controller_) account_controller_->service_provider_shown(choice.service);
+    service_page_->set_service_provider(choice.service);
     service_page_->set_managed_service(choice.managed);
     service_page_->set_service_node_index(choice.node);
     service_page_->set_workspace_id_text(choice.workspace_id);
@@ -377,7 +390,7 @@ void ServiceKeysController::show_key_presence(bool present) {
 }
 
 void ServiceKeysController::show_service_provider_refused(ServiceProvider standing) {
-    if (account_controller_) account_controller_->service_provider_shown(standing);
+    if (ready()) service_page_->set_service_provider(standing);
 }
 
 void ServiceKeysController::show_service_provider_chosen(bool key_present) { show_key_presence(key_present); }

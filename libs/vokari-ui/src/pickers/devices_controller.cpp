@@ -1,8 +1,9 @@
 #include "vokari/ui/devices_controller.hpp"
 
-#include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/account_state.hpp"
 #include "vokari/ui/devices_state.hpp"
+#include "vokari/ui/service_keys_controller.hpp"
+#include "vokari/ui/service_page_state.hpp"
 #include "vokari/ui/history_state.hpp"
 #include "vokari/ui/picker_math.hpp"
 #include "vokari/ui/session_state.hpp"
@@ -118,7 +119,7 @@ void DevicesController::list_keys_ready(QQuickItem* keys) { list_keys_ = keys; }
 
 void DevicesController::set_venue_controller(VenueController* venue) { venue_controller_ = venue; }
 
-void DevicesController::set_account_controller(AccountController* account) { account_controller_ = account; }
+void DevicesController::set_service_keys(ServiceKeysController* service_keys) { service_keys_ = service_keys; }
 
 void DevicesController::show_picker(DevicesState& devices, Picker picker, bool open) {
     switch (picker) {
@@ -165,11 +166,12 @@ void DevicesController::start_reacting() {
             if (devices->device_picker_has_role() && devices->device_picker_role() != DeviceRole::NoDeviceRole) return;
             emit window_keys_wanted();
         });
-    reactions_.follow<AccountState, ServiceProvider>(groups_.account, &AccountState::service_provider_changed,
-                                                     &AccountState::service_provider, [=, this](ServiceProvider) {
-                                                         close_pickers({Picker::VoiceList});
-                                                         if (voices_controller_) voices_controller_->service_changed();
-                                                     });
+    if (groups_.service_page)
+        reactions_.follow<ServicePageState, ServiceProvider>(groups_.service_page, &ServicePageState::service_provider_changed,
+                                                             &ServicePageState::service_provider, [=, this](ServiceProvider) {
+                                                                 close_pickers({Picker::VoiceList});
+                                                                 if (voices_controller_) voices_controller_->service_changed();
+                                                             });
     reactions_.follow<DevicesState, bool>(devices, &DevicesState::language_picker_open_changed,
                                           &DevicesState::language_picker_open, [this](bool now) {
                                               if (now)
@@ -242,7 +244,7 @@ void DevicesController::open_language_picker_secondary(int slot) {
     }
     show_picker(*devices_, Picker::Device, false);
     show_picker(*devices_, Picker::VoiceList, false);
-    if (account_controller_) account_controller_->close_region_picker();
+    if (service_keys_) service_keys_->close_region_picker();
     devices->set_language_picker_slot_mode(true);
     devices->set_language_picker_venue(false);
     // The slot list's own view scrolls its row into sight from the top once it has its rows and
@@ -496,7 +498,7 @@ void DevicesController::toggle_console_voice_list(bool venue) {
     const SessionState* session = groups_.session;
     DevicesState* devices = devices_;
     if (session->session_busy()) return;
-    if (account_controller_) account_controller_->close_service_picker();
+    if (service_keys_) service_keys_->close_service_picker();
     show_picker(*devices_, Picker::Language, false);
     show_picker(*devices_, Picker::Device, false);
     devices_->set_list_overlay_kind(venue ? VoiceContext::VenueVoices : VoiceContext::HostedPanel);
@@ -505,7 +507,7 @@ void DevicesController::toggle_console_voice_list(bool venue) {
 
 void DevicesController::toggle_region_picker() {
     if (!bound()) return;
-    if (account_controller_) account_controller_->toggle_region_picker();
+    if (service_keys_) service_keys_->toggle_region_picker();
 }
 
 void DevicesController::close_ear_monitor_panel() {
@@ -520,7 +522,7 @@ void DevicesController::toggle_ear_monitor_panel() {
     if (!bound() || venue_mode()) return;
     DevicesState* devices = devices_;
     show_picker(*devices_, Picker::Language, false);
-    if (account_controller_) account_controller_->close_service_picker();
+    if (service_keys_) service_keys_->close_service_picker();
     show_picker(*devices_, Picker::Device, false);
     show_picker(*devices_, Picker::VoiceList, false);
     devices->set_ear_monitor_panel_open(!devices->ear_monitor_panel_open());

@@ -228,8 +228,9 @@ public:
     void set_settings_controller(SettingsController* controller);
     // The shell's language is the navigation's to change; the header's toggle hands it there.
     void set_navigation(NavigationController* navigation);
-    // The service and key screens' controller, which alone writes the service's mode, its keys
-    // and the key dialog's entry, and whose states these flows read; set once, by the window.
+    // The service and key screens' controller, which alone writes the meeting's service, the
+    // service and node pickers, the service's mode, its keys and the key dialog's entry, and whose
+    // states these flows read; set once, by the window.
     void set_service_keys(ServiceKeysController* service_keys);
 
     // start-up
@@ -237,15 +238,14 @@ public:
     void show_start_up_states_loaded();
 
     // The service picker from the console, for the venue's service or the meeting's: opened, or
-    // closed when it was open.
+    // closed when it was open; the service and key screens' controller writes it.
     void toggle_service_picker(bool venue);
     // The settings window came up: the pickers and a key dialog not open there leave the venue.
     void settings_window_opened();
-    // Another overlay or screen came up over the service picker, or the node list.
+    // Another overlay or screen came up over the service picker, or the node list: the service
+    // and key screens' controller closes them.
     void close_service_picker();
     void close_region_picker();
-    // The node list from the console: opened on the chosen node, or closed when it was open.
-    void toggle_region_picker();
     // The session went to another mode: a key dialog asked for by the venue no longer is.
     void session_mode_changed();
     // The service needs the user's own key: the key dialog comes up as for a spent balance.
@@ -257,10 +257,6 @@ public:
     // The key dialog came up (its entry already on the stored workspace), and closed.
     void key_dialog_opened();
     void key_dialog_closed();
-    // The meeting's service chosen in its picker, and the one that stands as the program read,
-    // saved or refused it.
-    void service_chosen(vokari::ui::ServiceProvider service);
-    void service_provider_shown(vokari::ui::ServiceProvider service);
 
     // What the program asks of the account and its service, as the controllers left them.
     bool is_signed_in() const;

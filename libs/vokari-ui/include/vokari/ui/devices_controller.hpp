@@ -26,7 +26,7 @@ namespace vokari::ui {
 class LabelListModel;
 class LanguageRowModel;
 class VenueController;
-class AccountController;
+class ServiceKeysController;
 class VoicesController;
 
 // An ear monitor setting the program could not save: the saved volume back, the saved switch
@@ -152,9 +152,9 @@ public:
     // The venue's controller, which takes the venue's choices of these pickers; set once, by the
     // window that holds them both. Without it the venue's choices are refused.
     void set_venue_controller(VenueController* venue);
-    // The account's controller, which alone opens and shuts the service and node pickers these
-    // pickers give way to; set once, by the window that holds them both.
-    void set_account_controller(AccountController* account);
+    // The service and key screens' controller, which alone opens and shuts the service and node
+    // pickers these pickers give way to; set once, by the window that holds them both.
+    void set_service_keys(ServiceKeysController* service_keys);
     LabelListModel* device_rows() const { return device_rows_; }
     LabelListModel* voice_rows() const { return voice_rows_; }
     LabelListModel* slot_languages() const { return slot_languages_; }
@@ -399,7 +399,7 @@ private:
     QPointer<QQuickItem> device_keys_;
     QPointer<QQuickItem> list_keys_;
     QPointer<VenueController> venue_controller_;
-    QPointer<AccountController> account_controller_;
+    QPointer<ServiceKeysController> service_keys_;
     QPointer<VoicesController> voices_controller_;
     DeferredReactions reactions_;
     bool reacting_ = false;

@@ -66,8 +66,9 @@ class ServiceKeysController : public QObject {
     Q_MOC_INCLUDE("service_row_model.hpp")
     Q_MOC_INCLUDE("vokari/ui/account_controller.hpp")
     Q_MOC_INCLUDE("vokari/ui/devices_controller.hpp")
-    // It writes the service page's states (the service's mode and node, the keys, the key dialog's
-    // entry and outcomes) and asks the account's controller for the pickers and the dialog's layer;
+    // It writes the service page's states (the meeting's service, its picker and the node picker,
+    // the service's mode and node, the keys, the key dialog's entry and outcomes) and asks the
+    // account's controller for the dialog's layer and a sign-in;
     // the application hears its requests through its signals (MainWindow::service_keys).
     // A Save of the Qwen key dialog waits for the workspace's outcome; a second Save does nothing.
     Q_PROPERTY(bool awaiting_workspace READ awaiting_workspace NOTIFY awaiting_workspace_changed)
@@ -205,12 +206,18 @@ public:
     // Whether the chosen service's own key may start a session, as the account's profile told it
     // (none when signed out).
     void show_personal_key_ready(bool ready);
-    // The service and node pickers as the account's controller opens them: whom the service picker
-    // serves (the venue's service or the meeting's), its highlight on the service it would change,
-    // and the node picker's on the chosen node.
+    // The service and node pickers as they open: whom the service picker serves (the venue's
+    // service or the meeting's), its highlight on the service it would change, and the node
+    // picker's on the chosen node.
     void serve_service_picker(bool venue);
     void highlight_shown_service();
     void highlight_chosen_node();
+    // The service picker from the console, for the venue's service or the meeting's, and the node
+    // list: opened (the node list on the chosen node), or closed when it was open. Another overlay
+    // or screen that comes up over the node list closes it.
+    void toggle_service_picker(bool venue);
+    void toggle_region_picker();
+    void close_region_picker();
 
     // setup
     // The key guide's address was refused before it reached the browser: no address to copy,

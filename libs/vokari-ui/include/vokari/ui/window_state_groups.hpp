@@ -55,9 +55,10 @@ struct WindowActionStates {
     // Read only: the settings pages' controller alone writes it.
     const SettingsState* settings = nullptr;
     const DialogsState* dialogs = nullptr;
-    // Read only: the service and key screens' controller alone writes it. Only the session's
-    // controller reads it (the session button follows the service's mode), so the others' actions
-    // do not wait for it.
+    // Read only: the service and key screens' controller alone writes it. The session's controller
+    // reads the service's mode, the navigation the service picker and the pickers' the meeting's
+    // service; an action without it reads them as absent (the managed service, no picker open,
+    // no change of service), so the others' actions do not wait for it.
     const ServicePageState* service_page = nullptr;
 
     // Every group is there: an action on fewer touches nothing.
