@@ -493,19 +493,24 @@ protected:
         return {std::istreambuf_iterator<char>(in), {}};
     }
 
+    // The folder's history with a meeting session begun, and the session's id.
+    std::pair<archive::SharedHistory, std::string> history_with_session() {
+        auto loaded = archive::ArchiveHistory::load(folder);
+        EXPECT_TRUE(loaded);
+        auto history = archive::make_shared_history(loaded ? std::move(loaded).value() : archive::ArchiveHistory{});
+        auto h = archive::lock_history(*history);
+        EXPECT_TRUE(archive::begin_meeting_session(*h, "p", "d", "zh", "en"));
+        return {history, h->open_session_id.value_or("")};
+    }
+
     fs::path folder;
 };
 
 TEST_F(ArchiveKeeperTest, ARecordTheDiskRefusedIsSaidAndWrittenOnceItCanBe) {
-    auto loaded = archive::ArchiveHistory::load(folder);
-    ASSERT_TRUE(loaded);
-    auto history = archive::make_shared_history(std::move(loaded).value());
+    const auto [history, id] = history_with_session();
     wiring::ArchiveKeeper keeper({w().as_weak(), history, folder, {}, std::chrono::hours(1)});
-    std::string id;
     {
         auto h = archive::lock_history(*history);
-        ASSERT_TRUE(archive::begin_meeting_session(*h, "p", "d", "zh", "en"));
-        id = *h->open_session_id;
         block(id);
         // The end of the session cannot be written: its file stays "running".
         ASSERT_FALSE(h->close_open_session());
@@ -531,6 +536,21 @@ TEST_F(ArchiveKeeperTest, ARecordTheDiskRefusedIsSaidAndWrittenOnceItCanBe) {
     auto h = archive::lock_history(*history);
     EXPECT_FALSE(h->open_session_id);
     EXPECT_FALSE(h->unsaved);
+}
+
+// No caption writer thread could start: the engine's captions still reach the running session at
+// the keeper's next look, not only at its close.
+TEST_F(ArchiveKeeperTest, WithoutACaptionWriterTheLookBringsTheEnginesCaptionsIn) {
+    const auto [history, id] = history_with_session();
+    wiring::ArchiveKeeper keeper({w().as_weak(), history, folder, {}, std::chrono::hours(1)});
+    int listed = 0;
+    archive::CaptionBatch batch{id, {{0, {"你好", "hello", true, {}}}}, 1, [&listed] { ++listed; }, false};
+    archive::lock_history(*history)->caption_inbox->put(std::move(batch));
+    keeper.look();
+    EXPECT_EQ(listed, 1);
+    auto h = archive::lock_history(*history);
+    ASSERT_EQ(h->open_session()->captions.size(), 1u);
+    EXPECT_EQ(h->open_session()->captions[0].translation, "hello");
 }
 
 TEST_F(ArchiveKeeperTest, AHistoryWhoseFolderCouldNotBeMadeKeepsItsRecordsAndReadsTheFolderOnceItCan) {

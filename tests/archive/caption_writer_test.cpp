@@ -301,6 +301,42 @@ TEST_F(CaptionWriterTest, AStoppedWriterTakesNoMoreBatches) {
     EXPECT_EQ(listed.load(), 1) << "the session was listed already";
 }
 
+// With no writer thread the engine's batches are left all the same; the periodic look brings
+// them in and writes them on the writer's 2 s rhythm, and leaves them alone while a writer runs.
+TEST_F(CaptionWriterTest, WithoutAWriterThePeriodicLookBringsTheBatchesIn) {
+    const SharedHistory history = load(clock_.clock());
+    const std::string id = begin(history);
+    std::atomic<int> listed{0};
+    BatchRun run = mixed_run(id, listed);
+    const auto inbox = lock_history(*history)->caption_inbox;
+    for (auto& b : run.batches) inbox->put(std::move(b));
+
+    auto look = [&] {
+        auto taken = lock_history(*history)->take_in_waiting_captions();
+        EXPECT_TRUE(taken.saved);
+        for (auto& notice : taken.listed) notice();
+    };
+    look();
+    EXPECT_EQ(originals(lock_history(*history)->open_session()->captions), run.originals);
+    EXPECT_EQ(listed.load(), 1);
+    EXPECT_EQ(captions_on_disk(id), 0u) << "within 2 s of the begin's save";
+    clock_.advance(2s);
+    look();
+    EXPECT_EQ(captions_on_disk(id), 3u);
+
+    const auto writer = CaptionWriter::start(history);
+    ASSERT_TRUE(writer);
+    CaptionBatch more{id, {{3, {"e", "t-e", false, {}}}}, 4, {}, false};
+    {
+        auto guard = lock_history(*history);
+        ASSERT_TRUE(guard->caption_inbox->post(more));
+        EXPECT_TRUE(guard->take_in_waiting_captions().listed.empty());
+        EXPECT_EQ(guard->open_session()->captions.size(), 3u) << "the writer's to take";
+    }
+    writer->wait_idle();
+    EXPECT_EQ(lock_history(*history)->open_session()->captions.size(), 4u);
+}
+
 // What the crash leaves is a running session's file: after a restart it is in the list with its
 // captions, not open, and its minutes count to now.
 TEST_F(CaptionWriterTest, ASessionACrashLeftRunningIsListedWithWhatItKept) {

@@ -326,6 +326,15 @@ std::vector<std::function<void()>> ArchiveHistory::apply_caption_inbox() {
     return listed;
 }
 
+ArchiveHistory::WaitingCaptions ArchiveHistory::take_in_waiting_captions() {
+    WaitingCaptions out;
+    if (wake_caption_writer) return out;
+    out.listed = apply_caption_inbox();
+    if (!captions_unsaved) return out;
+    if (auto target = caption_target()) out.saved = captions_changed(*target);
+    return out;
+}
+
 Status ArchiveHistory::put_bill(std::optional<std::string_view> session_id, ArchivedBill bill, bool personal) {
     const auto i = session_id ? index_of(sessions, *session_id) : std::nullopt;
     if (!i) return {};

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "history/history_handlers.hpp"
 #include "shell/line_notice_keys.hpp"
@@ -106,6 +107,13 @@ void ArchiveKeeper::look() {
         if (!state_->off_said) hold(*w, notice_keys::kSessionRecordsOff, state_->off_said, records_off(state_->off_reason));
         if (!state_->reading) read_folder(state_);
     }
+    // Without a caption writer the engine's captions would wait for the session's close.
+    std::vector<std::function<void()>> listed;
+    {
+        auto guard = archive::lock_history_until(*state_->deps.history, std::chrono::steady_clock::now() + kLockWait);
+        if (guard) listed = (*guard)->take_in_waiting_captions().listed;
+    }
+    for (auto& notice : listed) notice();
     // A holder writing a long record keeps the history for a while: the window does not wait for
     // it, the next look comes soon.
     auto guard = archive::lock_history_until(*state_->deps.history, std::chrono::steady_clock::now() + kLockWait);

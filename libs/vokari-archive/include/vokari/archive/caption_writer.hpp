@@ -16,7 +16,8 @@ namespace vokari::archive {
 class CaptionWriter {
 public:
     // Nothing when no thread can be started: the syncs then keep writing the file themselves, and
-    // the engine's batches wait in the inbox for the session's close.
+    // the engine's batches wait in the inbox for the history's periodic look
+    // (ArchiveHistory::take_in_waiting_captions).
     static std::unique_ptr<CaptionWriter> start(SharedHistory history);
     ~CaptionWriter();
     CaptionWriter(const CaptionWriter&) = delete;

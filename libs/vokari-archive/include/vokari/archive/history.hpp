@@ -156,6 +156,15 @@ struct ArchiveHistory {
     // Applies the inbox's batches for the open session in order; the others are dropped. Gives
     // the notices of the batches that listed the session, to run once the lock is let go.
     std::vector<std::function<void()>> apply_caption_inbox();
+    // While no caption writer runs (its thread could not start), the engine's batches wait in the
+    // inbox: a periodic look brings them in here and writes the open session at most every 2 s,
+    // as the writer would. Gives the notices as apply_caption_inbox does; does nothing while a
+    // writer runs.
+    struct WaitingCaptions {
+        std::vector<std::function<void()>> listed;
+        Status saved;
+    };
+    WaitingCaptions take_in_waiting_captions();
     // Replaces the bill with the same id in that session, or adds it, then saves. An unknown
     // session (or no archive context at all) is no error.
     Status put_bill(std::optional<std::string_view> session_id, ArchivedBill bill, bool personal);
