@@ -264,7 +264,9 @@ Item {
             win.write_for_test("slot_input_language_rows", ["中文", "English"])
             win.write_for_test("slot_output_language_rows", ["中文", "English"])
             const row = findChild(win.contentItem, "LanguageSidesRow")
-            compare(row.side_selections, [0, 1, 1, 0])
+            const devices = win.devices
+            compare([devices.speak_input_language_row, devices.speak_output_language_row,
+                     devices.listen_input_language_row, devices.listen_output_language_row], [0, 1, 1, 0])
             const chips = []
             const walk = item => {
                 for (let i = 0; i < item.children.length; ++i) {

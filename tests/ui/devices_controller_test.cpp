@@ -740,6 +740,98 @@ TEST(DevicesControllerTest, TheRouteChipsNameEachSlotsLanguageInPlace) {
     });
 }
 
+// Each chosen device is named from its list at its row, again when either changes; a row the list
+// does not have names none. The console's names follow the venue's lists in venue mode.
+TEST(DevicesControllerTest, TheChosenDevicesNamesFollowTheirListsAndRows) {
+    Groups g;
+    g.device_lists(3);
+    const auto names = [&g] {
+        const DevicesState& d = g.devices;
+        return QStringList{d.chosen_speak_input_name(), d.chosen_voice_output_name(), d.chosen_listen_source_name(),
+                           g.session.active_speak_input_name(), g.session.active_voice_output_name()};
+    };
+    struct Step {
+        const char* what;
+        std::function<void(Groups&)> change;
+        QStringList shown;
+    };
+    const std::vector<Step> steps = {
+        {"each on its row", [](Groups& g) {
+             g.devices.set_speak_input_index(1);
+             g.devices.set_voice_output_index(2);
+             g.devices.set_listen_source_index(0);
+         }, {"device 1", "device 2", "device 0", "device 1", "device 2"}},
+        {"a list renamed under its row", [](Groups& g) { g.devices.set_voice_output_devices({"A", "B", "Speakers"}); },
+         {"device 1", "Speakers", "device 0", "device 1", "Speakers"}},
+        {"a row past the end", [](Groups& g) { g.devices.set_speak_input_index(3); },
+         {"", "Speakers", "device 0", "", "Speakers"}},
+        {"a list shortened under its row", [](Groups& g) { g.devices.set_voice_output_devices({"A"}); },
+         {"", "", "device 0", "", ""}},
+        {"a row before the start", [](Groups& g) { g.devices.set_listen_source_index(-1); }, {"", "", "", "", ""}},
+        {"the venue's rows in venue mode", [](Groups& g) {
+             g.venue.set_venue_speak_input_index(2);
+             g.venue.set_venue_voice_output_index(5);
+             g.session.set_session_mode(SessionMode::Venue);
+         }, {"", "", "", "device 2", ""}},
+        {"the venue's list renamed", [](Groups& g) { g.venue.set_venue_speak_input_devices({"x", "y", "Hall mic"}); },
+         {"", "", "", "Hall mic", ""}},
+        {"back to the meeting", [](Groups& g) {
+             g.session.set_session_mode(SessionMode::Meeting);
+             g.devices.set_speak_input_index(0);
+         }, {"device 0", "", "", "device 0", ""}},
+    };
+    for (const Step& step : steps) {
+        step.change(g);
+        EXPECT_EQ(names(), step.shown) << step.what;
+    }
+}
+
+// The slot list marks its slot's row as the indexes hold it (none for a language not in its list);
+// the service page's drop-downs sit on the first row then, and past the indexes both do.
+TEST(DevicesControllerTest, EachSlotsLanguageRowFollowsTheIndexes) {
+    Groups g;
+    const auto rows = [&g] {
+        const DevicesState& d = g.devices;
+        return std::vector<int>{d.speak_input_language_row(), d.speak_output_language_row(),
+                                d.listen_input_language_row(), d.listen_output_language_row()};
+    };
+    EXPECT_EQ(rows(), (std::vector<int>{0, 1, 1, 0}));
+    struct Case {
+        const char* what;
+        QVariantList indexes;
+        std::vector<int> drop_downs;
+        int picked_slot;
+        int slot_list;
+    };
+    const std::vector<Case> cases = {
+        {"rows as they are", {2, 0, 3, 1}, {2, 0, 3, 1}, 2, 3},
+        {"a fraction truncated", {1.7, 0, 0, 0}, {1, 0, 0, 0}, 0, 1},
+        {"a language not in its list", {0, -1, 1, 0}, {0, 0, 1, 0}, 1, -1},
+        {"past the indexes", {4, 5}, {4, 5, 0, 0}, 3, 0},
+        {"no number", {QString("x"), 1, 1, 1}, {0, 1, 1, 1}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        g.devices.set_language_picker_slot(static_cast<LanguageSlot>(c.picked_slot));
+        g.devices.set_slot_language_indexes(c.indexes);
+        EXPECT_EQ(rows(), c.drop_downs) << c.what;
+        EXPECT_EQ(g.devices.picker_slot_language_row(), c.slot_list) << c.what;
+    }
+    // Another slot picked reads its own row.
+    g.devices.set_slot_language_indexes({0, 2, 3, 1});
+    g.devices.set_language_picker_slot(LanguageSlot::ListenInput);
+    EXPECT_EQ(g.devices.picker_slot_language_row(), 3);
+}
+
+// The venue's input language is offered for choice with two of them or more.
+TEST(DevicesControllerTest, TheVenuesInputLanguageIsChoosableWithTwo) {
+    Groups g;
+    for (const auto& [options, choosable] : std::vector<std::pair<QStringList, bool>>{
+             {{}, false}, {{"中文"}, false}, {{"中文", "English"}, true}, {{"中文", "English", "日本語"}, true}}) {
+        g.venue.set_venue_language_options(options);
+        EXPECT_EQ(g.session.venue_source_choosable(), choosable) << options.join(',').toStdString();
+    }
+}
+
 // The WAV dialog's entries are told by their paths: the same folder listed again tells only the
 // files that came or went on disk, another folder its own entries, and never starts over.
 TEST(WavFileBrowserTest, ListingAgainTellsOnlyTheEntriesThatChanged) {

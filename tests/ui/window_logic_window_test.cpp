@@ -78,19 +78,17 @@ protected:
     std::optional<MainWindow> window_;
 };
 
-TEST_F(WindowLogicWindowTest, TwinsFollowTheModeAndHandOutTheSameList) {
+TEST_F(WindowLogicWindowTest, TwinsFollowTheMode) {
     win().set_speak_input_devices({"关闭", "USB Mic"});
+    win().set_speak_input_index(1);
     win().set_venue_speak_input_devices({"Venue Mic"});
+    win().set_venue_speak_input_index(0);
     win().set_mic_level(0.3);
-    EXPECT_EQ(prop("active_speak_input_devices").toStringList(), (QStringList{"关闭", "USB Mic"}));
+    EXPECT_EQ(prop("active_speak_input_name").toString(), "USB Mic");
     win().set_session_mode(SessionMode::Archive);
-    EXPECT_EQ(prop("active_speak_input_devices").toStringList(), (QStringList{"关闭", "USB Mic"}));
+    EXPECT_EQ(prop("active_speak_input_name").toString(), "USB Mic");
     win().set_session_mode(SessionMode::Venue);
-    EXPECT_EQ(prop("active_speak_input_devices").toStringList(), QStringList{"Venue Mic"});
-    // The active list is the venue list itself, not a copy.
-    const QStringList active = win().state_holder("active_speak_input_devices")->property("active_speak_input_devices").toStringList();
-    const QStringList venue = win().state_holder("venue_speak_input_devices")->property("venue_speak_input_devices").toStringList();
-    EXPECT_TRUE(active.isSharedWith(venue));
+    EXPECT_EQ(prop("active_speak_input_name").toString(), "Venue Mic");
     EXPECT_DOUBLE_EQ(prop("active_mic_level").toDouble(), 0);
     win().set_session_mode(SessionMode::Meeting);
     win().set_venue_mic_level(0.9);

@@ -136,8 +136,7 @@ Rectangle {
                 icon: "mic"
                 enabled: !(root.venue && root.window && root.window.venue.venue_live)
                 title: root.window ? root.window.history.microphone_role_label : ""
-                detail: root.window ? WindowLogic.row_text(root.window.session.active_speak_input_devices,
-                                                           root.window.session.active_speak_input_index) : ""
+                detail: root.window ? root.window.session.active_speak_input_name : ""
                 expanded: root.window ? root.window.devices.device_picker_open && root.window.devices.device_picker_has_role
                                         && root.window.devices.device_picker_role === WindowEnums.LiveMicrophoneRole : false
                 live: root.engaged
@@ -171,7 +170,7 @@ Rectangle {
                     const w = root.window
                     if (!w)
                         return ""
-                    const name = WindowLogic.row_text(w.session.active_voice_output_devices, w.session.active_voice_output_index)
+                    const name = w.session.active_voice_output_name
                     const muted = w.shell.windows_platform && !root.venue && w.devices.speaker_volume === 0
                     return muted ? name + (w.shell.english_ui ? " · Muted" : " · 静音") : name
                 }

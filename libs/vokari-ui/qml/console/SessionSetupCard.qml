@@ -114,8 +114,7 @@ Rectangle {
                 row_width: Math.min(microphone_row.cells[5] + 8, preferred_width)
                 active: root.window ? root.window.devices.device_picker_open && root.window.devices.device_picker_has_role
                                       && root.window.devices.device_picker_role === WindowEnums.ConsoleMicrophoneRole : false
-                label: root.window ? WindowLogic.row_text(root.window.session.active_speak_input_devices,
-                                                          root.window.session.active_speak_input_index) : ""
+                label: root.window ? root.window.session.active_speak_input_name : ""
                 detail: root.window && root.window.session.microphone_off ? UiText.pick("不翻译我说的话", "your speech won't be translated") : ""
                 focus_requested: root.focus_request(WindowEnums.ConsoleMicrophoneRole)
                 onClicked: root.picker(true, WindowEnums.ConsoleMicrophoneRole, microphone_picker)
@@ -157,8 +156,7 @@ Rectangle {
                 row_width: Math.min(speaker_row.cells[5] + 8, preferred_width)
                 active: root.window ? root.window.devices.device_picker_open && root.window.devices.device_picker_has_role
                                       && root.window.devices.device_picker_role === WindowEnums.ConsoleSpeakerRole : false
-                label: root.window ? WindowLogic.row_text(root.window.session.active_voice_output_devices,
-                                                          root.window.session.active_voice_output_index) : ""
+                label: root.window ? root.window.session.active_voice_output_name : ""
                 focus_requested: root.focus_request(WindowEnums.ConsoleSpeakerRole)
                 onClicked: root.picker(false, WindowEnums.ConsoleSpeakerRole, speaker_picker)
                 DeviceChipHotspot { window: root.window; role: WindowEnums.ConsoleSpeakerRole; capture: false; onOpening: (opener) => root.device_picker_opening(opener) }

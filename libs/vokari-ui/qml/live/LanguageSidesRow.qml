@@ -8,7 +8,6 @@ Rectangle {
 
     property bool sides_enabled: true
     property int open_side: -1
-    property var side_selections: []
     // The four slots' languages, one chip each (the devices controller's route slot languages).
     property LabelListModel languages: null
 

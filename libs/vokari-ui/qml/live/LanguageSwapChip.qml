@@ -86,7 +86,7 @@ Item {
         label: root.self_caption
         value: root.self_name
         caption_shown: root.self_caption_shown
-        enabled_state: !root.running && (!root.venue || root.window.venue.venue_language_options.length >= 2)
+        enabled_state: !root.running && (!root.venue || root.window.session.venue_source_choosable)
         expanded: root.window !== null && root.window.devices.language_picker_open && !root.window.devices.language_picker_slot_mode
                   && root.window.devices.language_picker_side === WindowEnums.SourceSide
         onClicked: root.open_picker(WindowEnums.SourceSide)

@@ -321,7 +321,6 @@ Rectangle {
             sides_enabled: !root.running
             open_side: root.window && root.window.devices.language_picker_open && root.window.devices.language_picker_slot_mode
                        ? root.window.devices.language_picker_slot : -1
-            side_selections: root.window ? root.window.devices.slot_language_indexes : []
             languages: root.window ? root.window.devices_controller.route_slot_languages : null
             onOpen_side_picker: (side) => {
                 if (!root.window)

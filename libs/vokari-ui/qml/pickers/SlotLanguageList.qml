@@ -62,7 +62,7 @@ Item {
             width: 246
             height: Math.max(root.list_height - 14, 0)
             model: root.bound ? root.rows : null
-            selected_index: root.bound ? PickerMath.number_at(root.devices.slot_language_indexes, root.slot) : 0
+            selected_index: root.bound ? root.devices.picker_slot_language_row : 0
             current_index: root.bound ? root.devices.language_picker_selected_row : 0
             onRow_clicked: (index) => root.chosen(index)
         }

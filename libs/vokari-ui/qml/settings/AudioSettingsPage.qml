@@ -47,7 +47,7 @@ SettingsPageFrame {
         width: root.block_width
         label: UiText.pick("我的麦克风", "My microphone")
         description: UiText.pick("用于翻译你自己讲话的输入设备", "Input device used to translate what you say")
-        value: root.window ? SettingsLogic.list_entry(root.window.devices.speak_input_devices, root.window.devices.speak_input_index) : ""
+        value: root.window ? root.window.devices.chosen_speak_input_name : ""
         show_meter: true
         // No live level with the microphone off (row 0).
         level_active: root.window ? root.window.session.session_active && root.window.devices.speak_input_index > 0 : false
@@ -67,7 +67,7 @@ SettingsPageFrame {
         width: root.block_width
         label: UiText.pick("我的扬声器", "My speakers")
         description: UiText.pick("对方的译声从这里播放给你", "Their translated voice plays here")
-        value: root.window ? SettingsLogic.list_entry(root.window.devices.voice_output_devices, root.window.devices.voice_output_index) : ""
+        value: root.window ? root.window.devices.chosen_voice_output_name : ""
         onChoose_clicked: root.open_picker(false, true)
     }
 
@@ -89,7 +89,7 @@ SettingsPageFrame {
         width: root.block_width
         label: UiText.pick("对方音频来源", "Other-side audio source")
         description: UiText.pick("用于采集会议里对方讲话的设备", "Captures the other side's meeting audio")
-        value: root.window ? SettingsLogic.list_entry(root.window.devices.listen_sources, root.window.devices.listen_source_index) : ""
+        value: root.window ? root.window.devices.chosen_listen_source_name : ""
         onChoose_clicked: root.open_picker(false, false)
     }
 

@@ -13,8 +13,15 @@ Item {
 
     readonly property int slot: route * 2 + kind
     readonly property int current_language_index: {
-        const rows = panel ? panel.selected_language_indexes : []
-        return rows && slot < rows.length && rows[slot] >= 0 ? rows[slot] : 0
+        const devices = panel ? panel.devices : null
+        if (!devices)
+            return 0
+        switch (slot) {
+        case WindowEnums.SpeakInput: return devices.speak_input_language_row
+        case WindowEnums.SpeakOutput: return devices.speak_output_language_row
+        case WindowEnums.ListenInput: return devices.listen_input_language_row
+        default: return devices.listen_output_language_row
+        }
     }
     readonly property string caption: kind === 0 ? UiText.pick("输入语言（60种）", "Input language (60)")
                                                  : UiText.pick("译声语言（29种）", "Spoken output (29)")

@@ -10,7 +10,7 @@ Item {
     required property MainWindowInterface window
 
     readonly property bool selectors_enabled: window ? !window.session.session_active : true
-    readonly property var selected_language_indexes: window ? window.devices.slot_language_indexes : []
+    readonly property DevicesState devices: window ? window.devices : null
     readonly property LabelListModel input_language_names: window ? window.devices_controller.input_languages : null
     readonly property LabelListModel output_language_names: window ? window.devices_controller.output_languages : null
     readonly property real label_column_width: Math.max(speak_measure.implicitWidth, listen_measure.implicitWidth, 52)

@@ -23,18 +23,19 @@ SettingsPageFrame {
     // The language fields of the other services: the catalogue once the application listed it,
     // else the fixed Chinese-English pair. One field's panel is open at a time (-1 none).
     property int open_language_field: -1
-    readonly property var catalogue: window && window.devices.language_catalogue_mode ? window.devices.language_picker_rows : []
-    readonly property bool catalogue_ready: catalogue.length > 0
+    readonly property bool catalogue_ready: !!window && window.devices.language_catalogue_mode && !!languages && languages.count > 0
     readonly property LanguageRowModel languages: window ? window.devices_controller.language_rows : null
     readonly property int languages_revision: languages ? languages.revision : 0
     readonly property int pair_index: window ? window.devices.language_pair_index : 0
     readonly property string chinese_label: window ? window.devices.chinese_language_label : ""
     readonly property string english_label: window ? window.devices.english_language_label : ""
+    // The sides' languages in the sentence's language; reading the revision follows a row renamed in place.
+    readonly property bool english_names: window ? window.shell.english_ui : false
+    readonly property string speak_language_name: languages_revision >= 0 && languages ? languages.name(window.devices.source_language_row, english_names) : ""
+    readonly property string listen_language_name: languages_revision >= 0 && languages ? languages.name(window.devices.target_language_row, english_names) : ""
     // What each side speaks and hears, under the language fields.
     readonly property string route_sentence: ServicePageLogic.route_sentence(
-        window && window.devices.language_catalogue_mode ? window.devices.language_picker_rows : null,
-        window ? window.devices.source_language_row : -1, window ? window.devices.target_language_row : -1,
-        window ? window.shell.english_ui : false, pair_index, UiText.english)
+        catalogue_ready, speak_language_name, listen_language_name, english_names, pair_index, UiText.english)
     readonly property string model_note: service === WindowEnums.Doubao ? UiText.pick("需要其他语言请选择其他模型", "Choose another model if you need other languages.") : ""
 
     onQwen_routesChanged: open_language_field = -1

@@ -14,7 +14,7 @@ Item {
     // Width of the console page that hosts the line.
     property real page_width: 760
 
-    readonly property string source_label: window ? WindowLogic.row_text(window.devices.listen_sources, window.devices.listen_source_index) : ""
+    readonly property string source_label: window ? window.devices.chosen_listen_source_name : ""
 
     objectName: "IncomingAudioRow"
 

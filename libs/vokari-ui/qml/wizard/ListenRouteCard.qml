@@ -12,6 +12,6 @@ AudioRouteFlow {
     left_label: w ? w.devices.listen_source_label : ""
     left_caption: UiText.pick("会议里的扬声器", "Meeting speaker")
     left_highlighted: true
-    right_label: w ? WindowLogic.row_text(w.devices.voice_output_devices, w.devices.voice_output_index) : ""
+    right_label: w ? w.devices.chosen_voice_output_name : ""
     right_caption: UiText.pick("你听到译声", "You hear the translation")
 }

@@ -11,7 +11,7 @@ AudioRouteFlow {
     objectName: "SpeakRouteCard"
     x: 32
     width: wizard.block_width
-    left_label: index > 0 ? WindowLogic.row_text(w ? w.devices.speak_input_devices : [], index)
+    left_label: index > 0 ? (w ? w.devices.chosen_speak_input_name : "")
                           : UiText.pick("你的麦克风", "Your microphone")
     left_caption: UiText.pick("你的声音", "Your voice")
     right_label: w ? w.devices.meeting_microphone_label : ""

@@ -5,7 +5,7 @@
 #include "vokari/ui/service_keys_controller.hpp"
 #include "vokari/ui/service_page_state.hpp"
 #include "vokari/ui/history_state.hpp"
-#include "vokari/ui/picker_math.hpp"
+#include "vokari/ui/derived_rules.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/settings_logic.hpp"
 #include "vokari/ui/settings_state.hpp"
@@ -28,9 +28,6 @@
 namespace vokari::ui {
 
 namespace {
-// Rows of the list a picker shows: a number that is no row counts as none.
-int row_at(const QVariant& list, int index) { return picker_math::truncate_to_int(picker_math::number_at(list, index)); }
-
 // Keyboard focus to one of the window's key scopes, while it is there.
 void focus_keys(QQuickItem* keys) {
     if (keys) keys->forceActiveFocus(Qt::OtherFocusReason);
@@ -249,7 +246,8 @@ void DevicesController::open_language_picker_secondary(int slot) {
     devices->set_language_picker_venue(false);
     // The slot list's own view scrolls its row into sight from the top once it has its rows and
     // its height: the row comes before the slot's rows.
-    devices->set_language_picker_selected_row(row_at(devices->slot_language_indexes(), slot));
+    devices->set_language_picker_selected_row(
+        derived_rules::slot_language_row(devices->slot_language_indexes(), static_cast<LanguageSlot>(slot)));
     devices->set_language_picker_slot(static_cast<LanguageSlot>(slot));
     show_picker(*devices_, Picker::Language, true);
     sync_language_picker_selection();
@@ -279,7 +277,7 @@ void DevicesController::sync_language_picker_selection() {
     const bool side0 = devices->language_picker_side() == LanguageSide::SourceSide;
     if (devices->language_picker_slot_mode()) {
         devices->set_language_picker_selected_row(
-            row_at(devices->slot_language_indexes(), static_cast<int>(devices->language_picker_slot())));
+            derived_rules::slot_language_row(devices->slot_language_indexes(), devices->language_picker_slot()));
     } else if (devices->language_picker_venue()) {
         const VenueScreenState* venue_screen = groups_.venue;
         devices->set_language_picker_selected_row(

@@ -1,8 +1,6 @@
 #include "vokari/ui/service_page_logic.hpp"
 
-#include <QJSValue>
 #include <QVariantList>
-#include <QVariantMap>
 
 #include "vokari/ui/window_logic.hpp"
 
@@ -11,22 +9,6 @@ namespace {
 
 QString pick(bool english, const char* zh, const char* en) {
     return english ? QString::fromUtf8(en) : QString::fromUtf8(zh);
-}
-
-QVariantList catalogue_rows(const QVariant& rows) {
-    QVariant list = rows;
-    if (list.userType() == qMetaTypeId<QJSValue>()) list = list.value<QJSValue>().toVariant();
-    return list.canConvert<QVariantList>() ? list.toList() : QVariantList();
-}
-
-QString name_of(const QVariant& row, bool english) {
-    return row.toMap().value(english ? QStringLiteral("english_name") : QStringLiteral("chinese_name")).toString();
-}
-
-// The name in row `row` of the language catalogue, in Chinese or English; empty for a missing row.
-QString catalogue_name(const QVariant& rows, int row, bool english) {
-    const QVariantList items = catalogue_rows(rows);
-    return row >= 0 && row < items.size() ? name_of(items.at(row), english) : QString();
 }
 
 // The service's entry in a list of per-service flags, which follow the services' numbering.
@@ -90,11 +72,11 @@ QString key_button_label(const QVariant& key_rows, ServiceProvider service, bool
     return flag_of(key_rows, service) ? pick(english, "更换密钥", "Replace key") : pick(english, "设置密钥", "Set key");
 }
 
-QString route_sentence(const QVariant& catalogue, int speak_row, int listen_row, bool english_names, int pair_index,
-                       bool english) {
-    if (!catalogue_rows(catalogue).isEmpty()) {
-        const QString a = catalogue_name(catalogue, speak_row, english_names);
-        const QString b = catalogue_name(catalogue, listen_row, english_names);
+QString route_sentence(bool composed, const QString& speak_name, const QString& listen_name, bool english_names,
+                       int pair_index, bool english) {
+    if (composed) {
+        const QString& a = speak_name;
+        const QString& b = listen_name;
         if (english_names)
             return QStringLiteral("I speak ") + a + QStringLiteral("; they speak ") + b +
                    QStringLiteral(". Both directions use translated speech.");

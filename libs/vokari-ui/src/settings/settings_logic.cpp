@@ -1,6 +1,5 @@
 #include "vokari/ui/settings_logic.hpp"
 
-#include <QJSValue>
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
@@ -34,14 +33,6 @@ int volume_from_slider(double value) {
 QString volume_label(double volume, bool english) {
     if (std::abs(volume) < 0.000001) return english ? QStringLiteral("Muted") : QStringLiteral("静音");
     return QString::number(volume, 'g', QLocale::FloatingPointShortest) + QLatin1Char('%');
-}
-
-QString list_entry(const QVariant& list, int index) {
-    QVariant value = list;
-    if (value.canConvert<QJSValue>()) value = value.value<QJSValue>().toVariant();
-    const QVariantList rows = value.toList();
-    if (index < 0 || index >= rows.size()) return QString();
-    return rows.at(index).toString();
 }
 
 QString version_line(bool english, const QString& version, const QString& settings_path) {

@@ -1,5 +1,6 @@
 #include "vokari/ui/derived_rules.hpp"
 
+#include "vokari/ui/picker_math.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
 
 #include <QStringList>
@@ -141,6 +142,32 @@ bool voice_picker_doubao(VoiceContext context, ServiceProvider provider) {
 
 QStringList slot_language_rows(LanguageSlot slot, const QStringList& input_rows, const QStringList& output_rows) {
     return static_cast<int>(slot) % 2 == 0 ? input_rows : output_rows;
+}
+
+QString row_name(const QStringList& rows, int row) { return rows.value(row); }
+
+QString row_name_by_session_mode(SessionMode mode, const QStringList& venue_rows, int venue_row,
+                                 const QStringList& rows, int row) {
+    return window_logic::venue_mode(mode) ? row_name(venue_rows, venue_row) : row_name(rows, row);
+}
+
+bool has_choice(const QStringList& rows) { return rows.size() >= 2; }
+
+int slot_language_row(const QVariantList& indexes, LanguageSlot slot) {
+    return picker_math::truncate_to_int(picker_math::number_at(indexes, static_cast<int>(slot)));
+}
+
+int speak_input_language_row(const QVariantList& indexes) {
+    return std::max(slot_language_row(indexes, LanguageSlot::SpeakInput), 0);
+}
+int speak_output_language_row(const QVariantList& indexes) {
+    return std::max(slot_language_row(indexes, LanguageSlot::SpeakOutput), 0);
+}
+int listen_input_language_row(const QVariantList& indexes) {
+    return std::max(slot_language_row(indexes, LanguageSlot::ListenInput), 0);
+}
+int listen_output_language_row(const QVariantList& indexes) {
+    return std::max(slot_language_row(indexes, LanguageSlot::ListenOutput), 0);
 }
 
 QString service_node_label(ServiceNode node, const QString& auto_label, bool english) {

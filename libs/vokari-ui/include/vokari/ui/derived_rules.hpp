@@ -108,6 +108,22 @@ T by_voice_list(VoiceContext context, bool doubao, const T& venue, const T& doub
 
 QStringList slot_language_rows(LanguageSlot slot, const QStringList& input_rows, const QStringList& output_rows);
 
+// Row `row` of a list of names; empty past its ends.
+QString row_name(const QStringList& rows, int row);
+// The same of the venue's list in venue mode, else of the personal one.
+QString row_name_by_session_mode(SessionMode mode, const QStringList& venue_rows, int venue_row,
+                                 const QStringList& rows, int row);
+// A list offers a choice: two entries or more.
+bool has_choice(const QStringList& rows);
+// A slot's language row, truncated; 0 for a slot the indexes do not reach or a value that is no
+// number, a negative row (not in its list) kept.
+int slot_language_row(const QVariantList& indexes, LanguageSlot slot);
+// A drop-down's row for each slot: as above, with a row not in its list on the first row.
+int speak_input_language_row(const QVariantList& indexes);
+int speak_output_language_row(const QVariantList& indexes);
+int listen_input_language_row(const QVariantList& indexes);
+int listen_output_language_row(const QVariantList& indexes);
+
 using window_logic::auto_node_label;
 using window_logic::sms_send_label;
 QString service_node_label(ServiceNode node, const QString& auto_label, bool english);

@@ -53,7 +53,6 @@ class PickerMath : public QObject {
 public:
     explicit PickerMath(QObject* parent = nullptr) : QObject(parent) {}
 
-    Q_INVOKABLE double number_at(const QVariant& list, int index) const { return picker_math::number_at(list, index); }
     Q_INVOKABLE int truncate_to_int(double value) const { return picker_math::truncate_to_int(value); }
     Q_INVOKABLE double scroll_to_show(double top, double row_height, double viewport, double offset) const {
         return ui::scroll_to_show(top, row_height, viewport, offset);

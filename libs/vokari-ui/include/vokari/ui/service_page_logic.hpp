@@ -41,11 +41,11 @@ QString settings_heading(ServiceProvider service, bool english);
 QString key_status_line(KeyStatus status, const QVariant& key_rows, ServiceProvider service, bool english);
 QString key_button_label(const QVariant& key_rows, ServiceProvider service, bool english);
 
-// The sentence under the language fields: composed from the two catalogue rows (a model with
-// chinese_name and english_name) once the catalogue is filled, in the language of `english_names`;
-// before that the fixed sentence of the saved pair, in the interface language.
-QString route_sentence(const QVariant& catalogue, int speak_row, int listen_row, bool english_names, int pair_index,
-                       bool english);
+// The sentence under the language fields: composed from the two sides' language names (in the
+// language of `english_names`) once the catalogue is filled; before that the fixed sentence of the
+// saved pair, in the interface language.
+QString route_sentence(bool composed, const QString& speak_name, const QString& listen_name, bool english_names,
+                       int pair_index, bool english);
 
 // The voice field's text: the row at `index`, the unavailable notice for a negative index.
 QString voice_value_text(int index, const QVariant& options, bool english);
@@ -86,9 +86,9 @@ public:
                                          bool english) const {
         return service_page::key_button_label(key_rows, service, english);
     }
-    Q_INVOKABLE QString route_sentence(const QVariant& catalogue, int speak_row, int listen_row, bool english_names,
-                                       int pair_index, bool english) const {
-        return service_page::route_sentence(catalogue, speak_row, listen_row, english_names, pair_index, english);
+    Q_INVOKABLE QString route_sentence(bool composed, const QString& speak_name, const QString& listen_name,
+                                       bool english_names, int pair_index, bool english) const {
+        return service_page::route_sentence(composed, speak_name, listen_name, english_names, pair_index, english);
     }
     Q_INVOKABLE QString voice_value_text(int index, const QVariant& options, bool english) const {
         return service_page::voice_value_text(index, options, english);

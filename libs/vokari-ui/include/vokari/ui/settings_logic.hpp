@@ -24,9 +24,6 @@ int volume_from_slider(double value);
 // "静音" / "Muted" at 0, else the number in its shortest form and "%".
 QString volume_label(double volume, bool english);
 
-// Row `index` of a list of strings, or "" when the list has no such row.
-QString list_entry(const QVariant& list, int index);
-
 // "版本 <version> · 设置文件 <path>", or its English form.
 QString version_line(bool english, const QString& version, const QString& settings_path);
 
@@ -50,9 +47,6 @@ public:
         return settings_logic::info_row_height(d, has_description, divider);
     }
     Q_INVOKABLE QString volume_label(double v, bool english) const { return settings_logic::volume_label(v, english); }
-    Q_INVOKABLE QString list_entry(const QVariant& list, int index) const {
-        return settings_logic::list_entry(list, index);
-    }
     Q_INVOKABLE QString version_line(bool english, const QString& version, const QString& path) const {
         return settings_logic::version_line(english, version, path);
     }

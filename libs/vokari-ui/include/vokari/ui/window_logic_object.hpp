@@ -23,7 +23,6 @@ public:
     explicit WindowLogic(QObject* parent = nullptr) : QObject(parent) {}
 
     Q_INVOKABLE int list_count(const QVariant& list) const { return window_logic::list_count(list); }
-    Q_INVOKABLE QString row_text(const QVariant& list, int index) const { return window_logic::row_text(list, index); }
 
     Q_INVOKABLE double device_picker_x(vokari::ui::DeviceRole role, const QRectF& anchor) const {
         return window_logic::device_picker_x(role, anchor);
