@@ -8,6 +8,7 @@
 #include "devices/window/listen_link.hpp"
 #include "startup/ui_font.hpp"
 #include "vokari/audio/error.hpp"
+#include "vokari/cables/cable_names.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
 #include "vokari/ui/session_phase.hpp"
 
@@ -153,6 +154,7 @@ TEST(Labels, DeviceFaultLines) {
     const struct {
         Error fault;
         const char* line;
+        bool has_english = true;  // false: the line carries words the table cannot hold (a name)
     } cases[] = {
         {missing("device hifi_cable_input not found", "hifi_cable_input"), "设备未连接 · Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)"},
         {missing("device never_seen not found", "never_seen"), "设备未连接"},
@@ -172,7 +174,16 @@ TEST(Labels, DeviceFaultLines) {
         {Error(ErrorCode::None, "listen capture ended"), "音频设备出错（listen capture ended）"},
         {library("meeting bus endpoint lost; reconnecting"), "音频设备出错（meeting bus endpoint lost; reconnecting）"},
         {library("cubeb stream start: Error"), "音频设备出错（cubeb stream start: Error）"},
-        {Error(ErrorCode::None, "声音服务中还没有虚拟线缆"), "声音服务中还没有虚拟线缆"},
+        // Words the program wrote for the user are told by their code, whatever they say.
+        {Error(ErrorCode::SoundServerUnreachable, "声音服务中还没有虚拟线缆"), "声音服务中还没有虚拟线缆", false},
+        {Error(ErrorCode::SoundServerUnreachable, cables::kSoundServerUnreachable), cables::kSoundServerUnreachable},
+        {Error(ErrorCode::MicrophoneWorkerMissing, "麦克风工作线程不可用"), "麦克风工作线程不可用"},
+        // Any other words are a library's, whatever their script: a device's Chinese name stays
+        // the detail of the window's line, as Chinese words without a code do.
+        {Error(ErrorCode::AudioDeviceAmbiguous, "ambiguous device selection: 耳机 (USB); choose a stable device id"),
+         "音频设备出错（ambiguous device selection: 耳机 (USB); choose a stable device id）", false},
+        {library("cubeb stream open: 会议室扬声器 busy"), "音频设备出错（cubeb stream open: 会议室扬声器 busy）", false},
+        {Error(ErrorCode::None, "声音服务中还没有虚拟线缆"), "音频设备出错（声音服务中还没有虚拟线缆）", false},
         {Error(), ""},
     };
     for (const auto& c : cases) EXPECT_EQ(actions::device_fault_line(c.fault, seen), c.line) << c.fault;
@@ -184,7 +195,7 @@ TEST(Labels, DeviceFaultLines) {
     EXPECT_EQ(Fault::of(audio::reconnecting("any words")), Fault::reconnecting()) << "a reconnect by its code";
     // Every line the window shows has its English: nothing of the Chinese is left in it.
     for (const auto& c : cases) {
-        if (std::string_view(c.line) == "声音服务中还没有虚拟线缆") continue;
+        if (!c.has_english) continue;
         const QString english = QString::fromStdString(vokari::runtime_text::translate_runtime_text(c.line, true));
         EXPECT_TRUE(std::ranges::all_of(english, [](QChar ch) { return ch.unicode() < 0x2E80; })) << english.toStdString();
     }

@@ -9,7 +9,7 @@
 #include "settings/languages.hpp"
 #include "settings/meeting_languages.hpp"
 #include "venue/venue_runner.hpp"
-#include "voices/voice_library.hpp"
+#include "voices/voice_texts.hpp"
 
 #include <algorithm>
 
@@ -136,7 +136,7 @@ TEST_F(PostedSaves, TheVoiceLibrarysChoiceIsShownAtOnceAndAFailedWriteTakesItBac
     EXPECT_EQ(live().selected_doubao_clone, "S_pre");
 
     gate.release();
-    EXPECT_TRUE(pump_until([&] { return page.query_text == voices::kVoiceSaveFailed; }));
+    EXPECT_TRUE(pump_until([&] { return voices::query_message_text(page.message, false) == voices::kVoiceSaveFailed; }));
     EXPECT_FALSE(page.rows[0].selected);
     EXPECT_EQ(page.query_state, 0);
     EXPECT_EQ(live().selected_doubao_clone, "");

@@ -3,7 +3,7 @@
 // Engine headers before Qt's: Qt defines `emit`.
 #include "settings/window/meeting_language_control.hpp"
 #include "settings/window/settings_controls.hpp"
-#include "voices/voice_library.hpp"
+#include "voices/voice_texts.hpp"
 #include "eventually.hpp"
 #include "window_fixture.hpp"
 

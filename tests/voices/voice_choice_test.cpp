@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "voices/receipts.hpp"
-#include "voices/voice_library.hpp"
+#include "voices/voice_texts.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
 
 namespace vokari::voices {
@@ -20,6 +20,9 @@ SavedDoubaoVoice doubao_voice(DoubaoVoiceSlot slot, std::string speaker, DoubaoV
 }
 DoubaoVoiceSlot prepaid(std::string id) { return DoubaoVoiceSlot{DoubaoVoiceSlot::Prepaid{std::move(id)}}; }
 DoubaoVoiceSlot postpaid(std::string id) { return DoubaoVoiceSlot{DoubaoVoiceSlot::Postpaid{std::move(id)}}; }
+
+// The page's message line as the window shows it.
+std::string shown(const VoiceLibraryPage& page) { return query_message_text(page.message, page.english); }
 
 struct Fixture {
     explicit Fixture(Settings s) : settings(make_shared_settings(std::move(s))) {}
@@ -63,7 +66,7 @@ TEST(SavedVoices, PostpaidDoubaoVoiceIsUsedOnlyAfterItsApprovalWasRecorded) {
     c.use_saved_voice(page, "S_paid");
     EXPECT_TRUE(page.postpaid_confirm_visible);
     EXPECT_EQ(page.postpaid_voice_id, "S_paid");
-    EXPECT_EQ(page.query_text, kConfirmPostpaid);
+    EXPECT_EQ(shown(page), kConfirmPostpaid);
     EXPECT_EQ(f.live().selected_doubao_clone, "");
     EXPECT_FALSE(f.saved) << "nothing chosen before the yes";
 
@@ -131,14 +134,14 @@ TEST(SavedVoices, QwenVoiceChoiceFollowsTheNormalisedWorkspace) {
     EXPECT_TRUE(page.open);
     EXPECT_FALSE(page.has_key) << "a key of spaces is no key";
     c.use_saved_voice(page, "vc-c");
-    EXPECT_EQ(page.query_text, kScopeMismatch);
+    EXPECT_EQ(shown(page), kScopeMismatch);
     c.use_saved_voice(page, "vc-b");
     EXPECT_EQ(page.query_state, 6);
-    EXPECT_EQ(page.query_text, "");
+    EXPECT_EQ(shown(page), "");
     EXPECT_EQ(f.live().selected_qwen_clone, "vc-b");
     EXPECT_FALSE(f.live().qwen_realtime_clone);
     EXPECT_TRUE(page.rows[1].selected);
-    EXPECT_EQ(f.labels.qwen, "Voice vc-b");
+    EXPECT_EQ(f.labels.qwen, SavedVoiceLabel{"Voice vc-b"});
 
     const auto other_scope = save_qwen_voice_choice(f.settings, f.keys, "vc-a", false, [](const Settings&) -> Status { return {}; });
     ASSERT_FALSE(other_scope);
@@ -159,28 +162,32 @@ TEST(SavedVoices, RefusalsChangeNothing) {
     c.open_voice_library(page, false);
     f.fail_saves = true;
     c.use_saved_voice(page, "vc-a");
-    EXPECT_EQ(page.query_text, kVoiceSaveFailed);
+    EXPECT_EQ(shown(page), kVoiceSaveFailed);
     page.english = true;
     c.poll(page);
-    EXPECT_EQ(page.query_text, "Could not save voice settings. Try again.");
+    EXPECT_EQ(shown(page), "Could not save voice settings. Try again.");
     f.fail_saves = false;
     c.use_saved_voice(page, "vc-missing");
-    EXPECT_EQ(page.query_text, "The saved voice is unavailable. Select another voice.");
+    EXPECT_EQ(shown(page), "The saved voice is unavailable. Select another voice.");
     page.session_active = true;
     c.use_saved_voice(page, "vc-a");
-    EXPECT_EQ(page.query_text, "Stop translation before changing voices.");
+    EXPECT_EQ(shown(page), "Stop translation before changing voices.");
     EXPECT_EQ(f.live().selected_qwen_clone, "");
     EXPECT_EQ(page.query_state, 0);
 }
 
 TEST(SavedVoices, LabelsOfTheSelectedVoices) {
     Settings s;
-    EXPECT_EQ(saved_voice_labels(s, false), SavedVoiceLabels{});
+    EXPECT_EQ(saved_voice_labels(s), SavedVoiceLabels{});
     s.qwen_clones = {qwen_voice("vc-a", "")};
     s.selected_qwen_clone = "vc-a";
     s.selected_doubao_clone = "S_deleted";
-    EXPECT_EQ(saved_voice_labels(s, false), (SavedVoiceLabels{"Voice vc-a", std::string(kUnavailableVoice)}));
-    EXPECT_EQ(saved_voice_labels(s, true).doubao, "The saved voice is unavailable. Select another voice.");
+    const SavedVoiceLabels labels = saved_voice_labels(s);
+    EXPECT_EQ(labels, (SavedVoiceLabels{{"Voice vc-a"}, {{}, true}}));
+    EXPECT_EQ(saved_voice_label_text(labels.qwen, false), "Voice vc-a");
+    EXPECT_EQ(saved_voice_label_text(labels.qwen, true), "Voice vc-a") << "a name is the user's own";
+    EXPECT_EQ(saved_voice_label_text(labels.doubao, false), kUnavailableVoice);
+    EXPECT_EQ(saved_voice_label_text(labels.doubao, true), "The saved voice is unavailable. Select another voice.");
 }
 
 TEST(SavedVoices, DoubaoOptionChoice) {
@@ -196,13 +203,13 @@ TEST(SavedVoices, DoubaoOptionChoice) {
         return {};
     };
     EXPECT_FALSE(choose_doubao_option(settings, 3, false, save)) << "no option 3, not even a refresh";
-    EXPECT_EQ(choose_doubao_option(settings, 0, true, save)->error, kStopTranslationFirst);
+    EXPECT_EQ(voice_choice_text(choose_doubao_option(settings, 0, true, save)->chosen), kStopTranslationFirst);
     fail = true;
-    EXPECT_EQ(choose_doubao_option(settings, 0, false, save)->error, kVoiceSaveFailed);
+    EXPECT_EQ(voice_choice_text(choose_doubao_option(settings, 0, false, save)->chosen), kVoiceSaveFailed);
     EXPECT_EQ(settings->lock()->selected_doubao_clone, "S_saved") << "the old choice stays";
     fail = false;
     auto chosen = choose_doubao_option(settings, 0, false, save);
-    EXPECT_TRUE(chosen->saved && chosen->error.empty());
+    EXPECT_TRUE(chosen->saved && chosen->chosen);
     EXPECT_EQ(settings->lock()->doubao_voice, "");
     EXPECT_EQ(settings->lock()->selected_doubao_clone, "");
     const int before = writes;
@@ -252,11 +259,11 @@ TEST(VoiceQueryMessages, AFailedQueryReadsAsItsKind) {
         EXPECT_EQ(query_message_text(message, false), k.zh) << k.error.message;
         EXPECT_EQ(query_message_text(message, true), k.en) << k.error.message;
     }
-    // A query whose worker could not start, or ended without an answer, says so whatever its words.
+    // A query whose worker could not start, or ended without an answer, says so.
     using F = VoiceQueryMessage::WorkerFailure;
-    EXPECT_EQ(query_message_text(VoiceQueryMessage{F{true, "无法启动音色查询"}}, false), "无法启动音色查询，请重试");
-    EXPECT_EQ(query_message_text(VoiceQueryMessage{F{true, "音色查询失败"}}, true), "Could not start the voice query. Try again.");
-    EXPECT_EQ(query_message_text(VoiceQueryMessage{F{false, "voice query worker stopped"}}, true),
+    EXPECT_EQ(query_message_text(VoiceQueryMessage{F{true}}, false), "无法启动音色查询，请重试");
+    EXPECT_EQ(query_message_text(VoiceQueryMessage{F{true}}, true), "Could not start the voice query. Try again.");
+    EXPECT_EQ(query_message_text(VoiceQueryMessage{F{false}}, true),
               "Check the voice ID, API key and workspace in translation settings.");
 }
 

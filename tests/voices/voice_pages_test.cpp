@@ -4,7 +4,7 @@
 // approval; an imported WAV becomes a Qwen voice through the training page; the training page
 // shows each outcome code.
 #include "voice_pages_fixture.hpp"
-#include "voices/voice_library.hpp"
+#include "voices/voice_texts.hpp"
 #include "vokari/ui/voices_controller.hpp"
 
 #include <algorithm>

@@ -54,82 +54,24 @@ VoiceQueryMessage query_failure_message(const Error& error) {
         }
         case ErrorCode::VoiceEnrollmentResponseInvalid:
         case ErrorCode::VoiceEnrollmentResponseInvalidResultUnknown: return M{M::InvalidMetadata{}};
-        case ErrorCode::VoiceEnrollmentClientUnavailable: return M{M::WorkerFailure{true, error.message}};
+        case ErrorCode::VoiceEnrollmentClientUnavailable: return M{M::WorkerFailure{true}};
         default: break;
     }
-    return M{M::WorkerFailure{false, error.message}};
+    return M{M::WorkerFailure{false}};
 }
 
-std::string query_message_text(const VoiceQueryMessage& message, bool english) {
-    using M = VoiceQueryMessage;
-    struct Visit {
-        bool en;
-        std::string operator()(const M::None&) const { return ""; }
-        std::string operator()(const M::WorkerFailure& f) const {
-            if (f.not_started) return en ? "Could not start the voice query. Try again." : "无法启动音色查询，请重试";
-            return en ? "Check the voice ID, API key and workspace in translation settings."
-                      : "请检查音色 ID，以及翻译设置中的 API key 和业务空间。";
-        }
-        std::string operator()(const M::MissingKey&) const {
-            return en ? "Configure this service's API key in translation settings first."
-                      : "请先在翻译设置中配置这个服务的 API key。";
-        }
-        std::string operator()(const M::Network& n) const {
-            if (n.timed_out) {
-                return en ? "The voice query timed out. Check your connection and try again."
-                          : "音色查询超时，请检查网络连接后重试。";
-            }
-            return en ? "Could not connect to the voice service. Check your connection." : "无法连接音色服务，请检查网络连接。";
-        }
-        std::string operator()(const M::Http& h) const {
-            const std::string code = h.code ? ", code " + *h.code : "";
-            if (en) return "Voice query failed (HTTP " + std::to_string(h.status) + code + ").";
-            return "音色查询失败（HTTP " + std::to_string(h.status) + code + "）。";
-        }
-        std::string operator()(const M::InvalidMetadata&) const {
-            return en ? "The voice service returned invalid metadata. Check its status again."
-                      : "音色服务返回的元数据无效，请重新查询状态。";
-        }
-        std::string operator()(const M::Fixed& f) const {
-            const auto text = [this](std::string_view chinese, std::string_view english) {
-                return std::string(en ? english : chinese);
-            };
-            switch (f.code) {
-                case ErrorCode::VoiceChangeDuringSession:
-                    return text(kStopTranslationFirst, "Stop translation before changing voices.");
-                case ErrorCode::SavedVoiceMissing:
-                    return text(kUnavailableVoice, "The saved voice is unavailable. Select another voice.");
-                case ErrorCode::SavedVoiceOutOfScope:
-                    return text(kScopeMismatch,
-                                "The voice model, region or workspace does not match your translation settings.");
-                case ErrorCode::SavedVoiceNotReady:
-                    return text(kVoiceNotReady, "The voice is not ready. Check its creation status.");
-                case ErrorCode::SavedVoiceNeedsApproval:
-                    return text(kConfirmPostpaid, "Confirm the first-use cost for this postpaid voice.");
-                case ErrorCode::SettingsWrite: return text(kVoiceSaveFailed, "Could not save voice settings. Try again.");
-                default:
-                    // A result that fits none of the receipts.
-                    return text("返回的音色元数据无效，请重新查询状态。",
-                                "The returned voice metadata is invalid. Check its status again.");
-            }
-        }
-    };
-    return std::visit(Visit{english}, message.value);
-}
-
-SavedVoiceLabels saved_voice_labels(const Settings& s, bool english) {
-    const std::string unavailable =
-        english ? "The saved voice is unavailable. Select another voice." : std::string(kUnavailableVoice);
+SavedVoiceLabels saved_voice_labels(const Settings& s) {
+    const SavedVoiceLabel gone{{}, true};
     SavedVoiceLabels labels;
     if (!s.selected_qwen_clone.empty()) {
         auto it = std::find_if(s.qwen_clones.begin(), s.qwen_clones.end(),
                                [&](const SavedQwenVoice& v) { return v.voice.voice_id == s.selected_qwen_clone; });
-        labels.qwen = it != s.qwen_clones.end() ? it->name : unavailable;
+        labels.qwen = it != s.qwen_clones.end() ? SavedVoiceLabel{it->name} : gone;
     }
     if (!s.selected_doubao_clone.empty()) {
         auto it = std::find_if(s.doubao_clones.begin(), s.doubao_clones.end(),
                                [&](const SavedDoubaoVoice& v) { return v.voice.speaker_id == s.selected_doubao_clone; });
-        labels.doubao = it != s.doubao_clones.end() ? it->name : unavailable;
+        labels.doubao = it != s.doubao_clones.end() ? SavedVoiceLabel{it->name} : gone;
     }
     return labels;
 }
@@ -175,18 +117,6 @@ Result<DoubaoClonedVoice> doubao_clone_for_use(const Settings& s, std::string_vi
         return Err(ErrorCode::SavedVoiceNeedsApproval, "the postpaid voice's first use is not approved");
     }
     return it->voice;
-}
-
-std::string voice_choice_text(const Status& chosen) {
-    if (chosen) return "";
-    switch (chosen.error().code) {
-        case ErrorCode::VoiceChangeDuringSession: return std::string(kStopTranslationFirst);
-        case ErrorCode::SavedVoiceOutOfScope: return std::string(kScopeMismatch);
-        case ErrorCode::SavedVoiceNotReady: return std::string(kVoiceNotReady);
-        case ErrorCode::SavedVoiceNeedsApproval: return std::string(kConfirmPostpaid);
-        case ErrorCode::SettingsWrite: return std::string(kVoiceSaveFailed);
-        default: return std::string(kUnavailableVoice);
-    }
 }
 
 Status choose_saved_doubao_voice(const SharedSettings& settings, std::string_view voice_id, bool approve,
@@ -235,7 +165,7 @@ std::optional<DoubaoOptionOutcome> choose_doubao_option(const SharedSettings& se
                                                     "zh_male_jingqiangkanye_emo_mars_bigtts"};
     if (index < 0 || index > 2) return std::nullopt;
     auto live = settings->lock();
-    if (session_active) return DoubaoOptionOutcome{std::string(kStopTranslationFirst), false};
+    if (session_active) return DoubaoOptionOutcome{Err(ErrorCode::VoiceChangeDuringSession, "a session is running"), false};
     const std::string_view value = kOptions[index];
     if (live->doubao_voice == value && live->selected_doubao_clone.empty()) return DoubaoOptionOutcome{};
     Settings copy = *live;
@@ -243,9 +173,9 @@ std::optional<DoubaoOptionOutcome> choose_doubao_option(const SharedSettings& se
     // Any of the three options leaves the saved Doubao voice.
     copy.selected_doubao_clone.clear();
     if (!commit_voice_change(settings, std::move(live), std::move(copy), save, std::move(failed))) {
-        return DoubaoOptionOutcome{std::string(kVoiceSaveFailed), false};
+        return DoubaoOptionOutcome{Err(ErrorCode::SettingsWrite, "the voice choice was not saved"), false};
     }
-    return DoubaoOptionOutcome{"", true};
+    return DoubaoOptionOutcome{{}, true};
 }
 
 std::variant<int, Error> apply_doubao_query(const SharedSettings& settings, const DoubaoVoiceStatus& status,
@@ -300,8 +230,7 @@ std::variant<int, Error> apply_doubao_query(const SharedSettings& settings, cons
 }
 
 void VoiceLibraryController::set_message(VoiceLibraryPage& page, VoiceQueryMessage message) {
-    message_ = std::move(message);
-    page.query_text = query_message_text(message_, page.english);
+    page.message = std::move(message);
 }
 
 void VoiceLibraryController::build(VoiceLibraryPage& page) {
@@ -311,7 +240,7 @@ void VoiceLibraryController::build(VoiceLibraryPage& page) {
         const auto keys = deps_.keys();
         page.has_key = non_blank(page.provider_doubao ? keys.doubao_api_key : keys.dashscope_api_key);
         page.rows = library_rows(*live, keys, page.provider_doubao);
-        labels = saved_voice_labels(*live, page.english);
+        labels = saved_voice_labels(*live);
     }
     // Unlocked: the listener reads the settings again for the window's voice lists.
     deps_.labels_changed(labels);
@@ -395,10 +324,10 @@ void VoiceLibraryController::refresh_voice_library(VoiceLibraryPage& page) {
 }
 
 void VoiceLibraryController::poll(VoiceLibraryPage& page) {
+    // The voice fields word their labels in the interface language: a switch shows them anew.
     if (english_ != page.english) {
         english_ = page.english;
-        page.query_text = query_message_text(message_, page.english);
-        const auto labels = saved_voice_labels(*deps_.settings->lock(), page.english);
+        const auto labels = saved_voice_labels(*deps_.settings->lock());
         deps_.labels_changed(labels);
     }
     // No operation of this program starts a slot query, so no result ever waits here.

@@ -2,7 +2,8 @@
 // Saved voices in use: the voice library rows, the labels of the selected saved voices, picking
 // a saved voice, saving the voice settings, recording a Doubao slot status, and the one rule by
 // which a saved Doubao voice may speak (a postpaid slot only after its first-use charge was
-// approved). The pages' values live in plain records that the window binds.
+// approved). The pages' values live in plain records that the window binds; what they say is
+// typed here and worded in voice_texts.hpp.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,13 +17,6 @@
 #include "vokari/providers/provider.hpp"
 
 namespace vokari::voices {
-
-inline constexpr std::string_view kUnavailableVoice = "已保存的音色不可用，请重新选择";
-inline constexpr std::string_view kStopTranslationFirst = "翻译中不能更改音色，请先停止翻译";
-inline constexpr std::string_view kScopeMismatch = "音色的模型、地域或业务空间与当前配置不一致";
-inline constexpr std::string_view kVoiceSaveFailed = "音色设置保存失败，请重试";
-inline constexpr std::string_view kVoiceNotReady = "音色尚未就绪，请查询创建状态";
-inline constexpr std::string_view kConfirmPostpaid = "请确认后付费音色的首次使用费用";
 
 struct VoiceLibraryRow {
     std::string detail;
@@ -39,7 +33,6 @@ struct VoiceQueryMessage {
     struct None {};
     struct WorkerFailure {
         bool not_started = false;  // the query could not be started or its worker ended without an answer
-        std::string text;
     };
     struct MissingKey {};
     struct Network {
@@ -57,7 +50,6 @@ struct VoiceQueryMessage {
     };
     std::variant<None, WorkerFailure, MissingKey, Network, Http, InvalidMetadata, Fixed> value;
 };
-std::string query_message_text(const VoiceQueryMessage& message, bool english);
 // A failed slot query as the page words it: the key, the network, the service's refusal, its
 // answer, or a check of the query's own.
 VoiceQueryMessage query_failure_message(const Error& error);
@@ -68,7 +60,7 @@ struct VoiceLibraryPage {
     bool session_active = false;
     bool english = false;
     int query_state = 0;
-    std::string query_text;
+    VoiceQueryMessage message;
     bool query_busy = false;
     bool query_running = false;
     std::vector<VoiceLibraryRow> rows;
@@ -79,12 +71,19 @@ struct VoiceLibraryPage {
     bool postpaid_confirm_visible = false;
 };
 
+// A selected saved voice: its name, or `gone` when no saved voice has its id; neither when none is
+// selected.
+struct SavedVoiceLabel {
+    std::string name;
+    bool gone = false;
+    bool operator==(const SavedVoiceLabel&) const = default;
+};
 struct SavedVoiceLabels {
-    std::string qwen;
-    std::string doubao;
+    SavedVoiceLabel qwen;
+    SavedVoiceLabel doubao;
     bool operator==(const SavedVoiceLabels&) const = default;
 };
-SavedVoiceLabels saved_voice_labels(const Settings& s, bool english);
+SavedVoiceLabels saved_voice_labels(const Settings& s);
 
 std::vector<VoiceLibraryRow> library_rows(const Settings& s, const providers::ProviderKeys& keys, bool doubao);
 
@@ -92,11 +91,6 @@ std::vector<VoiceLibraryRow> library_rows(const Settings& s, const providers::Pr
 // slot still open (else SavedVoiceNotReady), and, on a postpaid slot, the first-use charge
 // approved (else SavedVoiceNeedsApproval); SavedVoiceMissing when there is none of that id.
 Result<DoubaoClonedVoice> doubao_clone_for_use(const Settings& s, std::string_view speaker_id);
-
-// The text a voice choice's refusal shows: kStopTranslationFirst, kUnavailableVoice,
-// kScopeMismatch, kVoiceNotReady, kConfirmPostpaid or kVoiceSaveFailed by its code; "" when the
-// choice stands.
-std::string voice_choice_text(const Status& chosen);
 
 // Chooses the saved Doubao voice `voice_id`; `approve` records the user's yes to a postpaid slot's
 // first-use charge first. Refused as doubao_clone_for_use refuses (SavedVoiceNeedsApproval while
@@ -113,10 +107,10 @@ Status save_qwen_voice_choice(const SharedSettings& settings, const providers::P
                               SaveFailed failed = {});
 
 // The select_voice rule for the three Doubao options (0 real-time clone, 1 and 2 the system
-// voices): nothing for an index above 2; else the text for voice_settings_error ("" when the
-// choice stands), with `saved` telling whether the choice changed and went to the save.
+// voices): nothing for an index above 2; else the choice, refused with VoiceChangeDuringSession or
+// SettingsWrite, with `saved` telling whether the choice changed and went to the save.
 struct DoubaoOptionOutcome {
-    std::string error;
+    Status chosen;
     bool saved = false;
 };
 std::optional<DoubaoOptionOutcome> choose_doubao_option(const SharedSettings& settings, int index, bool session_active,
@@ -156,7 +150,6 @@ private:
 
     Deps deps_;
     std::shared_ptr<char> alive_ = std::make_shared<char>();
-    VoiceQueryMessage message_;
     std::uint64_t generation_ = 0;
     std::optional<bool> english_;
 };

@@ -96,6 +96,22 @@ void remember_device_names(DeviceNames& known, const Endpoints& endpoints) {
     }
 }
 
+namespace {
+
+// The failures of the device path whose message is the user's text already: the cable code's
+// line for a sound server it cannot reach, and the window's own for a device worker that is gone.
+bool device_fault_is_worded(ErrorCode code) {
+    switch (code) {
+        case ErrorCode::SoundServerUnreachable:
+        case ErrorCode::MicrophoneWorkerMissing:
+        case ErrorCode::ListenOutputWorkerMissing:
+        case ErrorCode::ListenSourceWorkerMissing: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
 std::string device_fault_line(const Error& failure, const DeviceNames& known) {
     using Kind = audio::DeviceFault::Kind;
     const audio::DeviceFault fault = audio::DeviceFault::of(failure);
@@ -111,9 +127,10 @@ std::string device_fault_line(const Error& failure, const DeviceNames& known) {
         case Kind::Unconfigured:
         case Kind::Failed: break;
     }
-    // A sound library's own text (English, a code) is only the detail of the window's line.
-    const bool library_text = std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (text.empty() || !library_text) return std::string(text);
+    // Words the program wrote for the user are told by their code and shown as they are; any
+    // other failure's words are a sound library's or the device code's, only the detail of the
+    // window's line, whatever script they are in (a device's name may be Chinese).
+    if (text.empty() || device_fault_is_worded(failure.code)) return std::string(text);
     return "音频设备出错（" + std::string(text) + "）";
 }
 

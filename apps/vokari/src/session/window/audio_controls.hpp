@@ -54,8 +54,9 @@ void remember_device_names(DeviceNames& known, const Endpoints& endpoints);
 
 // A device follower's fault in the user's words (stored in Chinese; the screens translate it), by
 // its code's kind (DeviceFault::of): a missing device named as it was seen ("设备未连接 · CABLE
-// Input (...)"); a reconnect and a listen capture that ended in the window's words; a sound
-// library's own text (the message) inside a line of the window's; others as they came.
+// Input (...)"); a reconnect and a listen capture that ended in the window's words; a failure
+// whose code says its message is the user's text already as it came; any other message, a sound
+// library's or the device code's, inside a line of the window's.
 std::string device_fault_line(const Error& fault, const DeviceNames& known);
 
 // Shows a notice in the status line unless a session runs or it shows a stopped or failed result.

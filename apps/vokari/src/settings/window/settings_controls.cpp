@@ -18,7 +18,7 @@
 #include <cstdio>
 
 #include "settings/voice_options.hpp"
-#include "voices/voice_library.hpp"
+#include "voices/voice_texts.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
 
 namespace vokari::wiring {
@@ -222,7 +222,7 @@ void choose_doubao_voice_option(const ui::MainWindow& w, const SharedSettings& s
     const auto outcome = voices::choose_doubao_option(settings, index, w.session_controller().is_running(), save,
                                                       show_failed_choice(w, settings));
     if (!outcome) return;
-    show_voice_choice(w, settings, outcome->error);
+    show_voice_choice(w, settings, voices::voice_choice_text(outcome->chosen));
 }
 
 void save_voice_choice(const ui::MainWindow& w, const SharedSettings& settings, const providers::ProviderKeys& keys,

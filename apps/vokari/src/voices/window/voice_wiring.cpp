@@ -2,6 +2,7 @@
 
 #include "shell/qt_text.hpp"
 #include "settings/window/settings_controls.hpp"
+#include "voices/voice_texts.hpp"
 
 #include <algorithm>
 #include <mutex>
@@ -135,7 +136,7 @@ void VoiceWiring::publish(const ui::MainWindow& w) {
     ui::VoicesController& pages = w.voices_controller();
     const auto& lib = library_page_;
     pages.show_library({lib.open, lib.provider_doubao, window_rows(lib.rows), lib.has_key,
-                        lib.query_running || lib.query_busy, qs(lib.query_text),
+                        lib.query_running || lib.query_busy, qs(voices::query_message_text(lib.message, lib.english)),
                         static_cast<ui::VoiceLibraryNote>(std::max(0, std::min(lib.query_state, 6)))});
     const auto& ref = reference_page_;
     pages.show_reference_audio({ref.state, ref.job_pending, ref.recording, ref.previewing, ref.has_clip,
@@ -212,7 +213,7 @@ void VoiceWiring::query_slot(bool postpaid, const std::string& slot_text, bool f
         worker.detach();
     } catch (const std::system_error&) {
         if (!for_library) creation_page_.status = "无法启动音色查询";
-        else library_->set_message(page, voices::VoiceQueryMessage{voices::VoiceQueryMessage::WorkerFailure{true, "无法启动音色查询"}});
+        else library_->set_message(page, voices::VoiceQueryMessage{voices::VoiceQueryMessage::WorkerFailure{true}});
         return;
     }
     q->for_library = for_library;
@@ -244,7 +245,7 @@ void VoiceWiring::take_query_result() {
     page.query_running = false;
     creation_page_.busy = creation_->running();
     if (!result) {
-        library_->set_message(page, voices::VoiceQueryMessage{voices::VoiceQueryMessage::WorkerFailure{true, "音色查询失败"}});
+        library_->set_message(page, voices::VoiceQueryMessage{voices::VoiceQueryMessage::WorkerFailure{true}});
         creation_page_.status = "音色查询失败";
         return;
     }
