@@ -22,8 +22,6 @@ class WindowLogic : public QObject {
 public:
     explicit WindowLogic(QObject* parent = nullptr) : QObject(parent) {}
 
-    Q_INVOKABLE int list_count(const QVariant& list) const { return window_logic::list_count(list); }
-
     Q_INVOKABLE double device_picker_x(vokari::ui::DeviceRole role, const QRectF& anchor) const {
         return window_logic::device_picker_x(role, anchor);
     }
