@@ -86,8 +86,7 @@ protected:
         HandlerTest::SetUp();
         w().set_account_id(QString());
         w().set_recharge_link(QString());
-        w().set_update_version(QString());
-        w().set_update_available(false);
+        w().navigation().withdraw_update_notice();
     }
     void apply(const std::optional<account::Profile>& p, bool personal = false,
                api::ProviderKind provider = api::ProviderKind::Doubao,
@@ -225,7 +224,7 @@ TEST_F(AccountStatusTest, ClientUpdateBannerAnnouncesEachReleaseOnce) {
     apply(p);
     EXPECT_TRUE(flag("update_available"));
     EXPECT_FALSE(flag("update_required"));
-    EXPECT_EQ(text(prop("update_version")), "u1:9.1.0");
+    EXPECT_EQ(text(w().navigation().update_version()), "u1:9.1.0");
     EXPECT_EQ(text(prop("update_page_url")), official_page("/d/v.exe"));
     EXPECT_EQ(text(prop("update_notes")), "Faster captions");
 
@@ -266,7 +265,7 @@ TEST_F(AccountStatusTest, ClientUpdateBannerAnnouncesEachReleaseOnce) {
     apply(p);
     EXPECT_FALSE(flag("update_available"));
     EXPECT_FALSE(flag("update_required"));
-    EXPECT_TRUE(text(prop("update_version")).empty());
+    EXPECT_TRUE(text(w().navigation().update_version()).empty());
     EXPECT_TRUE(text(prop("update_page_url")).empty());
 }
 
@@ -289,7 +288,7 @@ TEST_F(AccountStatusTest, ARequiredUpdateEndsWhatRunsThroughItsStopSteps) {
         SCOPED_TRACE(c.name);
         int meeting_stops = 0, venue_stops = 0;
         const wiring::SessionStops stops{[&] { ++meeting_stops; }, [&] { ++venue_stops; }};
-        w().set_update_version(QString());
+        w().navigation().withdraw_update_notice();
         w().set_session_active(c.meeting);
         w().set_venue_live(c.venue);
         account::Profile p = funded_profile();
@@ -417,14 +416,14 @@ TEST_F(AccountPagesTest, ASecondRechargeClickWhileTheLinkIsRequestedStartsNothin
     sign_in();
     peer.set_delay("/v1/auth/recharge-intent", std::chrono::milliseconds(200));
     wiring::open_recharge(w(), pages);
-    EXPECT_TRUE(w().get_recharge_link_pending());
+    EXPECT_TRUE(w().account_controller().recharge_link_pending());
     wiring::open_recharge(w(), pages);
     ASSERT_TRUE(wait_opened(1)) << text(prop("account_notice"));
     ASSERT_TRUE(pump_until([this] { return !link->busy(); }));
     settle();
     EXPECT_EQ(opened.size(), 1u);
     EXPECT_EQ(peer.requests_to("/v1/auth/recharge-intent").size(), 1u);
-    EXPECT_FALSE(w().get_recharge_link_pending());
+    EXPECT_FALSE(w().account_controller().recharge_link_pending());
 
     // Once the answer came, the next click goes ahead.
     wiring::open_recharge(w(), pages);
@@ -654,8 +653,7 @@ TEST_F(AccountPagesTest, SignInOptionsAnnounceOnlyARequiredUpdate) {
                               {"required", required}}
             .dump();
     };
-    w().set_update_available(false);
-    w().set_update_version(QString());
+    w().navigation().withdraw_update_notice();
     peer.set_client_update(notice(false));
     actions::load_sign_in_options(w(), flows);
     ASSERT_TRUE(peer.wait_requests("/v1/client-update", 1));
@@ -667,7 +665,7 @@ TEST_F(AccountPagesTest, SignInOptionsAnnounceOnlyARequiredUpdate) {
     actions::load_sign_in_options(w(), flows);
     ASSERT_TRUE(pump_until([] { return w().state_holder("update_available")->property("update_available").toBool(); }));
     EXPECT_TRUE(w().get_update_required());
-    EXPECT_EQ(text(prop("update_version")), "before-login:99.0.0");
+    EXPECT_EQ(text(w().navigation().update_version()), "before-login:99.0.0");
     EXPECT_EQ(text(prop("update_page_url")), official_page("/download/vokari.exe"));
     EXPECT_EQ(peer.requests_to("/v1/client-update").size(), 2u);
 }

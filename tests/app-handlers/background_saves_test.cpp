@@ -58,7 +58,7 @@ TEST_F(BackgroundSaves, ADirectionIsAnnouncedOnlyOnceItIsStored) {
     w().set_session_error_text(QStringLiteral("old error"));
     emit w().devices_controller().direction_swap_requested(ui::LanguagePair::EnglishToChinese);
     EXPECT_TRUE(pump_until([&] { return text(prop("session_error_text")) == "方向设置保存失败：read-only"; }));
-    EXPECT_NE(text(prop("session_status_text")), "方向已更改");
+    EXPECT_NE(text(w().session_controller().status_text()), "方向已更改");
     EXPECT_EQ(workers.saves.back().direction.to_text(), "en-zh");
 
     set_save_error(std::nullopt);
@@ -67,7 +67,7 @@ TEST_F(BackgroundSaves, ADirectionIsAnnouncedOnlyOnceItIsStored) {
     QCoreApplication::processEvents();
     EXPECT_EQ(text(prop("session_error_text")), "") << "a saved change clears the old error";
     EXPECT_EQ(workers.saves.back().direction.to_text(), "zh-en");
-    EXPECT_TRUE(pump_until([&] { return text(prop("session_status_text")) == "方向已更改"; }));
+    EXPECT_TRUE(pump_until([&] { return text(w().session_controller().status_text()) == "方向已更改"; }));
 }
 
 TEST_F(BackgroundSaves, AFailedOnboardingSaveBringsTheWizardBackWithTheReason) {

@@ -80,7 +80,7 @@ TEST_F(Devices, OutputChoiceWaitsForTheFollower) {
     emit w().devices_controller().voice_output_requested(1);
     EXPECT_EQ(workers.outputs, (std::vector<std::string>{"uid:hp"}));
     EXPECT_FALSE(w().state_holder("voice_output_ready")->property("voice_output_ready").toBool());
-    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("正在切换译声播放设备"));
+    EXPECT_EQ(w().session_controller().status_text(), QStringLiteral("正在切换译声播放设备"));
     EXPECT_EQ(workers.saves.back().listen_output, "uid:hp");
 
     workers.output_error = Err(ErrorCode::Devices, std::string("invalid listen output preference"));
@@ -120,7 +120,7 @@ TEST_F(Devices, SwapStopsBothDirectionsEvenWhenIdle) {
         EXPECT_FALSE(stops[0].start || stops[1].start);
         EXPECT_FALSE(ctx->speak_restart.pending || ctx->listen_restart.pending);
         EXPECT_FALSE(w().get_session_active());
-        EXPECT_EQ(w().get_session_status_text(), QStringLiteral("方向已更改"));
+        EXPECT_EQ(w().session_controller().status_text(), QStringLiteral("方向已更改"));
     }
     // The ended session also let go of its inputs.
     EXPECT_EQ(workers.microphone.back(), std::nullopt);
@@ -159,13 +159,13 @@ TEST_F(Devices, ASwapThatCannotBeSavedSaysSo) {
     workers.save_error = "disk full";
     emit w().devices_controller().direction_swap_requested(ui::LanguagePair::EnglishToChinese);
     EXPECT_EQ(ctx->language_direction->get(), api::LanguageDirection::en_zh()) << "in effect for this run";
-    EXPECT_NE(w().get_session_status_text(), QStringLiteral("方向已更改")) << "nothing was stored";
+    EXPECT_NE(w().session_controller().status_text(), QStringLiteral("方向已更改")) << "nothing was stored";
     EXPECT_EQ(text(prop("session_error_text")), "方向设置保存失败：disk full");
     EXPECT_EQ(w().state_holder("language_pair_index")->property("language_pair_index").toInt(), 1);
     workers.save_error.reset();
     emit w().devices_controller().direction_swap_requested(ui::LanguagePair::ChineseToEnglish);
     EXPECT_EQ(text(prop("session_error_text")), "");
-    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("方向已更改"));
+    EXPECT_EQ(w().session_controller().status_text(), QStringLiteral("方向已更改"));
 }
 
 TEST_F(Devices, ListenSourcePickAlwaysStopsTheListenDirection) {
@@ -206,7 +206,7 @@ TEST_F(Devices, ListenSourcePickDuringASessionRestartsTheListenSide) {
     EXPECT_EQ(ctx->listen_restart.generation, stop[0].generation);
     EXPECT_EQ(requests()[0].source, ListenSource::process(7, "zoom.exe", "Zoom", 42));
     EXPECT_FALSE(ctx->audio->listen_source_ready);
-    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("正在连接对方音频来源"));
+    EXPECT_EQ(w().session_controller().status_text(), QStringLiteral("正在连接对方音频来源"));
 
     // Headphones output not ready and no speak route: the session ends.
     ctx->audio->voice_output_ready = false;
@@ -485,7 +485,7 @@ TEST_F(Devices, DriverInstallOutcomeReachesTheWindow) {
         w().set_cable_installing(true);
         w().set_virtual_cable_missing(!c.missing);
         w().set_session_error_text(QStringLiteral("earlier error"));
-        w().set_session_status_text(QStringLiteral("正在安装虚拟声卡；系统音频将短暂中断"));
+        w().session_controller().show_status_line(QStringLiteral("正在安装虚拟声卡；系统音频将短暂中断"));
         w().set_toast_text(QString());
         actions::AudioSelection audio;
         actions::finish_driver_install(w(), c.outcome, &audio, refresh);
@@ -495,7 +495,7 @@ TEST_F(Devices, DriverInstallOutcomeReachesTheWindow) {
         // A failure's reason also stands above the wizard, and is remembered until the cable is there.
         EXPECT_EQ(text(prop("toast_text")), c.refreshes == 0 ? std::string(c.error) : std::string());
         EXPECT_EQ(audio.cable_install_failed, c.refreshes == 0);
-        EXPECT_EQ(text(prop("session_status_text")), c.status);
+        EXPECT_EQ(text(w().session_controller().status_text()), c.status);
         EXPECT_EQ(refreshes, c.refreshes);
     }
     // The failure's log line is in the interface language too.
@@ -522,7 +522,7 @@ TEST_F(Devices, RefreshSendsANewSerialAndKeepsAResultStatus) {
     emit w().devices_controller().device_refresh_requested();
     emit w().devices_controller().device_refresh_requested();
     EXPECT_TRUE(w().get_audio_refreshing());
-    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("已停止"));
+    EXPECT_EQ(w().session_controller().status_text(), QStringLiteral("已停止"));
     EXPECT_EQ(receiver.try_recv().value(), 1u);
     EXPECT_EQ(receiver.try_recv().value(), 2u);
 

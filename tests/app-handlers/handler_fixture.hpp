@@ -220,7 +220,7 @@ protected:
         w().set_start_pending(false);
         w().set_venue_live(false);
         w().write_for_test("hifi_guide_open", false);
-        w().set_session_status_text(QStringLiteral("空闲"));
+        w().session_controller().show_status_line(QStringLiteral("空闲"));
         // A condition an earlier test left held would come back on this test's line.
         ui::forget_notices(w());
         w().set_session_error_text(QString());

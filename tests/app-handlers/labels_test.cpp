@@ -238,18 +238,18 @@ TEST_F(WindowLabels, IdleStatusDoesNotOverwriteAResultOrARunningSession) {
         {Phase::Stopped, "已停止"}, {Phase::Failed, "连接失败"}, {Phase::Failed, "配置错误"}};
     for (const auto& [phase, status] : kept) {
         w().set_session_phase(phase);
-        w().set_session_status_text(QString::fromUtf8(status));
+        w().session_controller().show_status_line(QString::fromUtf8(status));
         actions::set_idle_status_text(w(), QStringLiteral("正在刷新音频设备"));
-        EXPECT_EQ(text(w().get_session_status_text()), status);
+        EXPECT_EQ(text(w().session_controller().status_text()), status);
         EXPECT_EQ(w().get_session_phase(), phase);
     }
     vokari::ui::show_session_notice(w(), QStringLiteral("准备就绪"));
     EXPECT_EQ(w().get_session_phase(), Phase::Idle);
     actions::set_idle_status_text(w(), QStringLiteral("正在刷新音频设备"));
-    EXPECT_EQ(text(w().get_session_status_text()), "正在刷新音频设备");
+    EXPECT_EQ(text(w().session_controller().status_text()), "正在刷新音频设备");
     w().set_session_active(true);
     actions::set_idle_status_text(w(), QStringLiteral("x"));
-    EXPECT_EQ(text(w().get_session_status_text()), "正在刷新音频设备");
+    EXPECT_EQ(text(w().session_controller().status_text()), "正在刷新音频设备");
 }
 
 TEST_F(WindowLabels, PickersMirrorTheSelectionInTheInterfaceLanguage) {

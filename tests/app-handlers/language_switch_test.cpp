@@ -17,7 +17,20 @@ namespace {
 
 using Kind = cables::CableState::Kind;
 
-class LanguageSwitch : public HandlerTest {};
+class LanguageSwitch : public HandlerTest {
+protected:
+    // A line by the name it is known by; the status line and the key dialog's are their controllers' own.
+    QString line(const char* state) const {
+        if (std::string_view(state) == "session_status_text") return w().session_controller().status_text();
+        if (std::string_view(state) == "key_message_text") return w().service_keys().key_message();
+        return prop(state);
+    }
+    void write_line(const char* state, const QString& text) const {
+        if (std::string_view(state) == "session_status_text") return w().session_controller().show_status_line(text);
+        if (std::string_view(state) == "key_message_text") return w().service_keys().show_key_message(text);
+        ASSERT_TRUE(w().write_for_test(state, text));
+    }
+};
 
 cables::CableDetection cables_in(Kind vb, Kind hifi) {
     cables::CableDetection d;
@@ -68,11 +81,11 @@ TEST_F(LanguageSwitch, EachKindOfTextIsSaidAgainInTheNewLanguage) {
         w().set_english_ui(false);
         w().set_platform_facts(ui::PlatformFacts{});
         c.say();
-        EXPECT_EQ(prop(c.state), QString::fromUtf8(c.zh));
+        EXPECT_EQ(line(c.state), QString::fromUtf8(c.zh));
         w().set_english_ui(true);
-        EXPECT_EQ(prop(c.state), QString::fromUtf8(c.en)) << "at the switch, not at the next update";
+        EXPECT_EQ(line(c.state), QString::fromUtf8(c.en)) << "at the switch, not at the next update";
         w().set_english_ui(false);
-        EXPECT_EQ(prop(c.state), QString::fromUtf8(c.zh));
+        EXPECT_EQ(line(c.state), QString::fromUtf8(c.zh));
     }
     w().set_toast_text(QString());
 }
@@ -107,12 +120,12 @@ TEST_F(LanguageSwitch, EveryLineIsWrittenIntoItsOwnState) {
     for (const auto& l : state_lines()) {
         SCOPED_TRACE(l.state);
         const auto mark = ui::say(w(), l.line, ui::SaidText("线路", "Line"), "test");
-        EXPECT_EQ(prop(l.state), QStringLiteral("线路"));
+        EXPECT_EQ(line(l.state), QStringLiteral("线路"));
         EXPECT_EQ(ui::said_by(w(), l.line), "test");
         w().set_english_ui(true);
-        EXPECT_EQ(prop(l.state), QStringLiteral("Line"));
+        EXPECT_EQ(line(l.state), QStringLiteral("Line"));
         ui::unsay(w(), l.line, mark);
-        EXPECT_EQ(prop(l.state), QString());
+        EXPECT_EQ(line(l.state), QString());
         EXPECT_EQ(ui::said_by(w(), l.line), "");
         w().set_english_ui(false);
     }
@@ -150,12 +163,12 @@ TEST_F(LanguageSwitch, ALineWrittenBackToTheSameWordsIsNoLongerTheSaidOne) {
     for (const auto& l : lines) {
         const auto write = [&](const QString& text) {
             if (l.state) {
-                ASSERT_TRUE(w().write_for_test(l.state, text));
+                write_line(l.state, text);
             } else {
                 w().history_controller().show_status(text);
             }
         };
-        const auto shown = [&] { return l.state ? prop(l.state) : w().history_controller().status_text(); };
+        const auto shown = [&] { return l.state ? line(l.state) : w().history_controller().status_text(); };
         SCOPED_TRACE(l.state ? l.state : "history status");
         w().set_english_ui(false);
         const auto mark = ui::say(w(), l.line, ui::SaidText("已复制", "Copied"), "test");

@@ -28,8 +28,7 @@ protected:
         w().set_service_provider(ui::ServiceProvider::Qwen);
         w().set_key_status(ui::KeyStatus::KeyPresent);
         w().set_personal_key_ready(false);
-        w().set_key_save_state(ui::KeySaveState::KeyNotSaved);
-        w().set_key_message_text(QString());
+        w().service_keys().answer_key_save_for_test(ui::KeySaveState::KeyNotSaved, QString());
         actions::register_preference_handlers(w(), preference_ports());
     }
     // The service page's key line, as the state makes it for the chosen service.
@@ -50,7 +49,7 @@ TEST_F(Preferences, AKeyIsTrimmedStoredAndShownForItsOwnServiceOnly) {
     EXPECT_EQ(store->session_keys->get().dashscope_api_key, std::optional<std::string>("sk-qwen"));
     EXPECT_EQ(ctx->provider_keys->get(), (std::array<bool, 4>{true, false, false, true}));
     EXPECT_EQ(w().state_holder("provider_flags")->property("provider_flags").toList(), (QVariantList{true, false, false, true}));
-    EXPECT_EQ(w().get_key_save_state(), ui::KeySaveState::KeySavedToFile);
+    EXPECT_EQ(w().service_keys().key_save_state(), ui::KeySaveState::KeySavedToFile);
     EXPECT_EQ(state<ui::KeyStatus>("key_status"), ui::KeyStatus::KeySavedOnDevice);
     EXPECT_EQ(key_line(), "已保存到本机文件");
     EXPECT_TRUE(prop("personal_key_ready") == "true");
@@ -75,7 +74,7 @@ TEST_F(Preferences, AKeyIsTrimmedStoredAndShownForItsOwnServiceOnly) {
 TEST_F(Preferences, AFailedSaveKeepsTheKeyForThisRunAndAnUnreadableFileIsNeverWritten) {
     save_error = "disk full";
     actions::save_api_key(w(), *ctx, key_store.get(), api::ProviderKind::Qwen, QStringLiteral("sk-1"));
-    EXPECT_EQ(w().get_key_save_state(), ui::KeySaveState::KeyForThisRunOnly);
+    EXPECT_EQ(w().service_keys().key_save_state(), ui::KeySaveState::KeyForThisRunOnly);
     EXPECT_EQ(state<ui::KeyStatus>("key_status"), ui::KeyStatus::KeyForThisRun);
     EXPECT_EQ(key_line(), "仅本次运行可用 · 保存失败");
     EXPECT_EQ(store->session_keys->get().dashscope_api_key, std::optional<std::string>("sk-1"));
@@ -84,15 +83,15 @@ TEST_F(Preferences, AFailedSaveKeepsTheKeyForThisRunAndAnUnreadableFileIsNeverWr
     saved.clear();
     actions::save_api_key(w(), *ctx, key_store.get(), api::ProviderKind::Doubao, QStringLiteral("d-1"));
     EXPECT_TRUE(saved.empty());
-    EXPECT_EQ(w().get_key_save_state(), ui::KeySaveState::KeySaveFailed);
+    EXPECT_EQ(w().service_keys().key_save_state(), ui::KeySaveState::KeySaveFailed);
     EXPECT_EQ(text(prop("session_error_text")), "凭据文件读取失败，未写入新密钥");
     EXPECT_EQ(store->session_keys->get().doubao_api_key, std::nullopt);
 
     // A service past the last one is ignored outright.
-    w().set_key_save_state(ui::KeySaveState::KeySavedToFile);
+    w().service_keys().answer_key_save_for_test(ui::KeySaveState::KeySavedToFile, w().service_keys().key_message());
     actions::save_api_key(w(), *ctx, key_store.get(), static_cast<api::ProviderKind>(4), QStringLiteral("x"));
     actions::save_api_key(w(), *ctx, key_store.get(), static_cast<api::ProviderKind>(-1), QStringLiteral("x"));
-    EXPECT_EQ(w().get_key_save_state(), ui::KeySaveState::KeySavedToFile);
+    EXPECT_EQ(w().service_keys().key_save_state(), ui::KeySaveState::KeySavedToFile);
 }
 
 TEST_F(Preferences, TheDialogLineFollowsTheSaveAndTheInterfaceLanguage) {
@@ -116,7 +115,7 @@ TEST_F(Preferences, TheDialogLineFollowsTheSaveAndTheInterfaceLanguage) {
         save_error = c.save_error;
         store->readable = c.readable;
         emit w().service_keys().key_save_requested(ui::ServiceProvider::Qwen, QStringLiteral("sk"));
-        EXPECT_EQ(text(prop("key_message_text")), c.line);
+        EXPECT_EQ(text(w().service_keys().key_message()), c.line);
     }
     w().set_english_ui(false);
 }

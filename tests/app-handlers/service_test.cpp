@@ -97,12 +97,12 @@ TEST_F(ServiceChoice, TheChosenServiceIsSavedAndStopsBothDirections) {
             EXPECT_FALSE(commands[0].start);
             EXPECT_FALSE(commands[1].start);
             EXPECT_FALSE(ctx->speak_restart.pending) << "no automatic restart brings the old service back";
-            EXPECT_EQ(text(prop("session_status_text")), "配置已更改");
+            EXPECT_EQ(text(w().session_controller().status_text()), "配置已更改");
             EXPECT_EQ(state<ui::KeyStatus>("key_status"), c.chosen == 0 ? ui::KeyStatus::KeyPresent : ui::KeyStatus::KeyMissing);
         } else {
             EXPECT_TRUE(workers.saves.empty());
             EXPECT_TRUE(commands.empty());
-            EXPECT_EQ(text(prop("session_status_text")), "空闲");
+            EXPECT_EQ(text(w().session_controller().status_text()), "空闲");
         }
     }
 }
@@ -113,7 +113,7 @@ TEST_F(ServiceChoice, AFailedProviderSaveKeepsTheChoiceForThisRun) {
     emit w().service_keys().service_provider_requested(ui::ServiceProvider::Qwen);
     EXPECT_EQ(ctx->selected_provider->get(), api::ProviderKind::Qwen);
     EXPECT_EQ(ctx->settings->lock()->provider, api::ProviderKind::Qwen);
-    EXPECT_EQ(text(prop("session_status_text")), "配置已更改");
+    EXPECT_EQ(text(w().session_controller().status_text()), "配置已更改");
 }
 
 TEST_F(ServiceChoice, TheServiceModeIsSavedAndRefusedWhileTranslating) {

@@ -208,7 +208,7 @@ TEST_F(StartStop, TheSignedInAccountDecidesTheAdmission) {
         actions::start_translation(w(), *ctx);
         if (c.error) {
             EXPECT_EQ(text(prop("session_error_text")), c.error);
-            EXPECT_EQ(text(prop("session_status_text")), "准备就绪");
+            EXPECT_EQ(text(w().session_controller().status_text()), "准备就绪");
             EXPECT_FALSE(w().get_session_active());
             EXPECT_TRUE(drain().empty());
             if (c.flag) {
@@ -497,7 +497,7 @@ TEST_F(StartStop, StopSendsBothStopsReleasesTheInputsAndClosesTheMeetingRecord) 
     ASSERT_EQ(requests().size(), 1u);
     EXPECT_FALSE(w().get_session_started());
     EXPECT_EQ(text(prop("session_elapsed_text")), "00:00");
-    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("已停止"));
+    EXPECT_EQ(w().session_controller().status_text(), QStringLiteral("已停止"));
     EXPECT_EQ(prop("mic_level").toDouble(), 0.0) << "the released microphone's meter stays up";
     EXPECT_FALSE(open_session());
     // An armed restart overtaken by the stop never starts.
@@ -514,7 +514,7 @@ TEST_F(StartStop, StopLeavesAVenueRecordOpenAndStillStopsWhenIdle) {
     }
     emit w().session_controller().stop_requested();
     EXPECT_EQ(drain().size(), 2u);
-    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("已停止"));
+    EXPECT_EQ(w().session_controller().status_text(), QStringLiteral("已停止"));
     ASSERT_TRUE(open_session());
     EXPECT_EQ(open_session()->mode, vokari::api::SessionMode::Venue);
 }

@@ -13,6 +13,7 @@
 #include "startup/window_engine_ui.hpp"
 #include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/main_window.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 
 namespace {
@@ -161,7 +162,7 @@ TEST_F(ControllerTest, EngineUpdatesRunOnlyUnderTheirCurrentGeneration) {
     ui_side.direction_live(engine::kSpeak, engine::GenerationStamp{counter, 3});  // stale
     run_posts(w());
     EXPECT_FALSE(w().get_session_started());
-    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("空闲"));
+    EXPECT_EQ(w().session_controller().status_text(), QStringLiteral("空闲"));
 
     ui_side.direction_live(engine::kSpeak, engine::GenerationStamp{counter, 4});
     // Posted under generation 4, but the direction moved on before the update ran.
@@ -173,7 +174,7 @@ TEST_F(ControllerTest, EngineUpdatesRunOnlyUnderTheirCurrentGeneration) {
     ui_side.direction_live(engine::kSpeak, engine::GenerationStamp{counter, 5});
     run_posts(w());
     EXPECT_TRUE(w().get_session_started());
-    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("会话已开始"));
+    EXPECT_EQ(w().session_controller().status_text(), QStringLiteral("会话已开始"));
 
     engine::FailureUpdate failure;
     failure.code = ErrorCode::ProviderWriteTimeout;
@@ -181,7 +182,7 @@ TEST_F(ControllerTest, EngineUpdatesRunOnlyUnderTheirCurrentGeneration) {
     ui_side.total_failure(failure, nullptr);
     run_posts(w());
     EXPECT_FALSE(w().get_session_active());
-    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("连接失败"));
+    EXPECT_EQ(w().session_controller().status_text(), QStringLiteral("连接失败"));
     EXPECT_FALSE(w().state_holder("session_error_text")->property("session_error_text").toString().isEmpty());
 }
 
@@ -199,7 +200,7 @@ TEST_F(ControllerTest, AFailedAccessCheckStopsTheMeetingThroughItsStopStep) {
         run_posts(w());
         EXPECT_EQ(stops, with_stop ? 1 : 0);
         EXPECT_FALSE(w().get_session_active());
-        EXPECT_EQ(w().get_session_status_text(), QStringLiteral("访问校验失败"));
+        EXPECT_EQ(w().session_controller().status_text(), QStringLiteral("访问校验失败"));
         EXPECT_EQ(w().state_holder("session_error_text")->property("session_error_text").toString(),
                   QStringLiteral("denied"));
     }

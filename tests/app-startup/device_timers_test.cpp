@@ -288,7 +288,7 @@ TEST_F(DeviceTimersTest, AFreshCatalogFillsThePickersListsEachSourceOnceAndMoves
         EXPECT_EQ((*follower)->status().selection, c.follower_key);
         EXPECT_EQ(selection->speak_input_ready, !c.active);
         EXPECT_EQ(rows("speak_input_devices").value(selection->speak_input_index), QStringLiteral("Desk mic"));
-        EXPECT_EQ(w().get_session_status_text(), QString::fromUtf8(c.status));
+        EXPECT_EQ(w().session_controller().status_text(), QString::fromUtf8(c.status));
     }
     w().set_session_active(false);
 }
@@ -340,7 +340,7 @@ TEST_F(DeviceTimersTest, AMicrophoneLostDuringASessionIsTold) {
         EXPECT_EQ(w().get_session_active(), c.active_after);
         EXPECT_EQ(stops, c.active_after ? 0 : 1);
         if (c.status) {
-            EXPECT_EQ(w().get_session_status_text(), QString::fromUtf8(c.status));
+            EXPECT_EQ(w().session_controller().status_text(), QString::fromUtf8(c.status));
             EXPECT_EQ(w().get_toast_text(), QString::fromUtf8(c.status)) << "no screen shows the status line under a session";
         }
         // Named when the session starts again without it.
@@ -648,7 +648,7 @@ TEST_F(DeviceTimersTest, AStartThatWaitedForTheDevicesGoesAheadOnlyIfNothingChan
         const auto serial = catalog->request();
         ASSERT_TRUE(take_in_catalog_until(timers, [&] { return !attempt->waits_for_devices; })) << serial;
         EXPECT_EQ(starts, c.starts) << c.route.toStdString();
-        EXPECT_EQ(w().get_session_status_text(), c.status);
+        EXPECT_EQ(w().session_controller().status_text(), c.status);
         EXPECT_FALSE(w().get_audio_preparing());
     }
     EXPECT_EQ(selection->microphones.size(), 2u);
@@ -663,7 +663,7 @@ TEST_F(DeviceTimersTest, AStartThatWaitedForTheDevicesGoesAheadOnlyIfNothingChan
     ASSERT_TRUE(take_in_catalog_until(timers, [&] { return !selection->microphones.empty(); }));
     EXPECT_EQ(starts, 0);
     EXPECT_FALSE(w().get_session_active());
-    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("音频设备已刷新"));
+    EXPECT_EQ(w().session_controller().status_text(), QStringLiteral("音频设备已刷新"));
     w().set_signed_in(false);
     w().set_session_active(false);
 }
@@ -788,14 +788,14 @@ TEST_F(DeviceTimersTest, AListenSourceThatRecoversDuringASessionSaysSo) {
     vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Idle);
     wiring::DeviceTimers timers(deps());
     timers.take_in_follower_news();
-    EXPECT_NE(w().get_session_status_text(), QStringLiteral("会议音频已恢复")) << "ready from the start is no recovery";
+    EXPECT_NE(w().session_controller().status_text(), QStringLiteral("会议音频已恢复")) << "ready from the start is no recovery";
     ASSERT_TRUE(report(Error(ErrorCode::AudioStream, "stream lost"), false));
     timers.take_in_follower_news();
     EXPECT_EQ(text("session_error_text"), QStringLiteral("对方音频来源不可用：音频设备出错（stream lost）"));
     EXPECT_EQ(stops, 0) << "the meeting bus keeps the session";
     ASSERT_TRUE(report(std::nullopt, true));
     timers.take_in_follower_news();
-    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("会议音频已恢复"));
+    EXPECT_EQ(w().session_controller().status_text(), QStringLiteral("会议音频已恢复"));
     EXPECT_EQ(text("session_error_text"), QString()) << "the lost source's line goes once it is back";
     source.reset();
     w().set_session_active(false);
@@ -875,7 +875,7 @@ TEST_F(DeviceTimersTest, TheVirtualMicrophoneIsFollowedByItsStatusVersion) {
 
     status = {std::nullopt, 1, 2, 48000, true};  // reconnected
     timers.take_in_follower_news();
-    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("虚拟麦克风已恢复"));
+    EXPECT_EQ(w().session_controller().status_text(), QStringLiteral("虚拟麦克风已恢复"));
     EXPECT_EQ(text("session_error_text"), QString()) << "the lost microphone's line goes once it is back";
     EXPECT_FALSE(w().get_virtual_cable_missing());
     EXPECT_TRUE(selection->virtual_mic_ready);
@@ -883,7 +883,7 @@ TEST_F(DeviceTimersTest, TheVirtualMicrophoneIsFollowedByItsStatusVersion) {
     // The same version again is not looked at.
     vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Idle);
     timers.take_in_follower_news();
-    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("空闲"));
+    EXPECT_EQ(w().session_controller().status_text(), QStringLiteral("空闲"));
 }
 
 // The follower publishes the loss, then the missing device, then the device back: the return
@@ -924,7 +924,7 @@ TEST_F(DeviceTimersTest, AVirtualMicrophoneBackAfterItsLossWasSeenAloneIsARecove
             status = next;
             timers.take_in_follower_news();
         }
-        EXPECT_EQ(w().get_session_status_text() == QStringLiteral("虚拟麦克风已恢复"), c.recovered);
+        EXPECT_EQ(w().session_controller().status_text() == QStringLiteral("虚拟麦克风已恢复"), c.recovered);
         EXPECT_EQ(catalog->serial() > scans, c.recovered) << "a scan once it is back";
         if (c.recovered) {
             EXPECT_EQ(text("session_error_text"), QString());

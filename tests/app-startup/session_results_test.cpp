@@ -125,7 +125,7 @@ TEST_F(SessionResultsTest, ATotalFailureShowsOncePerPairOfGenerationsAndRefreshe
     ui_side.total_failure(failure, history);
     run_posts();
     EXPECT_FALSE(w().get_session_active());
-    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("连接失败"));
+    EXPECT_EQ(w().session_controller().status_text(), QStringLiteral("连接失败"));
     EXPECT_TRUE(w().session_controller().failure_shown(QStringLiteral("meeting:3:5")));
     EXPECT_TRUE(prop("session_stopped_visible").toBool());
     EXPECT_FALSE(prop("session_stopped_text").toString().isEmpty());
@@ -138,7 +138,7 @@ TEST_F(SessionResultsTest, ATotalFailureShowsOncePerPairOfGenerationsAndRefreshe
     w().set_session_stopped_visible(false);
     run_posts();
     EXPECT_EQ(w().get_session_phase(), ui::SessionPhase::Failed);
-    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("连接失败"));
+    EXPECT_EQ(w().session_controller().status_text(), QStringLiteral("连接失败"));
     EXPECT_EQ(prop("session_error_text").toString(), said);
 
     // The same failure again is not shown again, even after the dialog was closed.

@@ -306,9 +306,7 @@ protected:
                                                                          "S_paid", DoubaoVoiceState::Ready, 5, std::nullopt},
                                             false}};
         settings = make_shared_settings(s);
-        w().set_postpaid_voice_id(QStringLiteral("S_paid"));
-        w().set_postpaid_voice_confirm_visible(true);
-        w().set_voice_settings_error(QString());
+        w().voices_controller().ask_postpaid_voice_fee(QStringLiteral("S_paid"), QString());
     }
     bool dialog_open() const {
         return w().state_holder("postpaid_voice_confirm_visible")->property("postpaid_voice_confirm_visible").toBool();
@@ -352,8 +350,7 @@ TEST_F(PostpaidApproval, AYesThatCannotBeRecordedChangesNothing) {
         SCOPED_TRACE(c.name);
         w().set_session_active(c.session_active);
         writer.fail = c.save_fails;
-        w().set_postpaid_voice_id(QString::fromUtf8(c.voice_id));
-        w().set_postpaid_voice_confirm_visible(true);
+        w().voices_controller().ask_postpaid_voice_fee(QString::fromUtf8(c.voice_id), QString());
         wiring::confirm_postpaid_voice(w(), settings, writer.saver());
         EXPECT_TRUE(writer.saved.empty());
         EXPECT_EQ(*settings->lock(), before);
@@ -387,8 +384,9 @@ TEST_F(PostpaidApproval, TheDoubaoVoiceListOffersTheSavedVoices) {
 // The voice list's saved Doubao voice: a postpaid one asks first and chooses nothing; the yes
 // then chooses it. A refused choice names its reason.
 TEST_F(PostpaidApproval, TheVoiceListAsksBeforeAPostpaidVoiceAndTheYesChoosesIt) {
-    w().set_postpaid_voice_confirm_visible(false);
-    w().set_postpaid_voice_id(QString());
+    // No voice asked about, the dialog closed.
+    w().voices_controller().ask_postpaid_voice_fee(QString(), QString());
+    w().voices_controller().close_postpaid_voice_confirm();
     // A service that keeps no saved voices neither chooses the id nor asks of it.
     for (const auto other : {ui::ServiceProvider::Gemini, ui::ServiceProvider::OpenAI}) {
         wiring::save_voice_choice(w(), settings, {}, ui::VoiceSettingsRecord{other, QStringLiteral("S_paid")}, writer.saver());
@@ -398,7 +396,7 @@ TEST_F(PostpaidApproval, TheVoiceListAsksBeforeAPostpaidVoiceAndTheYesChoosesIt)
     wiring::save_voice_choice(w(), settings, {}, ui::VoiceSettingsRecord{ui::ServiceProvider::Doubao, QStringLiteral("S_paid")}, writer.saver());
     EXPECT_TRUE(writer.saved.empty()) << "nothing is chosen before the fee is approved";
     EXPECT_TRUE(dialog_open());
-    EXPECT_EQ(w().get_postpaid_voice_id(), QStringLiteral("S_paid"));
+    EXPECT_EQ(w().voices_controller().postpaid_voice_id(), QStringLiteral("S_paid"));
     EXPECT_EQ(w().state_holder("postpaid_voice_text")->property("postpaid_voice_text").toString(), QStringLiteral("主持人"));
 
     wiring::confirm_postpaid_voice(w(), settings, writer.saver());

@@ -28,7 +28,6 @@ Rectangle {
         w.write_for_test("session_active", false)
         w.write_for_test("audio_preparing", false)
         w.write_for_test("session_phase", WindowEnums.Idle)
-        w.write_for_test("session_status_text", "准备就绪")
         w.write_for_test("session_error_text", "")
         w.write_for_test("signed_in", true)
         w.write_for_test("account_name", "Lin Chen")
@@ -65,7 +64,6 @@ Rectangle {
         if (page === "bar-running") {
             w.write_for_test("session_active", true)
             w.write_for_test("session_phase", WindowEnums.Live)
-            w.write_for_test("session_status_text", "会话已开始")
         } else if (page.startsWith("bar-notice")) {
             // A notice longer than a line, as the window shows it in each language.
             w.write_for_test("session_error_text", english)
@@ -80,7 +78,6 @@ Rectangle {
             w.write_for_test("windows_platform", true)
             w.write_for_test("virtual_cable_missing", true)
             w.write_for_test("session_phase", WindowEnums.Failed)
-            w.write_for_test("session_status_text", "连接失败")
             w.write_for_test("session_error_text", "")
             w.write_for_test("managed_service", false)
             w.write_for_test("personal_key_ready", false)

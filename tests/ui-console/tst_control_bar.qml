@@ -85,24 +85,21 @@ Item {
                   zh: "设置密钥以开始", en: "Set key to start", icon: "play", variant: "primary", enabled: true, opacity: 1 },
                 { tag: "preparing audio", set: Object.assign({}, ready, { audio_preparing: true }), zh: "取消", en: "Cancel",
                   icon: "close", variant: "secondary", enabled: true, opacity: 1 },
-                { tag: "connecting", set: Object.assign({}, ready, { session_active: true, session_phase: WindowEnums.Connecting, session_status_text: "正在连接" }),
+                { tag: "connecting", set: Object.assign({}, ready, { session_active: true, session_phase: WindowEnums.Connecting }),
                   zh: "取消", en: "Cancel", icon: "close", variant: "secondary", enabled: true, opacity: 1 },
-                { tag: "running", set: Object.assign({}, ready, { session_active: true, session_phase: WindowEnums.Live, session_status_text: "会话已开始" }),
+                { tag: "running", set: Object.assign({}, ready, { session_active: true, session_phase: WindowEnums.Live }),
                   zh: "停止", en: "Stop", icon: "stop", variant: "dark", enabled: true, opacity: 1 },
-                { tag: "failed, devices missing", set: { session_phase: WindowEnums.Failed, session_status_text: "连接失败", routes_ready: false },
+                { tag: "failed, devices missing", set: { session_phase: WindowEnums.Failed, routes_ready: false },
                   zh: "重新开始", en: "Start again", icon: "refresh", variant: "primary", enabled: false, opacity: 0.45 },
-                { tag: "failed, ready", set: Object.assign({}, ready, { session_phase: WindowEnums.Failed, session_status_text: "配置错误" }),
+                { tag: "failed, ready", set: Object.assign({}, ready, { session_phase: WindowEnums.Failed }),
                   zh: "重新开始", en: "Start again", icon: "refresh", variant: "primary", enabled: true, opacity: 1 },
-                { tag: "failure text with more characters", set: Object.assign({}, ready, { session_status_text: "连接失败 " }),
-                  zh: "开始翻译", en: "Start", icon: "play", variant: "primary", enabled: true, opacity: 1 },
                 { tag: "venue idle", set: venue, zh: "开始口译", en: "Start interpretation", icon: "play", variant: "primary",
                   enabled: true, opacity: 1 },
                 { tag: "venue signed out", set: Object.assign({}, venue, { signed_in: false }), zh: "开始口译",
                   en: "Start interpretation", icon: "play", variant: "primary", enabled: false, busy: true, opacity: 1 },
                 { tag: "venue own key missing", set: Object.assign({}, venue, { managed_service: false, venue_key_ready: false }),
                   zh: "设置密钥以开始", en: "Set key to start", icon: "play", variant: "primary", enabled: true, opacity: 1 },
-                { tag: "venue key, status poll blocks", set: Object.assign({}, venue, { managed_service: false, venue_key_ready: true,
-                  venue_own_key_start_ready: false }), zh: "开始口译", en: "Start interpretation", icon: "play",
+                { tag: "venue key, status poll blocks", set: Object.assign({}, venue, { managed_service: false, venue_key_ready: true }), zh: "开始口译", en: "Start interpretation", icon: "play",
                   variant: "primary", enabled: false, opacity: 0.45 },
                 { tag: "venue connecting", set: Object.assign({}, venue, { venue_live: true, venue_state: 1 }), zh: "取消",
                   en: "Cancel", icon: "close", variant: "secondary", enabled: true, opacity: 1 },
@@ -143,7 +140,7 @@ Item {
             mouseClick(item("session_touch"))
             compare(fired, ["start_clicked"])
             compare(win.session.session_active, true)
-            compare(win.session.session_status_text, "正在连接")
+            compare(win.session.session_phase, WindowEnums.Connecting)
             compare(bar.session_text, "取消")
             mouseClick(item("session_touch"))
             compare(fired, ["start_clicked", "stop_translation"])
@@ -152,21 +149,21 @@ Item {
 
         function test_a_pending_start_makes_a_press_do_nothing() {
             set_state({ routes_ready: true, managed_service: true, start_pending: true })
-            const status = win.session.session_status_text
+            const phase = win.session.session_phase
             mouseClick(item("session_touch"))
             compare(fired, [])
-            compare(win.session.session_status_text, status)
+            compare(win.session.session_phase, phase)
             compare(win.session.session_active, false)
         }
 
         // A start that the application refuses leaves the idle button, not "正在连接"/"取消".
         function test_a_refused_start_restores_the_previous_state() {
-            set_state({ routes_ready: true, managed_service: true, session_phase: WindowEnums.Idle, session_status_text: "准备就绪" })
-            win.session_controller.start_requested.connect(() => { win.write_for_test("start_blocked", true) })
+            set_state({ routes_ready: true, managed_service: true, session_phase: WindowEnums.Idle })
+            win.session_controller.start_requested.connect(() => { win.write_for_test("session_active", false) })
             mouseClick(item("session_touch"))
             compare(fired, ["start_clicked"])
             compare(win.session.session_active, false)
-            compare(win.session.session_status_text, "准备就绪")
+            compare(win.session.session_phase, WindowEnums.Idle)
             compare(bar.session_text, "开始翻译")
         }
 
@@ -335,12 +332,11 @@ Item {
             bar.width = 1000
             compare(bar.height, 100.5)
             verify(item("hotkey_slot").item)
-            set_state({ session_active: true, session_phase: WindowEnums.Connecting, session_status_text: "正在连接" })
+            set_state({ session_active: true, session_phase: WindowEnums.Connecting })
             compare(bar.height, 100.5)
             verify(item("hotkey_slot").item)
             verify(!item("voice_output_slot").item)
             win.write_for_test("session_phase", WindowEnums.Live)
-            win.write_for_test("session_status_text", "会话已开始")
             compare(bar.height, 100)
             verify(!item("hotkey_slot").item)
             verify(item("voice_output_slot").item)
@@ -367,8 +363,7 @@ Item {
         }
         function test_queue_lines_leave_the_hint_alone(row) {
             bar.width = 728
-            set_state({ speak_input_ready: true, listen_source_ready: true, session_active: true, session_phase: WindowEnums.Live,
-                        session_status_text: "会话已开始", session_error_text: row.error,
+            set_state({ speak_input_ready: true, listen_source_ready: true, session_active: true, session_phase: WindowEnums.Live, session_error_text: row.error,
                         virtual_cable_status_text: "我说待播：0.00 秒", voice_output_status_text: "我听待播：0.00 秒" })
             const hint = item("mode_hint"), slot = item("voice_output_slot")
             verify(slot.item)
@@ -405,7 +400,7 @@ Item {
         function test_queue_lines_keep_their_places(row) {
             bar.width = 900
             set_state({ english_ui: row.english, speak_input_ready: true, listen_source_ready: true, session_active: true,
-                        session_phase: WindowEnums.Live, session_status_text: "会话已开始" })
+                        session_phase: WindowEnums.Live })
             const slot = item("voice_output_slot")
             verify(slot.item)
             const route = findChild(slot.item, "route_label"), status = findChild(slot.item, "voice_output_status_label")
@@ -546,7 +541,7 @@ Item {
             const meter = findChild(item("mic_chip"), "chip_meter")
             verify(meter)
             compare(meter.active, false)
-            set_state({ session_active: true, session_phase: WindowEnums.Live, session_status_text: "会话已开始" })
+            set_state({ session_active: true, session_phase: WindowEnums.Live })
             compare(meter.active, true)
             compare(meter.level, 0.5)
             compare(meter.x, item("mic_chip").width - 33)

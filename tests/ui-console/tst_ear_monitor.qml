@@ -186,9 +186,9 @@ Item {
             mousePress(s, 2, s.height / 2)
             mouseMove(s, s.width / 2, s.height / 2)
             verify(previews.length > 0)
-            compare(win.devices.monitor_volume_dragging, true)
+            // Nothing is kept while the drag lasts; its end keeps the last value.
+            compare(saves, [])
             mouseRelease(s, s.width / 2, s.height / 2)
-            compare(win.devices.monitor_volume_dragging, false)
             compare(saves, [previews[previews.length - 1]])
         }
 

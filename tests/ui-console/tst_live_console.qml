@@ -59,14 +59,9 @@ Item {
             return [
                 { tag: "personal, other platform, signed out", set: {},
                   on: ["SetupTipsPanel", "HeadphonesAdvice", "DeviceCopyButton", "ListenSourceLabel"] },
-                { tag: "connection failed", set: { session_phase: WindowEnums.Failed, session_status_text: "连接失败" },
+                { tag: "connection failed", set: { session_phase: WindowEnums.Failed },
                   on: ["ConnectionLostNoticeHost", "NoticeSpacer", "SetupTipsPanel", "HeadphonesAdvice", "DeviceCopyButton",
                        "ListenSourceLabel"] },
-                { tag: "configuration error", set: { session_phase: WindowEnums.Failed, session_status_text: "配置错误" },
-                  on: ["ConnectionLostNoticeHost", "NoticeSpacer", "SetupTipsPanel", "HeadphonesAdvice", "DeviceCopyButton",
-                       "ListenSourceLabel"] },
-                { tag: "failure text with extra characters", set: { session_status_text: "连接失败！" },
-                  on: ["SetupTipsPanel", "HeadphonesAdvice", "DeviceCopyButton", "ListenSourceLabel"] },
                 { tag: "windows personal", set: { windows_platform: true, audio_status_text: "检查中", hifi_cable_absent: true },
                   on: ["WindowsAudioCheckPanel", "SetupTipsPanel", "HifiCableSuggestion", "HeadphonesHint", "ConsoleSetupBlock",
                        "HifiCableRow", "IncomingAudioRow"] },
@@ -254,17 +249,17 @@ Item {
 
         // Retry starts again; it never stops a session that is still marked active.
         function test_retry_starts_and_never_stops() {
-            set_state({ routes_ready: true, managed_service: true, session_phase: WindowEnums.Failed, session_status_text: "连接失败" })
+            set_state({ routes_ready: true, managed_service: true, session_phase: WindowEnums.Failed })
             const host = findChild(page, "ConnectionLostNoticeHost").item
             win.write_for_test("session_active", true)
             host.retry()
             compare(fired, ["start_clicked"])
             compare(win.session.session_active, true)
-            compare(win.session.session_status_text, "正在连接")
+            compare(win.session.session_phase, WindowEnums.Connecting)
         }
 
         function test_check_service_opens_the_settings_on_page_0() {
-            set_state({ session_phase: WindowEnums.Failed, session_status_text: "连接失败", settings_page: 3 })
+            set_state({ session_phase: WindowEnums.Failed, settings_page: 3 })
             findChild(page, "ConnectionLostNoticeHost").item.check_service()
             compare(win.settings.settings_page, 0)
             compare(win.settings.settings_visible, true)
@@ -303,7 +298,7 @@ Item {
             ]
         }
         function test_the_notice_says_what_kind_of_failure_it_was(data) {
-            set_state({ session_phase: WindowEnums.Failed, session_status_text: "连接失败", settings_page: 2 })
+            set_state({ session_phase: WindowEnums.Failed, settings_page: 2 })
             win.write_for_test("session_stopped_advice", data.kind)
             const notice = findChild(page, "ConnectionLostNoticeHost").item
             for (const english of [false, true]) {
@@ -340,7 +335,7 @@ Item {
             ]
         }
         function test_the_notice_body_fits_the_failure(data) {
-            set_state({ session_phase: WindowEnums.Failed, session_status_text: "连接失败", session_error_text: data.error })
+            set_state({ session_phase: WindowEnums.Failed, session_error_text: data.error })
             win.write_for_test("session_stopped_advice", data.kind)
             const notice = findChild(page, "ConnectionLostNoticeHost").item
             for (const english of [false, true]) {

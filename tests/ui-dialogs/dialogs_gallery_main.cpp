@@ -11,6 +11,7 @@
 #include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/said_text.hpp"
+#include "vokari/ui/voices_controller.hpp"
 #include "vokari/ui/window_states.hpp"
 #include "vokari/ui/wizard_controller.hpp"
 
@@ -89,16 +90,13 @@ int main(int argc, char** argv) {
                  set(w, "delete_record_dialog_open", true);
              }},
             {QStringLiteral("postpaid"), [&w] {
-                 w.set_postpaid_voice_id(QStringLiteral("S_paid"));
-                 w.set_postpaid_voice_text(QStringLiteral("主持人的声音 · MyVoice01"));
-                 w.set_postpaid_voice_confirm_visible(true);
+                 w.voices_controller().ask_postpaid_voice_fee(QStringLiteral("S_paid"), QStringLiteral("主持人的声音 · MyVoice01"));
              }},
             {QStringLiteral("postpaid-session-narrow"), [&w, root] {
                  root->resize(520, 700);
                  w.set_session_active(true);
-                 w.set_postpaid_voice_id(QStringLiteral("S_paid"));
-                 w.set_postpaid_voice_text(QStringLiteral("一段很长的音色描述，超出卡片宽度时在边缘截断而不换行 · MyVoice02"));
-                 w.set_postpaid_voice_confirm_visible(true);
+                 w.voices_controller().ask_postpaid_voice_fee(
+                     QStringLiteral("S_paid"), QStringLiteral("一段很长的音色描述，超出卡片宽度时在边缘截断而不换行 · MyVoice02"));
              }},
             {QStringLiteral("voice-list"), [&w] {
                  set(w, "list_overlay_kind", 1);

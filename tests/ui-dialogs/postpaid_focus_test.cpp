@@ -5,6 +5,7 @@
 #include "window_test.hpp"
 
 #include "vokari/ui/devices_controller.hpp"
+#include "vokari/ui/voices_controller.hpp"
 
 #include <QQuickWindow>
 
@@ -30,9 +31,7 @@ protected:
                          [weak = win().as_weak()](ServiceProvider, const QString& id) {
                              auto w = weak.upgrade();
                              if (!w) return;
-                             w->set_postpaid_voice_id(id);
-                             w->set_postpaid_voice_text(QStringLiteral("会议主持人 · 后付费"));
-                             w->set_postpaid_voice_confirm_visible(true);
+                             w->voices_controller().ask_postpaid_voice_fee(id, QStringLiteral("会议主持人 · 后付费"));
                          });
         settle();
     }

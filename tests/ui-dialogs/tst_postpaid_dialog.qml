@@ -49,7 +49,6 @@ Item {
         function part(child) { return findChild(dialog(), child) }
         function focused_name() { return win.activeFocusItem ? win.activeFocusItem.objectName : "" }
         function open(text) {
-            win.write_for_test("postpaid_voice_id", "S_paid")
             win.write_for_test("postpaid_voice_text", text === undefined ? "会议主持人 · 后付费" : text)
             win.write_for_test("postpaid_voice_confirm_visible", true)
             verify(dialog())

@@ -7,6 +7,7 @@
 #include "gallery.hpp"
 #include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/venue_controller.hpp"
 
@@ -29,7 +30,7 @@ void idle(const MainWindow& w) {
     w.set_venue_state(vokari::ui::VenueState::VenueIdle);
     w.set_session_active(false);
     w.set_session_started(false);
-    w.set_session_status_text(QStringLiteral("准备就绪"));
+    w.session_controller().show_status_line(QStringLiteral("准备就绪"));
     w.set_caption_rows({});
     w.set_session_title({});
     w.set_route_text({});

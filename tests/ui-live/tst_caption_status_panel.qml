@@ -36,16 +36,16 @@ Item {
 
         function test_texts_and_mark_by_state_data() {
             return [
-                { tag: "preparing audio", preparing: true, status: "正在连接", phase: WindowEnums.Connecting, mode: 0, english: false,
+                { tag: "preparing audio", preparing: true, phase: WindowEnums.Connecting, mode: 0, english: false,
                   line: "正在准备音频…", hint: "通常一两秒就好，连上后就开始聆听。", spinner: true },
-                { tag: "connecting to doubao", preparing: false, status: "正在连接", phase: WindowEnums.Connecting, mode: 0, english: false,
+                { tag: "connecting to doubao", preparing: false, phase: WindowEnums.Connecting, mode: 0, english: false,
                   line: "正在连接 豆包同声传译", hint: "通常一两秒就好，连上后就开始聆听。", spinner: true },
-                { tag: "connecting in english", preparing: false, status: "正在连接", phase: WindowEnums.Connecting, mode: 0, english: true,
+                { tag: "connecting in english", preparing: false, phase: WindowEnums.Connecting, mode: 0, english: true,
                   line: "Connecting to Doubao Interpreter",
                   hint: "Usually takes a second or two; listening starts once connected.", spinner: true },
-                { tag: "listening", preparing: false, status: "会话已开始", phase: WindowEnums.Live, mode: 0, english: false,
+                { tag: "listening", preparing: false, phase: WindowEnums.Live, mode: 0, english: false,
                   line: "正在聆听", hint: "有人开口后，字幕会按发言顺序出现在这里。", spinner: false },
-                { tag: "listening in english", preparing: false, status: "会话已开始", phase: WindowEnums.Live, mode: 0, english: true,
+                { tag: "listening in english", preparing: false, phase: WindowEnums.Live, mode: 0, english: true,
                   line: "Listening", hint: "Captions appear here in speaking order once someone talks.", spinner: false },
             ]
         }
@@ -57,7 +57,6 @@ Item {
             win.write_for_test("session_active", true)
             win.write_for_test("audio_preparing", data.preparing)
             win.write_for_test("session_phase", data.phase)
-            win.write_for_test("session_status_text", data.status)
             tryVerify(() => panel() !== null)
             const p = panel()
             compare(findChild(p, "status_line").text, data.line)
@@ -74,7 +73,6 @@ Item {
         function test_an_unknown_service_leaves_the_prefix_alone() {
             win.write_for_test("session_active", true)
             win.write_for_test("session_phase", WindowEnums.Connecting)
-            win.write_for_test("session_status_text", "正在连接")
             win.write_for_test("service_provider", 7)
             tryVerify(() => panel() !== null)
             compare(findChild(panel(), "status_line").text, "正在连接 ")
@@ -84,7 +82,6 @@ Item {
         function test_column_and_hint_geometry() {
             win.write_for_test("session_active", true)
             win.write_for_test("session_phase", WindowEnums.Connecting)
-            win.write_for_test("session_status_text", "正在连接")
             tryVerify(() => panel() !== null)
             const p = panel()
             const body_width = p.width
@@ -103,7 +100,6 @@ Item {
         function test_the_first_caption_removes_the_panel() {
             win.write_for_test("session_active", true)
             win.write_for_test("session_phase", WindowEnums.Live)
-            win.write_for_test("session_status_text", "会话已开始")
             tryVerify(() => panel() !== null)
             win.write_for_test("caption_rows", [{ original: "hello", translation: "你好", mine: true }])
             tryVerify(() => panel() === null)

@@ -31,7 +31,6 @@ Item {
             win.write_for_test("session_active", true)
             win.write_for_test("session_started", true)
             win.write_for_test("session_phase", WindowEnums.Live)
-            win.write_for_test("session_status_text", "会话已开始")
             // The feed outlives each test's window: the session before ends.
             CaptionFeed.show_for_test([], 0)
         }
@@ -200,10 +199,8 @@ Item {
         function test_a_stopped_session_still_follows_and_others_do_not() {
             show(rows(30))
             win.write_for_test("session_phase", WindowEnums.Stopped)
-            win.write_for_test("session_status_text", "已停止")
             verify(stream().follow_newest)
             win.write_for_test("session_phase", WindowEnums.Idle)
-            win.write_for_test("session_status_text", "准备就绪")
             win.write_for_test("session_active", false)
             compare(stream(), null)
         }
@@ -283,7 +280,6 @@ Item {
             win.write_for_test("session_day", "2000-01-02")
             show(rows(3))
             win.write_for_test("session_phase", WindowEnums.Failed)
-            win.write_for_test("session_status_text", "连接失败")
             win.write_for_test("session_active", false)
             const list = stream().list
             settle(list)
@@ -304,7 +300,6 @@ Item {
             const starts = createTemporaryObject(spy_component, scene, { target: win.session_controller, signalName: "start_requested" })
             show(rows(2))
             win.write_for_test("session_phase", WindowEnums.Failed)
-            win.write_for_test("session_status_text", "连接失败")
             verify(win.session.session_active)
             const list = stream().list
             settle(list)
@@ -313,14 +308,13 @@ Item {
             compare(starts.count, 1)
             compare(stops.count, 1)
             verify(win.session.session_active)
-            compare(win.session.session_status_text, "正在连接")
+            compare(win.session.session_phase, WindowEnums.Connecting)
         }
 
         function test_retry_waits_for_a_start_in_progress() {
             const starts = createTemporaryObject(spy_component, scene, { target: win.session_controller, signalName: "start_requested" })
             show(rows(2))
             win.write_for_test("session_phase", WindowEnums.Failed)
-            win.write_for_test("session_status_text", "连接失败")
             win.write_for_test("start_pending", true)
             const list = stream().list
             settle(list)
@@ -334,7 +328,6 @@ Item {
             show(rows(2))
             win.write_for_test("session_error_text", "401 rejected my-secret-key-1")
             win.write_for_test("session_phase", WindowEnums.Failed)
-            win.write_for_test("session_status_text", "配置错误")
             const list = stream().list
             settle(list)
             const body = findChild(findChild(list.itemAtIndex(0), "ConnectionLostNoticeHost"), "body")
@@ -368,7 +361,6 @@ Item {
             win.write_for_test("settings_page", 4)
             show(rows(2))
             win.write_for_test("session_phase", WindowEnums.Failed)
-            win.write_for_test("session_status_text", "连接失败")
             win.show()
             win.requestActivate()
             tryVerify(() => win.active)

@@ -183,7 +183,6 @@ Item {
             win.write_for_test("language_catalogue_mode", true)
             win.write_for_test("language_pair_index", data.pair)
             win.write_for_test("target_language_row", 1 - data.pair)
-            win.write_for_test("confirm_language_row", -5)
             if (data.key) {
                 item("swap_focus_scope").forceActiveFocus(Qt.TabFocusReason)
                 keyClick(data.key)
@@ -192,7 +191,7 @@ Item {
             }
             compare(confirms.count, 1)
             compare(swaps.count, 0)
-            compare(win.devices.confirm_language_row, 1 - data.pair)
+            compare(confirms.signalArguments[0][0], 1 - data.pair)
             compare(win.devices.language_pair_index, data.pair)
         }
 

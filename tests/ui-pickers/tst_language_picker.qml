@@ -490,7 +490,6 @@ Item {
         function test_start_shortcut_waits_for_the_pickers(data) {
             if (win.session.session_mode === WindowEnums.Archive)
                 win.write_for_test("session_mode", WindowEnums.Meeting)
-            verify(win.session.region_picker_enabled)
             const rules = findChild(win, "window_key_rules")
             verify(!rules.start_shortcut_blocked)
             win.write_for_test(data.open, true)

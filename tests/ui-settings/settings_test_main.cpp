@@ -1,6 +1,7 @@
 // Runs the Qt Quick tests of the settings window; each test file gets its own engine. A test may
 // install the application's run-time text table on that engine's bridge, as start-up does.
 #include "../ui-support/history_seam.hpp"
+#include "../ui-support/key_save_seam.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
 
@@ -43,6 +44,7 @@ public slots:
     void qmlEngineAvailable(QQmlEngine* engine) {
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         HistorySeam::install(engine);
+        KeySaveSeam::install(engine);
         engine->rootContext()->setContextProperty(QStringLiteral("TestHooks"), new TestHooks(engine));
     }
 };

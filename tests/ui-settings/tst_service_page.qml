@@ -277,7 +277,7 @@ Item {
             const place = viewport.contentY
             verify(place > 0, "the page was scrolled to the key row")
             win.write_for_test("provider_flags", [true, true, true, true, true, true])
-            win.write_for_test("key_message_text", "Key saved")
+            key_save_seam.answer(win.service_keys, WindowEnums.KeySavedToFile, "Key saved")
             dialog.close()
             tryVerify(() => find("ApiKeyDialog") === null)
             waitForRendering(win.contentItem)

@@ -55,8 +55,7 @@ struct Screens {
         account.set_signed_in(true);
         QObject::connect(&keys, &ServiceKeysController::key_save_requested, [this](ServiceProvider service, const QString& key) {
             keys_saved.emplace_back(service, key);
-            service_page.set_key_save_state(key_answer);
-            service_page.set_key_message_text(key_message);
+            keys.answer_key_save_for_test(key_answer, key_message);
         });
         QObject::connect(&keys, &ServiceKeysController::workspace_save_requested, [this](const QString& text) {
             workspaces_saved.push_back(text);
@@ -414,7 +413,7 @@ TEST(ServiceKeysControllerTest, AStoredKeyMovesTheKeyRowOfTheMeetingsServiceOnly
                                             .meeting_service = c.meeting_service,
                                             .key_present = c.present});
         EXPECT_EQ(s.service_page.provider_flags(), (QVariantList{true, false, false, c.present}));
-        EXPECT_EQ(s.service_page.key_save_state(), c.save_state);
+        EXPECT_EQ(s.keys.key_save_state(), c.save_state);
         EXPECT_EQ(s.service_page.key_status(), c.status);
         EXPECT_EQ(s.service_page.personal_key_ready(), c.ready);
     }

@@ -32,7 +32,7 @@ Item {
         when: windowShown
 
         property var win: null
-        // What the key-save handler answers: key_save_state and key_message_text.
+        // What the key-save handler answers: the save's outcome and the dialog's line.
         property int store_result: 1
         property string store_message: ""
         property var stored: []
@@ -41,8 +41,7 @@ Item {
 
         function store(provider, key) {
             stored.push([provider, key])
-            win.write_for_test("key_save_state", store_result)
-            win.write_for_test("key_message_text", store_message)
+            key_save_seam.answer(win.service_keys, store_result, store_message)
         }
         function save_workspace(id) {
             workspaces.push(id)

@@ -87,9 +87,9 @@ struct Groups {
     Groups() {
         sign_in.set_service_keys(&keys);
         pickers.link_groups(DevicesGroups{groups()});
-        sessions.link_groups(groups(), PeerControllers{&pickers, &sign_in});
-        navigation.set_peers(groups(),
-                             PeerControllers{&pickers, &sign_in, nullptr, &settings_pages, &wizard, &voices, &sessions});
+        sessions.link_groups(groups(), PeerControllers{.devices = &pickers, .account = &sign_in, .service_keys = &keys});
+        navigation.set_peers(groups(), PeerControllers{&pickers, &sign_in, nullptr, &settings_pages, &wizard, &voices,
+                                                       &sessions, &keys});
     }
     // Every controller's queue, as the window settles them.
     std::vector<DeferredReactions*> queues{&sign_in.reactions(), &pickers.reactions(), &sessions.reactions(),
@@ -188,13 +188,13 @@ void open_notice(Groups& g, bool active, SessionPhase phase, const char* status,
     g.session.set_session_stopped_visible(true);
     g.session.set_session_active(active);
     g.session.set_session_phase(phase);
-    g.session.set_session_status_text(QString::fromUtf8(status));
+    g.sessions.show_status_line(QString::fromUtf8(status));
     g.session.set_session_error_text(QString::fromUtf8(error));
 }
 void close_notice(Groups& g) { g.session.set_session_stopped_visible(false); }
 void expect_session(Groups& g, SessionPhase phase, const char* status, const char* error) {
     EXPECT_EQ(g.session.session_phase(), phase);
-    EXPECT_EQ(g.session.session_status_text(), QString::fromUtf8(status));
+    EXPECT_EQ(g.sessions.status_text(), QString::fromUtf8(status));
     EXPECT_EQ(g.session.session_error_text(), QString::fromUtf8(error));
 }
 
@@ -204,7 +204,7 @@ TEST(ControllerReactions, EachChangeClosesSeedsFocusesAndTells) {
          [](Groups& g) {
              g.account.set_signed_in(true);
              g.service_page.set_region_picker_open(true);
-             g.session.set_start_blocked(true);
+             g.sessions.block_start();
              g.session.set_audio_preparing(true);
              g.session.set_start_pending(true);
          },
@@ -212,7 +212,7 @@ TEST(ControllerReactions, EachChangeClosesSeedsFocusesAndTells) {
          {},
          [](Groups& g) {
              EXPECT_FALSE(g.service_page.region_picker_open());
-             EXPECT_FALSE(g.session.start_blocked());
+             EXPECT_FALSE(g.sessions.start_blocked());
              // The preparation is cancelled.
              EXPECT_FALSE(g.session.audio_preparing());
              EXPECT_FALSE(g.session.start_pending());
@@ -220,13 +220,13 @@ TEST(ControllerReactions, EachChangeClosesSeedsFocusesAndTells) {
         {"signing in only lifts the start block",
          [](Groups& g) {
              g.service_page.set_region_picker_open(true);
-             g.session.set_start_blocked(true);
+             g.sessions.block_start();
          },
          [](Groups& g) { g.account.set_signed_in(true); },
          {},
          [](Groups& g) {
              EXPECT_TRUE(g.service_page.region_picker_open());
-             EXPECT_FALSE(g.session.start_blocked());
+             EXPECT_FALSE(g.sessions.start_blocked());
          }},
         {"the archive closes the pickers and tells nobody",
          [](Groups& g) {
@@ -294,19 +294,17 @@ TEST(ControllerReactions, EachChangeClosesSeedsFocusesAndTells) {
          close_notice,
          {},
          [](Groups& g) { expect_session(g, SessionPhase::Stopped, "已停止", "保存失败"); }},
-        {"the meeting app's setup withdrawn closes its example and popover, and the keyboard goes back",
+        {"the meeting app's setup withdrawn closes its example, and the keyboard goes back",
          [](Groups& g) {
              // Offered on Windows, in a meeting.
              g.follow_inputs();
              g.shell.set_windows_platform(true);
              g.setup.set_meeting_app_example_open(true);
-             g.setup.set_setup_popover_open(true);
          },
          [](Groups& g) { g.shell.set_windows_platform(false); },
          {"focus window"},
          [](Groups& g) {
              EXPECT_FALSE(g.setup.meeting_app_example_open());
-             EXPECT_FALSE(g.setup.setup_popover_open());
          }},
         {"the meeting app's example does not open while its setup is not offered",
          nullptr,
@@ -425,7 +423,7 @@ TEST(ControllerReactions, TheSessionButtonFollowsTheStatesItIsMadeFrom) {
         EXPECT_EQ(shown().opacity, c.opacity);
         // A state it is not made from changes nothing it shows and tells nothing.
         const auto before = told.count();
-        g.session.set_session_status_text(QStringLiteral("其他"));
+        g.sessions.show_status_line(QStringLiteral("其他"));
         g.venue.set_venue_status_message(QStringLiteral("其他"));
         EXPECT_EQ(told.count(), before);
         // The language switch is one change.

@@ -106,9 +106,8 @@ struct Requests {
                          [note](VenueField field, int v) { note(QString("venue_setting %1 %2").arg(static_cast<int>(field)).arg(v)); });
         QObject::connect(&c, &DevicesController::direction_language_requested,
                          [note](LanguageSide side, int row) { note(QString("direction_language %1 %2").arg(enum_name(side)).arg(row)); });
-        QObject::connect(&c, &DevicesController::direction_language_confirmed, [note, &g] {
-            note(QString("confirm_language %1").arg(g.devices.confirm_language_row()));
-        });
+        QObject::connect(&c, &DevicesController::direction_language_confirmed,
+                         [note](int row) { note(QString("confirm_language %1").arg(row)); });
         QObject::connect(&c, &DevicesController::direction_swap_requested, [note, &g](LanguagePair pair) {
             note(QString("swap %1 (state %2)").arg(static_cast<int>(pair)).arg(static_cast<int>(g.devices.language_pair_index())));
         });
@@ -1291,10 +1290,10 @@ TEST(DevicesControllerTest, ThePickersReactOnTheNextTurn) {
          {},
          [](Groups& g) { EXPECT_EQ(g.devices.voice_panel_focus_token(), std::numeric_limits<int>::max()); }},
         {"the monitor volume is sent once the drag ends, as it stands then",
-         [](Groups& g) { g.devices.set_monitor_volume_dragging(true); },
+         [](Groups& g) { g.pickers().set_monitor_volume_dragging(true); },
          [](Groups& g) {
              g.devices.set_monitor_volume(40);
-             g.devices.set_monitor_volume_dragging(false);
+             g.pickers().set_monitor_volume_dragging(false);
              g.devices.set_monitor_volume(55);
          },
          {"monitor_volume 55"},
@@ -1695,7 +1694,7 @@ TEST(VoicesControllerTest, ThePostpaidVoicesQuestionAndItsAnswer) {
         VoicesController& controller = *states.voices_controller();
         voices.set_voice_settings_error(QStringLiteral("earlier"));
         controller.ask_postpaid_voice_fee(QStringLiteral("S_paid"), name);
-        EXPECT_EQ(voices.postpaid_voice_id(), QStringLiteral("S_paid"));
+        EXPECT_EQ(controller.postpaid_voice_id(), QStringLiteral("S_paid"));
         EXPECT_EQ(voices.postpaid_voice_text(), name.isEmpty() ? QStringLiteral("S_paid") : name);
         EXPECT_TRUE(voices.voice_settings_error().isEmpty());
         EXPECT_TRUE(voices.postpaid_voice_confirm_visible());

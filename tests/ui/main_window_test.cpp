@@ -124,12 +124,12 @@ TEST_F(MainWindowTest, BackgroundFollowsTheTheme) {
 }
 
 TEST_F(MainWindowTest, SetterReplacesTheStartBindingForGood) {
-    EXPECT_EQ(win().get_session_status_text(), QStringLiteral("准备就绪"));
+    EXPECT_EQ(win().session_controller().status_text(), QStringLiteral("准备就绪"));
     win().set_english_ui(true);
-    EXPECT_EQ(win().get_session_status_text(), QStringLiteral("Ready"));
+    EXPECT_EQ(win().session_controller().status_text(), QStringLiteral("Ready"));
     vokari::ui::show_session_phase(win(), vokari::ui::SessionPhase::Idle);
     win().set_english_ui(false);
-    EXPECT_EQ(win().get_session_status_text(), QStringLiteral("空闲"));
+    EXPECT_EQ(win().session_controller().status_text(), QStringLiteral("空闲"));
 
     win().set_ui_font_family(QStringLiteral("Noto Sans"));
     win().set_windows_platform(true);
@@ -429,7 +429,7 @@ TEST_F(MainWindowTest, ClosurePostedForAGoneWindowDoesNothing) {
     std::atomic<int> ran{0};
     std::thread([&] {
         post_to_ui([weak, &ran] {
-            if (auto w = weak.upgrade()) w->set_session_status_text(QStringLiteral("late"));
+            if (auto w = weak.upgrade()) w->session_controller().show_status_line(QStringLiteral("late"));
             ++ran;
         });
     }).join();

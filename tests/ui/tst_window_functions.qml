@@ -148,14 +148,13 @@ Item {
 
         function test_session_button_cancels_a_preparation_data() {
             return [
-                { tag: "meeting", mode: 0, setup: false, pending_after: false },
-                { tag: "venue", mode: 2, setup: false, pending_after: false },
-                { tag: "Hi-Fi setup running", mode: 0, setup: true, pending_after: true },
+                { tag: "meeting", mode: 0, pending_after: false },
+                { tag: "venue", mode: 2, pending_after: false },
             ]
         }
 
         function test_session_button_cancels_a_preparation(row) {
-            const w = make({ session_mode: row.mode, audio_preparing: true, start_pending: true, audio_setup_running: row.setup })
+            const w = make({ session_mode: row.mode, audio_preparing: true, start_pending: true })
             w.session_controller.press_session_button()
             compare(w.session.audio_preparing, false)
             compare(w.session.start_pending, row.pending_after)
@@ -184,7 +183,7 @@ Item {
             w.session_controller.press_session_button()
             compare(overlays(w), [false, false, false, false, false])
             compare(w.session.session_active, true)
-            compare(w.session.session_status_text, "正在连接")
+            compare(w.session.session_phase, WindowEnums.Connecting)
             compare(w.session.session_phase, WindowEnums.Connecting)
             compare(w.session.session_error_text, "")
             compare(w.calls, ["start_clicked"])

@@ -310,7 +310,7 @@ TEST(VenueControllerTest, WhatTheProgramShowsLandsInTheVenuesStates) {
     EXPECT_EQ(g.venue.venue_session_title(), "Interpreting");
     EXPECT_EQ(g.venue.venue_status_message(), "on air");
     EXPECT_TRUE(g.venue.venue_key_ready());
-    EXPECT_FALSE(g.venue.venue_own_key_start_ready());
+    EXPECT_FALSE(c.own_key_start_ready());
     EXPECT_EQ(g.venue.venue_caption_rows().toList().size(), 1);
     ASSERT_EQ(c.shown_captions().size(), 1u);
     EXPECT_EQ(c.shown_captions()[0].time, "10:00");

@@ -129,10 +129,12 @@ struct Window {
     ServicePageState& service_page = keys.service_page_for_test();
 
     Window() {
+        peers.service_keys = &keys;
+        peers.wizard = &wizard;
         pickers.link_groups(DevicesGroups{groups()});
         controller.link_groups(groups(), peers);
-        navigation.set_peers(groups(),
-                             {&pickers, &sign_in, &venue_screens, &settings_window, &wizard, &voice_pages, &controller});
+        navigation.set_peers(groups(), {&pickers, &sign_in, &venue_screens, &settings_window, &wizard, &voice_pages,
+                                        &controller, &keys});
         // The session controller's starts, in the same log as the callbacks.
         QObject::connect(&controller, &SessionController::start_requested, &changes, [this] {
             log.push_back("start_clicked");
@@ -198,6 +200,10 @@ struct Window {
                                     {&dialogs, "dialogs"}, {&service_page, "service_page"}}) {
             changes.watch(*state, group);
         }
+        // The status line is the session controller's own.
+        QObject::connect(&controller, &SessionController::status_text_changed, &changes, [this] {
+            log.push_back("session.status_line=" + controller.status_text().toStdString());
+        });
     }
 };
 
@@ -286,7 +292,7 @@ TEST(SessionController, TheSessionButtonStartsStopsOrAsksFirst) {
             {"meeting, service ready: the states first, then the start",
              nullptr,
              joined(overlays_closed, {"session.session_active=true", "session.session_phase=Connecting",
-                                      "session.session_status_text=正在连接", "session.session_error_text=",
+                                      "session.status_line=正在连接", "session.session_error_text=",
                                       "start_clicked"})},
             {"meeting, service not ready: the key dialog",
              [](Window& w) { w.port.ready = false; },
@@ -365,21 +371,21 @@ TEST(SessionController, AStartRefusedAtOnceRestoresTheScreen) {
         std::function<void(Window&)> refuse;
         QString error_after;
     } cases[] = {
-        {"blocked until the account changes", [](Window& w) { w.session.set_start_blocked(true); }, "old error"},
+        {"blocked until the account changes", [](Window& w) { w.controller.block_start(); }, "old error"},
         {"unmarked by the handler", [](Window& w) { w.session.set_session_active(false); }, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Window w;
         w.session.set_session_phase(SessionPhase::Idle);
-        w.session.set_session_status_text(QStringLiteral("准备就绪"));
+        w.controller.show_status_line(QStringLiteral("准备就绪"));
         w.port.on_start_clicked = [&w, &c] { c.refuse(w); };
         QSignalSpy active(&w.session, &SessionState::session_active_changed);
         w.controller.press_session_button();
         EXPECT_FALSE(w.session.session_active());
         EXPECT_EQ(active.count(), 2);
         EXPECT_EQ(w.session.session_phase(), SessionPhase::Idle);
-        EXPECT_EQ(w.session.session_status_text(), QStringLiteral("准备就绪"));
+        EXPECT_EQ(w.controller.status_text(), QStringLiteral("准备就绪"));
         EXPECT_EQ(w.session.session_error_text(), c.error_after);
         EXPECT_EQ(std::count(w.log.begin(), w.log.end(), "start_clicked"), 1);
     }
@@ -392,15 +398,15 @@ TEST(SessionController, AStartTheHandlerTakesOnKeepsItsScreen) {
     w.port.on_start_clicked = [&w] {
         w.session.set_session_active(false);
         w.session.set_session_phase(SessionPhase::PreparingAudio);
-        w.session.set_session_status_text(QStringLiteral("正在准备音频…"));
+        w.controller.show_status_line(QStringLiteral("正在准备音频…"));
     };
     w.controller.press_session_button();
     EXPECT_EQ(w.session.session_phase(), SessionPhase::PreparingAudio);
-    EXPECT_EQ(w.session.session_status_text(), QStringLiteral("正在准备音频…"));
+    EXPECT_EQ(w.controller.status_text(), QStringLiteral("正在准备音频…"));
 }
 
 const Log meeting_start{"session.session_active=true", "session.session_phase=Connecting",
-                        "session.session_status_text=正在连接", "session.session_error_text=", "start_clicked"};
+                        "session.status_line=正在连接", "session.session_error_text=", "start_clicked"};
 
 // The key acts on the session the way the button does, and leaves a list or picker that is up
 // where it is.
@@ -595,7 +601,7 @@ TEST(SessionController, CancelOfAnAudioPreparation) {
              [](Window& w) {
                  w.session.set_audio_preparing(true);
                  w.session.set_start_pending(true);
-                 w.setup.set_audio_setup_running(true);
+                 w.wizard.audio_setup_started();
              },
              {"session.audio_preparing=false"}},
         },
@@ -818,7 +824,7 @@ TEST(SessionController, SessionPhaseShowsItsTextInTheWindowsLanguage) {
     w.shell.set_english_ui(true);
     w.log.clear();
     w.controller.show_session_phase(SessionPhase::PreparingAudio);
-    EXPECT_EQ(w.log, (Log{"session.session_phase=PreparingAudio", "session.session_status_text=Preparing audio…"}));
+    EXPECT_EQ(w.log, (Log{"session.session_phase=PreparingAudio", "session.status_line=Preparing audio…"}));
 }
 
 // The session is named by its first caption time's hour and minute; the caption rows hold only the
@@ -955,6 +961,8 @@ TEST(NavigationController, TheKeyRulesFollowTheOverlays) {
     };
     const std::vector<Row> rows = {
         {"at rest", nullptr, false, true},
+        {"the venue keeps the start key", [](Window& w) { w.session.set_session_mode(SessionMode::Venue); }, false, true},
+        {"the archive takes it", [](Window& w) { w.session.set_session_mode(SessionMode::Archive); }, false, false},
         {"the service picker leaves the start key", [](Window& w) { w.service_page.set_service_picker_open(true); }, true, true},
         {"the language picker takes both", [](Window& w) { w.devices.set_language_picker_open(true); }, true, false},
         {"the tour's card", [](Window& w) { w.setup.set_setup_tips_open(true); }, true, true},
@@ -1089,7 +1097,8 @@ TEST(NavigationController, AnUpdateNoticeTakesTheDialogWhenItMay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Window w;
-        w.dialogs.set_update_version(QStringLiteral("u1:2.0"));
+        // The release u1:2.0 was announced before.
+        w.navigation.show_update_notice(UpdateNoticeShown{.key = QStringLiteral("u1:2.0")});
         w.dialogs.set_update_available(c.up);
         w.dialogs.set_update_error_text(QStringLiteral("offline"));
         if (c.busy) c.busy(w);
@@ -1102,7 +1111,7 @@ TEST(NavigationController, AnUpdateNoticeTakesTheDialogWhenItMay) {
         EXPECT_EQ(w.dialogs.update_title(), QStringLiteral("New"));
         EXPECT_EQ(w.dialogs.update_required(), c.required);
         EXPECT_EQ(w.dialogs.update_available(), c.announced || c.up);
-        EXPECT_EQ(w.dialogs.update_version(), c.announced ? key : QStringLiteral("u1:2.0"));
+        EXPECT_EQ(w.navigation.update_version(), c.announced ? key : QStringLiteral("u1:2.0"));
         EXPECT_EQ(w.dialogs.update_error_text().isEmpty(), c.announced);
     }
 }

@@ -111,13 +111,13 @@ TEST_F(WindowLogicWindowTest, StartReadinessFollowsServiceKeysAndRoutes) {
     win().set_venue_key_ready(false);
 
     win().set_session_mode(SessionMode::Meeting);
-    EXPECT_FALSE(flag("live_routes_ready"));
+    EXPECT_FALSE(win().session_controller().live_routes_ready());
     win().set_windows_platform(true);
     win().set_meeting_bus_selected(true);
     win().set_voice_output_ready(true);
-    EXPECT_TRUE(flag("live_routes_ready"));
+    EXPECT_TRUE(win().session_controller().live_routes_ready());
     win().set_hifi_cable_absent(true);
-    EXPECT_FALSE(flag("live_routes_ready"));
+    EXPECT_FALSE(win().session_controller().live_routes_ready());
     EXPECT_TRUE(flag("hifi_cable_offer_visible"));
     win().set_session_active(true);
     EXPECT_FALSE(flag("hifi_cable_offer_visible"));
@@ -142,7 +142,7 @@ TEST_F(WindowLogicWindowTest, BusyFailedAndModeFlagsFollowTheirInputs) {
     EXPECT_TRUE(flag("session_busy"));
     EXPECT_TRUE(flag("current_connection_failed"));
     win().set_session_mode(SessionMode::Archive);
-    EXPECT_FALSE(flag("region_picker_enabled"));
+    EXPECT_FALSE(win().navigation().start_key_enabled());
 }
 
 TEST_F(WindowLogicWindowTest, StartUpWritesTheSettingsPathAndReadsTheErrorLine) {
@@ -156,10 +156,10 @@ TEST_F(WindowLogicWindowTest, StartUpWritesTheSettingsPathAndReadsTheErrorLine) 
 TEST_F(WindowLogicWindowTest, StatusFollowsThePhaseAndPriceTheStoredChineseTexts) {
     vokari::ui::show_session_phase(win(), vokari::ui::SessionPhase::Connecting);
     EXPECT_TRUE(flag("live_connecting"));
-    EXPECT_EQ(win().get_session_status_text(), QStringLiteral("正在连接"));
+    EXPECT_EQ(win().session_controller().status_text(), QStringLiteral("正在连接"));
     win().set_english_ui(true);
     EXPECT_TRUE(flag("live_connecting"));
-    EXPECT_EQ(win().get_session_status_text(), QStringLiteral("正在连接")) << "a shown phase keeps its words";
+    EXPECT_EQ(win().session_controller().status_text(), QStringLiteral("正在连接")) << "a shown phase keeps its words";
     EXPECT_EQ(win().get_session_phase(), vokari::ui::SessionPhase::Connecting);
     // A notice covers the connecting line, and the window stops showing it as connecting.
     vokari::ui::show_session_notice(win(), QStringLiteral("正在连接对方音频来源"));
@@ -285,9 +285,26 @@ protected:
         if (name == "sign_in_required") {
             screen_sets("signed_in", false);
             screen_sets("startup_state_loaded", on);
-        } else {
+        } else if (name == "meeting_app_example_open") {
+            // The example is offered on Windows alone.
+            if (on) win().set_windows_platform(true);
             screen_sets(name.data(), on);
+            if (!on) win().set_windows_platform(false);
+        } else {
+            step_sets(name.data(), on);
         }
+    }
+    // The states their controllers hold, set as their screens set them and read from the
+    // controllers; every other state as the window's C++ sets it.
+    void step_sets(const char* name, const QVariant& value) const {
+        const std::string_view n = name;
+        if (n == "monitor_volume_dragging") return win().devices_controller().set_monitor_volume_dragging(value.toBool());
+        screen_sets(name, value);
+    }
+    QVariant step(const char* name) const {
+        const std::string_view n = name;
+        if (n == "monitor_volume_dragging") return win().devices_controller().monitor_volume_dragging();
+        return prop(name);
     }
     int starts = 0;
     int stops = 0;
@@ -297,7 +314,7 @@ TEST_F(WindowKeysTest, ControlReturnStartsAndStops) {
     key(Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(starts, 1);
     EXPECT_TRUE(win().get_session_active());
-    EXPECT_EQ(text("session_status_text"), "正在连接");
+    EXPECT_EQ(win().session_controller().status_text(), QStringLiteral("正在连接"));
     key(Qt::Key_Return, Qt::MetaModifier);
     EXPECT_EQ(stops, 1);
     EXPECT_FALSE(win().get_session_active());
@@ -306,19 +323,21 @@ TEST_F(WindowKeysTest, ControlReturnStartsAndStops) {
 }
 
 TEST_F(WindowKeysTest, EachOfTheFifteenBlockersStopsControlReturnAlone) {
-    // By the names the keyboard rules give them; the window maps each onto its own entry.
+    // By the names the keyboard rules give them; the window maps each onto its own entry (the
+    // setup popover is the meeting app's example, the volume drag the devices controller's).
     const char* blockers[] = {
         "update_available", "update_required", "session_stopped_visible", "settings_visible",
         "first_run_wizard_open", "sign_in_dialog_open", "sign_in_required", "hifi_guide_open",
-        "monitor_volume_dragging", "low_balance", "driver_install_dialog_open", "setup_popover_open",
+        "monitor_volume_dragging", "low_balance", "driver_install_dialog_open", "meeting_app_example_open",
         "cable_installing", "voice_library_open", "postpaid_voice_confirm_visible",
     };
     int expected_starts = 0;
     for (const char* name : blockers) {
-        ASSERT_GE(win().state_holder(name)->metaObject()->indexOfProperty(name), 0) << name;
+        if (std::string_view(name) != "monitor_volume_dragging")
+            ASSERT_GE(win().state_holder(name)->metaObject()->indexOfProperty(name), 0) << name;
         set_blocker(name, true);
         settle();
-        ASSERT_TRUE(flag(name)) << name;
+        ASSERT_TRUE(step(name).toBool()) << name;
         key(Qt::Key_Return, Qt::ControlModifier);
         EXPECT_EQ(starts, expected_starts) << name;
         EXPECT_FALSE(win().get_session_active()) << name;
@@ -421,16 +440,16 @@ TEST_F(WindowKeysTest, EscapeTakesEachThingBeforeTheNextInThePriorityList) {
         const Step& next = list[i + 1];
         const bool needs_enabler = std::string_view(first.name) == "voice_training_open";
         if (needs_enabler) screen_sets("driver_install_dialog_open", true);
-        screen_sets(next.name, next.open);
-        screen_sets(first.name, first.open);
+        step_sets(next.name, next.open);
+        step_sets(first.name, first.open);
         settle();
-        ASSERT_EQ(prop(first.name), first.open) << first.name << " with " << next.name;
-        ASSERT_EQ(prop(next.name), next.open) << next.name << " with " << first.name;
+        ASSERT_EQ(step(first.name), first.open) << first.name << " with " << next.name;
+        ASSERT_EQ(step(next.name), next.open) << next.name << " with " << first.name;
         key(Qt::Key_Escape);
-        EXPECT_EQ(prop(first.name), first.closed) << first.name;
-        EXPECT_EQ(prop(next.name), next.open) << next.name << " after " << first.name;
-        screen_sets(next.name, next.closed);
-        if (first.closed == first.open) screen_sets(first.name, false);
+        EXPECT_EQ(step(first.name), first.closed) << first.name;
+        EXPECT_EQ(step(next.name), next.open) << next.name << " after " << first.name;
+        step_sets(next.name, next.closed);
+        if (first.closed == first.open) step_sets(first.name, false);
         if (needs_enabler) screen_sets("driver_install_dialog_open", false);
         settle();
     }

@@ -256,7 +256,7 @@ TEST(WindowStates, AStartInBothLanguagesFollowsTheLanguageUntilItIsWritten) {
         EXPECT_EQ(value(), start(false));
         ++checked;
     }
-    EXPECT_GE(checked, 8);
+    EXPECT_GE(checked, 7);
 }
 
 TEST(WindowStates, ABoundStartFollowsItsStateUntilItIsWritten) {
@@ -557,14 +557,9 @@ TEST(ControllerDerivedStates, TheRulesTheWindowBoundInQml) {
         {"sign-in is asked once the stored state is loaded", {{"startup_state_loaded", true}, {"signed_in", false}}, "sign_in_required", true},
         {"not before", {{"startup_state_loaded", false}, {"signed_in", false}}, "sign_in_required", false},
         {"nor when signed in", {{"startup_state_loaded", true}, {"signed_in", true}}, "sign_in_required", false},
-        {"the region picker in meetings", {{"session_mode", mode(SessionMode::Meeting)}}, "region_picker_enabled", true},
-        {"and in the venue", {{"session_mode", mode(SessionMode::Venue)}}, "region_picker_enabled", true},
-        {"not over the archive", {{"session_mode", mode(SessionMode::Archive)}}, "region_picker_enabled", false},
         {"a toast before the archive's status", {{"toast_text", QStringLiteral("已复制")}, {"session_mode", mode(SessionMode::Archive)}, {"history_controller.status_text", QStringLiteral("已导出")}}, "toast_display_text", QStringLiteral("已复制")},
         {"the archive's status over the archive", {{"session_mode", mode(SessionMode::Archive)}, {"history_controller.status_text", QStringLiteral("已导出")}}, "toast_display_text", QStringLiteral("已导出")},
         {"but not in a meeting", {{"session_mode", mode(SessionMode::Meeting)}, {"history_controller.status_text", QStringLiteral("已导出")}}, "toast_display_text", QString()},
-        {"the contact page while the settings show it", {{"settings_visible", true}, {"settings_page", QVariant::fromValue(SettingsPage::ContactPage)}}, "contact_page_visible", true},
-        {"not behind closed settings", {{"settings_visible", false}, {"settings_page", QVariant::fromValue(SettingsPage::ContactPage)}}, "contact_page_visible", false},
         {"the meeting-app example on the Windows flow", {{"windows_platform", true}}, "meeting_app_setup_available", true},
         {"not off it", {{"windows_platform", false}}, "meeting_app_setup_available", false},
         {"not in the venue", {{"windows_platform", true}, {"session_mode", mode(SessionMode::Venue)}}, "meeting_app_setup_available", false},

@@ -431,7 +431,7 @@ TEST(VenueWindow, AFailedRunOnTheUsersOwnKeyCanBeStartedAgain) {
         EXPECT_FALSE(shown(window, "venue_error_text").toString().isEmpty()) << "the failure stays shown";
         EXPECT_EQ(label->property("text").toString(), QStringLiteral("Start again"));
         EXPECT_TRUE(button->isEnabled()) << "a failed run can be started again";
-        EXPECT_TRUE(shown(window, "venue_own_key_start_ready").toBool());
+        EXPECT_TRUE(window.venue_controller().own_key_start_ready());
         // The captions' badges name the hall's language and output 1's, never a count of outputs.
         const auto venue = installed->runner->venue_settings();
         EXPECT_EQ(shown(window, "venue_speak_language_code").toString().toStdString(), venue.source_language);

@@ -130,9 +130,10 @@ int main(int argc, char** argv) {
     const auto shown = [&window](const QString& text) {
         return runtime_text::translate_runtime_text(text.toStdString(), window.navigation().english_ui());
     };
-    const ui::StateWatch status_lines(window, {ui::WatchedState::session_status_text}, ui::StateWatch::Delivery::AtOnce, [&window, shown] {
-        log::err("VOKARI_STATUS text=" + shown(window.session_controller().status_text()));
-    });
+    QObject::connect(&window.session_controller(), &ui::SessionController::status_text_changed,
+                     &window.session_controller(), [&window, shown] {
+                         log::err("VOKARI_STATUS text=" + shown(window.session_controller().status_text()));
+                     });
     const ui::StateWatch error_lines(window, {ui::WatchedState::session_error_text}, ui::StateWatch::Delivery::AtOnce, [&window, shown] {
         // The line may hold several conditions, one per line: each is a line of the log too.
         const QString lines = window.session_controller().error_text();

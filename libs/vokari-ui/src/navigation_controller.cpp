@@ -4,6 +4,7 @@
 #include "vokari/ui/account_state.hpp"
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/devices_state.hpp"
+#include "vokari/ui/service_keys_controller.hpp"
 #include "vokari/ui/service_page_state.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/voices_controller.hpp"
@@ -67,10 +68,8 @@ void NavigationController::start_reacting() {
     reactions_.follow<AccountState, bool>(account, &AccountState::sign_in_required_changed, &AccountState::sign_in_required, [=, this](bool now) {
             if (now) {
                 if (peers_.settings) peers_.settings->close_window();
-                if (peers_.account) {
-                    peers_.account->close_sign_in_dialog();
-                    peers_.account->close_service_picker();
-                }
+                if (peers_.account) peers_.account->close_sign_in_dialog();
+                if (peers_.service_keys) peers_.service_keys->close_service_picker();
                 pickers([](DevicesController& c) { c.close_pickers({Picker::Language, Picker::Device, Picker::VoiceList}); });
                 if (peers_.account) peers_.account->key_dialog_dismissed();
                 if (peers_.wizard) peers_.wizard->sign_in_covers_setup();
@@ -80,10 +79,12 @@ void NavigationController::start_reacting() {
             }
             if (peers_.wizard) peers_.wizard->refocus_hifi_guide();
         });
-    reactions_.follow<SettingsState, bool>(settings, &SettingsState::contact_page_visible_changed,
-                                          &SettingsState::contact_page_visible, [this](bool now) {
-                                              if (now) emit support_qr_wanted();
-                                          });
+    for (auto changed : {&SettingsState::settings_visible_changed, &SettingsState::settings_page_changed})
+        connect(settings, changed, this, &NavigationController::contact_page_visible_changed);
+    reactions_.follow<NavigationController, bool>(this, &NavigationController::contact_page_visible_changed,
+                                                  &NavigationController::contact_page_visible, [this](bool now) {
+                                                      if (now) emit support_qr_wanted();
+                                                  });
     reactions_.follow<SettingsState, bool>(settings, &SettingsState::settings_visible_changed, &SettingsState::settings_visible, [=, this](bool now) {
             pickers([now](DevicesController& c) { c.settings_window_shown(now); });
             if (now) {
@@ -111,11 +112,20 @@ void NavigationController::focus_window_keys() {
 
 void NavigationController::keys_scope_ready(QQuickItem* keys) { main_keys_ = keys; }
 
+bool NavigationController::contact_page_visible() const {
+    const SettingsState* settings = states_.settings;
+    return settings && settings->settings_visible() && settings->settings_page() == SettingsPage::ContactPage;
+}
+
+bool NavigationController::monitor_volume_dragging() const {
+    return peers_.devices && peers_.devices->monitor_volume_dragging();
+}
+
 void NavigationController::follow_states() {
     const auto follow = [this](auto* group, auto... changed) {
         (connect(group, changed, this, &NavigationController::update_key_rules), ...);
     };
-    follow(states_.session, &SessionState::session_stopped_visible_changed, &SessionState::region_picker_enabled_changed);
+    follow(states_.session, &SessionState::session_stopped_visible_changed, &SessionState::session_mode_changed);
     follow(states_.account, &AccountState::sign_in_dialog_open_changed, &AccountState::low_balance_changed,
            &AccountState::sign_in_required_changed);
     if (states_.service_page) follow(states_.service_page, &ServicePageState::service_picker_open_changed);
@@ -126,10 +136,10 @@ void NavigationController::follow_states() {
     follow(states_.voices, &VoicesState::voice_library_open_changed, &VoicesState::postpaid_voice_confirm_visible_changed,
            &VoicesState::voice_training_open_changed, &VoicesState::reference_reading_active_changed);
     follow(states_.setup, &SetupState::first_run_wizard_open_changed, &SetupState::hifi_guide_open_changed,
-           &SetupState::setup_popover_open_changed, &SetupState::meeting_app_example_open_changed,
+           &SetupState::meeting_app_example_open_changed,
            &SetupState::guide_tour_shown_changed);
-    follow(states_.devices, &DevicesState::monitor_volume_dragging_changed,
-           &DevicesState::driver_install_dialog_open_changed, &DevicesState::cable_installing_changed,
+    if (peers_.devices) follow(peers_.devices, &DevicesController::monitor_volume_dragging_changed);
+    follow(states_.devices, &DevicesState::driver_install_dialog_open_changed, &DevicesState::cable_installing_changed,
            &DevicesState::ear_monitor_panel_open_changed, &DevicesState::language_picker_open_changed,
            &DevicesState::device_picker_open_changed, &DevicesState::list_overlay_open_changed);
     update_key_rules();
@@ -144,14 +154,16 @@ void NavigationController::update_key_rules() {
     const SetupState* setup = states_.setup;
     const AccountState* account = states_.account;
     const bool escape = window_logic::escape_enabled(escape_state());
-    // Where the screens name one thing twice (the ear-monitor panel and its volume drag, the
-    // meeting-app example and its popover, the route menus), either name blocks.
-    const bool start_key = states_.session->region_picker_enabled() && !dialogs->update_available() && !dialogs->update_required() &&
+    // The start key works in the meeting and the venue, not over the archive. Where the screens
+    // name one thing twice (the ear-monitor panel and its volume drag, the route menus), either
+    // name blocks.
+    const SessionMode mode = states_.session->session_mode();
+    const bool start_key = (mode == SessionMode::Meeting || mode == SessionMode::Venue) && !dialogs->update_available() && !dialogs->update_required() &&
                            !states_.session->session_stopped_visible() && !settings->settings_visible() &&
                            !setup->first_run_wizard_open() && !account->sign_in_dialog_open() &&
-                           !account->sign_in_required() && !setup->hifi_guide_open() && !d->monitor_volume_dragging() &&
+                           !account->sign_in_required() && !setup->hifi_guide_open() && !monitor_volume_dragging() &&
                            !d->ear_monitor_panel_open() && !account->low_balance() &&
-                           !d->driver_install_dialog_open() && !setup->setup_popover_open() &&
+                           !d->driver_install_dialog_open() &&
                            !setup->meeting_app_example_open() && !d->cable_installing() && !voices->voice_library_open() &&
                            !voices->postpaid_voice_confirm_visible() && !d->language_picker_open() &&
                            !d->device_picker_open() && !dialogs->delete_record_dialog_open();
@@ -191,7 +203,7 @@ void NavigationController::open_voice_training() {
 }
 
 void NavigationController::toggle_service_picker() {
-    if (bound() && peers_.account) peers_.account->toggle_service_picker(states_.session->session_mode() == SessionMode::Venue);
+    if (bound() && peers_.service_keys) peers_.service_keys->toggle_service_picker(states_.session->session_mode() == SessionMode::Venue);
 }
 
 EscapeTarget NavigationController::escape_target() {
@@ -215,7 +227,7 @@ window_logic::EscapeState NavigationController::escape_state() const {
     s.reference_reading_active = voices->reference_reading_active();
     s.voice_library_open = voices->voice_library_open();
     // The ear-monitor panel and its volume drag are one thing to Escape.
-    s.monitor_volume_dragging = d->monitor_volume_dragging() || d->ear_monitor_panel_open();
+    s.monitor_volume_dragging = monitor_volume_dragging() || d->ear_monitor_panel_open();
     s.settings_active_row = std::max(settings->settings_active_row(), settings->pending_page_index());
     s.delete_record_dialog_open = dialogs->delete_record_dialog_open();
     s.low_balance = states_.account->low_balance();
@@ -286,7 +298,7 @@ void NavigationController::close(EscapeTarget target) {
             if (peers_.devices) peers_.devices->close_pickers({Picker::Language});
             return;
         case EscapeTarget::ServicePicker:
-            if (peers_.account) peers_.account->close_service_picker();
+            if (peers_.service_keys) peers_.service_keys->close_service_picker();
             return;
         case EscapeTarget::SettingsWindow:
             if (peers_.settings) peers_.settings->close_window();
@@ -345,13 +357,13 @@ void NavigationController::show_update_notice(const UpdateNoticeShown& notice) {
     d.set_update_page_url(notice.page_url);
     d.set_update_required(notice.required);
     const bool busy = states_.session->session_active() || states_.venue->venue_live();
-    const bool fresh = notice.key != d.update_version();
+    const bool fresh = notice.key != update_version_;
     // A required release takes over whenever it is not up, even one dismissed while it was optional;
     // one already up keeps its error line.
     const bool announce = notice.required ? (fresh || notice.always_required || !d.update_available()) : (fresh && !busy);
     if (!announce) return;
     d.set_update_error_text(QString());
-    d.set_update_version(notice.key);
+    update_version_ = notice.key;
     d.set_update_available(true);
 }
 
@@ -359,7 +371,7 @@ void NavigationController::withdraw_update_notice() {
     if (!bound()) return;
     dialogs_->set_update_available(false);
     dialogs_->set_update_required(false);
-    dialogs_->set_update_version(QString());
+    update_version_.clear();
     dialogs_->set_update_page_url(QString());
 }
 

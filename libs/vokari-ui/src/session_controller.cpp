@@ -6,6 +6,7 @@
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/dialogs_state.hpp"
 #include "vokari/ui/navigation_controller.hpp"
+#include "vokari/ui/service_keys_controller.hpp"
 #include "vokari/ui/service_page_state.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/session_state.hpp"
@@ -16,6 +17,7 @@
 #include "vokari/ui/venue_state.hpp"
 #include "vokari/ui/voices_state.hpp"
 #include "vokari/ui/window_logic.hpp"
+#include "vokari/ui/wizard_controller.hpp"
 #include "window_core.hpp"
 
 #include <QDate>
@@ -27,22 +29,24 @@ namespace vokari::ui {
 
 namespace {
 
-// The derived values as the session's group holds them.
+// The derived values as the session's group and its controller hold them.
 class SessionStatePort final : public WindowActionPort {
 public:
-    explicit SessionStatePort(const SessionState* session) : session_(session) {}
+    explicit SessionStatePort(const SessionController* controller, const SessionState* session)
+        : controller_(controller), session_(session) {}
 
     bool service_ready() const override { return session_->service_ready(); }
-    bool live_routes_ready() const override { return session_->live_routes_ready(); }
+    bool live_routes_ready() const override { return controller_->live_routes_ready(); }
 
 private:
+    const SessionController* controller_;
     const SessionState* session_;
 };
 
 }  // namespace
 
 SessionController::SessionController(QObject* parent)
-    : QObject(parent), session_(new SessionState(this)), owned_port_(std::make_unique<SessionStatePort>(session_)) {
+    : QObject(parent), session_(new SessionState(this)), owned_port_(std::make_unique<SessionStatePort>(this, session_)) {
     port_ = owned_port_.get();
     states_.session = session_;
 }
@@ -97,16 +101,26 @@ void SessionController::follow_states() {
     });
     // The session button follows every state it is made from.
     for (auto changed : {&SessionState::session_mode_changed, &SessionState::live_connecting_changed,
-                         &SessionState::live_routes_ready_changed, &SessionState::service_ready_changed}) {
+                         &SessionState::service_ready_changed}) {
         connect(session_, changed, this, &SessionController::update_session_button);
     }
+    // And the routes' readiness, from every state it is made from.
+    for (auto changed : {&VenueScreenState::venue_speak_input_ready_changed, &VenueScreenState::venue_voice_output_ready_changed})
+        connect(states_.venue, changed, this, &SessionController::update_session_button);
+    for (auto changed : {&DevicesState::routes_ready_changed, &DevicesState::meeting_bus_selected_changed,
+                         &DevicesState::voice_output_ready_changed})
+        connect(states_.devices, changed, this, &SessionController::update_session_button);
+    connect(states_.shell, &ShellState::windows_platform_changed, this, &SessionController::update_session_button);
+    connect(states_.setup, &SetupState::hifi_cable_absent_changed, this, &SessionController::update_session_button);
     for (auto changed : {&SessionState::session_busy_changed, &SessionState::current_connection_failed_changed}) {
         connect(session_, changed, this, &SessionController::update_session_button);
     }
-    for (auto changed : {&VenueScreenState::venue_key_ready_changed, &VenueScreenState::venue_own_key_start_ready_changed}) {
-        connect(states_.venue, changed, this, &SessionController::update_session_button);
-    }
+    connect(states_.venue, &VenueScreenState::venue_key_ready_changed, this, &SessionController::update_session_button);
+    if (peers_.venue)
+        connect(peers_.venue, &VenueController::own_key_start_ready_changed, this, &SessionController::update_session_button);
     connect(states_.shell, &ShellState::english_ui_changed, this, &SessionController::update_session_button);
+    connect(states_.shell, &ShellState::english_ui_changed, this, &SessionController::follow_language_with_status);
+    follow_language_with_status();
     connect(states_.account, &AccountState::signed_in_changed, this, &SessionController::update_session_button);
     if (states_.service_page)
         connect(states_.service_page, &ServicePageState::managed_service_changed, this,
@@ -121,13 +135,13 @@ void SessionController::update_session_button() {
     const console_logic::SessionState now{session.session_busy(),
                                           session.live_connecting(),
                                           session.current_connection_failed(),
-                                          session.live_routes_ready(),
+                                          live_routes_ready(),
                                           session.service_ready(),
                                           session.session_mode() == SessionMode::Venue,
                                           account.signed_in(),
                                           managed_service(),
                                           venue.venue_key_ready(),
-                                          venue.venue_own_key_start_ready()};
+                                          peers_.venue && peers_.venue->own_key_start_ready()};
     const SessionButton button = console_logic::session_button(now, states_.shell->english_ui());
     if (button == session_button_) return;
     session_button_ = button;
@@ -147,9 +161,9 @@ bool SessionController::busy() const {
 }
 
 void SessionController::close_overlays() {
-    if (peers_.account) {
-        peers_.account->close_service_picker();
-        peers_.account->close_region_picker();
+    if (peers_.service_keys) {
+        peers_.service_keys->close_service_picker();
+        peers_.service_keys->close_region_picker();
     }
     if (peers_.devices) peers_.devices->close_pickers({Picker::Language, Picker::Device, Picker::VoiceList});
 }
@@ -237,19 +251,19 @@ void SessionController::start_reacting() {
     };
     reactions_.follow<AccountState, bool>(account, &AccountState::signed_in_changed, &AccountState::signed_in,
                                           [=, this](bool now) {
-                                              session->set_start_blocked(false);
+                                              start_blocked_ = false;
                                               if (now) return;
-                                              if (peers_.account) peers_.account->close_region_picker();
+                                              if (peers_.service_keys) peers_.service_keys->close_region_picker();
                                               cancel_audio_preparation();
                                           });
     if (states_.service_page)
         reactions_.follow<ServicePageState, bool>(states_.service_page, &ServicePageState::managed_service_changed,
                                                   &ServicePageState::managed_service,
-                                                  [session](bool) { session->set_start_blocked(false); });
+                                                  [this](bool) { start_blocked_ = false; });
     reactions_.follow<SessionState, bool>(session, &SessionState::session_active_changed, &SessionState::session_active,
                                           [=, this](bool) {
                                               // Each step reads the flag afresh: a step may have changed it.
-                                              if (session->session_active() && peers_.account) peers_.account->close_region_picker();
+                                              if (session->session_active() && peers_.service_keys) peers_.service_keys->close_region_picker();
                                               if (session->session_active() && devices->language_picker_slot_mode()) {
                                                   close_pickers({Picker::Language});
                                               }
@@ -257,10 +271,11 @@ void SessionController::start_reacting() {
                                           });
     reactions_.follow<SessionState, SessionMode>(
         session, &SessionState::session_mode_changed, &SessionState::session_mode, [=, this](SessionMode mode) {
-            if (peers_.account) peers_.account->close_service_picker();
+            if (peers_.service_keys) peers_.service_keys->close_service_picker();
             close_pickers({Picker::Language, Picker::Device, Picker::VoiceList});
-            session->set_start_blocked(false);
-            if (peers_.account) peers_.account->session_mode_changed();
+            start_blocked_ = false;
+            // A key dialog asked for by the venue no longer is.
+            if (peers_.service_keys) peers_.service_keys->key_dialog_off_venue();
             emit window_keys_wanted();
             if (mode != SessionMode::Archive) tell_mode_entered(mode);
             if (mode == SessionMode::Venue && account->signed_in() && peers_.account) peers_.account->refresh_profile();
@@ -274,17 +289,32 @@ void SessionController::choose_mode(SessionMode mode) {
 void SessionController::show_session_phase(SessionPhase phase) {
     if (!bound()) return;
     session_->set_session_phase(phase);
-    session_->set_session_status_text(session_phase_text(phase, states_.shell->english_ui()));
+    write_status_text(session_phase_text(phase, states_.shell->english_ui()));
 }
 
 void SessionController::show_notice(const QString& text) {
     if (!bound()) return;
     const SessionPhase phase = session_->session_phase();
     if (phase == SessionPhase::Connecting || session_shows_result(phase)) session_->set_session_phase(SessionPhase::Idle);
-    session_->set_session_status_text(text);
+    write_status_text(text);
 }
 
-void SessionController::show_status_line(const QString& text) { session_->set_session_status_text(text); }
+void SessionController::show_status_line(const QString& text) { write_status_text(text); }
+
+void SessionController::write_status_text(const QString& text) {
+    status_follows_language_ = false;
+    if (status_text_ == text) return;
+    status_text_ = text;
+    emit status_text_changed();
+}
+
+void SessionController::follow_language_with_status() {
+    if (!status_follows_language_) return;
+    const QString start = states_.shell->english_ui() ? QStringLiteral("Ready") : QStringLiteral("准备就绪");
+    if (status_text_ == start) return;
+    status_text_ = start;
+    emit status_text_changed();
+}
 
 void SessionController::request_start() {
     if (bound() && peers_.account) peers_.account->ask_for_key_or_sign_in(venue_mode());
@@ -296,7 +326,7 @@ void SessionController::cancel_audio_preparation() {
     // The program drops what a preparation brings once it no longer runs.
     if (!session->audio_preparing()) return;
     session->set_audio_preparing(false);
-    if (!states_.setup->audio_setup_running()) session->set_start_pending(false);
+    if (!peers_.wizard || !peers_.wizard->audio_setup_running()) session->set_start_pending(false);
 }
 
 void SessionController::toggle_venue() {
@@ -318,7 +348,7 @@ void SessionController::stop_meeting() {
 void SessionController::start_meeting() {
     SessionState* session = session_;
     const SessionPhase phase = session->session_phase();
-    const QString status = session->session_status_text();
+    const QString status = status_text_;
     const QString error = session->session_error_text();
     const FailureCause cause = failure_cause_;
     show_running();
@@ -326,15 +356,15 @@ void SessionController::start_meeting() {
     show_own_line(QString());
     emit start_requested();
     // A start the handler refused at once leaves the screen as it was, not at "connecting".
-    if (session->session_active() && session->start_blocked()) {
+    if (session->session_active() && start_blocked_) {
         session->set_session_active(false);
         session->set_session_phase(phase);
-        session->set_session_status_text(status);
+        write_status_text(status);
         show_failure(error, cause);
     } else if (!session->session_active() && session->session_phase() == SessionPhase::Connecting &&
                phase != SessionPhase::Connecting) {
         session->set_session_phase(phase);
-        session->set_session_status_text(status);
+        write_status_text(status);
     }
 }
 
@@ -485,8 +515,18 @@ SessionMode SessionController::mode() const { return session_->session_mode(); }
 
 SessionPhase SessionController::phase() const { return session_->session_phase(); }
 
+bool SessionController::live_routes_ready() const {
+    if (!bound()) return false;
+    const VenueScreenState* venue = states_.venue;
+    const DevicesState* devices = states_.devices;
+    return window_logic::live_routes_ready(session_->session_mode(),
+                                           {venue->venue_speak_input_ready(), venue->venue_voice_output_ready(),
+                                            devices->routes_ready(), states_.shell->windows_platform(),
+                                            devices->meeting_bus_selected(), states_.setup->hifi_cable_absent(),
+                                            devices->voice_output_ready()});
+}
+
 QString SessionController::error_text() const { return session_->session_error_text(); }
-QString SessionController::status_text() const { return session_->session_status_text(); }
 QString SessionController::route_text() const { return session_->route_text(); }
 bool SessionController::stopped_dialog_shown() const { return session_->session_stopped_visible(); }
 

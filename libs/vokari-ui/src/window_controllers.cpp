@@ -32,7 +32,9 @@ void WindowStates::make_controllers() {
     service_page_ = service_keys_->service_page_;
     const WindowActionStates shared{session_, account_, setup_,    devices_, shell_,
                                     venue_,   voices_,  settings_, dialogs_, service_page_};
-    const PeerControllers peers{devices_controller_, account_controller_, venue_controller_, settings_controller_};
+    PeerControllers peers{devices_controller_, account_controller_, venue_controller_, settings_controller_};
+    peers.service_keys = service_keys_;
+    peers.wizard = wizard_controller_;
 
     // The links: the other groups each one reads and the peers it asks.
     devices_controller_->link_groups(DevicesGroups{shared});

@@ -65,10 +65,10 @@ protected:
         const auto& w = win();
         for (auto setter : {&ui::MainWindow::set_start_pending, &ui::MainWindow::set_session_active,
                              &ui::MainWindow::set_venue_live, &ui::MainWindow::set_audio_preparing,
-                             &ui::MainWindow::set_audio_setup_running,
                              &ui::MainWindow::set_english_ui}) {
             (w.*setter)(false);
         }
+        w.wizard_controller().audio_setup_finished();
         w.set_signed_in(true);
         w.set_session_mode(ui::SessionMode::Meeting);
         w.set_session_error_text(QString());
@@ -338,7 +338,7 @@ TEST_F(CableWindow, PreflightStoresTheRoutesAndHandsOverToTheDetection) {
 
     pump_until([&] { return refreshes == 1; });
     EXPECT_EQ(seen, kDetected);
-    EXPECT_FALSE(w.get_audio_setup_running());
+    EXPECT_FALSE(w.wizard_controller().audio_setup_running());
     EXPECT_TRUE(d->attempt->waits_for_devices);
     EXPECT_TRUE(w.get_start_pending()) << "the detection's hand-over starts the session";
     EXPECT_EQ(saved_copy().windows_cables_verified, "");
@@ -376,7 +376,7 @@ TEST_F(CableWindow, PreflightFailuresEndThePreparationWithTheFixedText) {
         release.set_value();
         pump_until([&] { return !w.get_start_pending(); });
         EXPECT_FALSE(w.get_audio_preparing()) << c.what;
-        EXPECT_EQ(w.get_session_status_text(), QStringLiteral("准备就绪")) << c.what;
+        EXPECT_EQ(w.session_controller().status_text(), QStringLiteral("准备就绪")) << c.what;
         EXPECT_EQ(text(w, "session_error_text"),
                   QStringLiteral("音频准备失败，请在音频设备设置中重新检测 Hi-Fi Cable，或检查 Windows 声音设置后重试。"))
             << c.what;
@@ -400,7 +400,7 @@ TEST_F(CableWindow, CancelledPreparationOnlyReleasesTheStart) {
     EXPECT_TRUE(w.get_start_pending()) << "held while the preflight still runs";
     release.set_value();
     pump_until([&] { return !w.get_start_pending(); });
-    EXPECT_FALSE(w.get_audio_setup_running());
+    EXPECT_FALSE(w.wizard_controller().audio_setup_running());
     EXPECT_FALSE(saved_on_disk());
     EXPECT_EQ(refreshes, 0);
     EXPECT_EQ(text(w, "session_error_text"), QString());
@@ -680,7 +680,7 @@ TEST_F(CableWindow, APreflightPublishesItsRoutesOnlyOnceTheirWriteEnded) {
     d->save = posted_save(held.writer);
     d->preflight = [](const WindowsAudioRoutes&) -> DetectionResult { return ready_pair(); };
     start_clicked(w.as_weak(), d);
-    pump_until([&] { return !w.get_audio_setup_running(); });
+    pump_until([&] { return !w.wizard_controller().audio_setup_running(); });
     EXPECT_TRUE(w.get_audio_preparing());
     EXPECT_EQ(refreshes, 0) << "the hand-over waits for the write";
     EXPECT_FALSE(cables::current_routes().has_value());
@@ -726,14 +726,14 @@ TEST_F(CableWindow, ACancelledPreparationsLateWriteDoesNotHandOver) {
     d->save = posted_save(held.writer);
     d->preflight = [](const WindowsAudioRoutes&) -> DetectionResult { return ready_pair(); };
     start_clicked(w.as_weak(), d);
-    pump_until([&] { return !w.get_audio_setup_running(); });
+    pump_until([&] { return !w.wizard_controller().audio_setup_running(); });
     const std::int32_t first = d->attempt->preparation;
     w.session_controller().cancel_audio_preparation();
     EXPECT_FALSE(w.get_audio_preparing());
     EXPECT_FALSE(w.get_start_pending()) << "the cancel lets a new click through";
     start_clicked(w.as_weak(), d);
     EXPECT_EQ(d->attempt->preparation, first + 1);
-    pump_until([&] { return !w.get_audio_setup_running(); });
+    pump_until([&] { return !w.wizard_controller().audio_setup_running(); });
     EXPECT_EQ(refreshes, 0);
 
     held.release();

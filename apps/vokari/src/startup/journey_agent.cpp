@@ -12,7 +12,8 @@
 //                                      with the pointer on the first shown N (["within":W])
 //   {"op":"shot","path":P}             the window as a PNG
 //   {"op":"focus"}                     the named items from the keyboard focus up to the window
-//   {"op":"state","name":N}            the window's state N, as JSON
+//   {"op":"state","name":N}            the window's state N, as JSON (session_status_text: the
+//                                      session controller's status line)
 //   {"op":"close"}                     the window's close button
 //   {"op":"watch","name":N}            from now on, keep every value the window's state N takes
 //   {"op":"watched","name":N}          the values kept since its watch, oldest first
@@ -53,6 +54,7 @@
 #include <string>
 
 #include "vokari/core/log.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/state_watch.hpp"
 
 namespace vokari::wiring {
@@ -353,6 +355,7 @@ private:
         }
         if (op == "state") {
             const std::string name = request.value("name", "");
+            if (name == status_line) return Json{{"ok", true}, {"value", w->session_controller().status_text().toStdString()}};
             QObject* holder = w->state_holder(name);
             if (!holder) return fail("no such state");
             return Json{{"ok", true}, {"value", json_of(holder->property(name.c_str()))}};
@@ -396,6 +399,16 @@ private:
     // Every value, at the write that makes it, however briefly it stands.
     Json watch(const ui::MainWindow& w, const std::string& name) {
         auto seen = std::make_shared<Json>(Json::array());
+        if (name == status_line) {
+            // The status line is the session controller's, not a state of the window.
+            auto context = std::make_unique<QObject>();
+            const ui::SessionController* session = &w.session_controller();
+            auto record = [seen, session] { seen->push_back(session->status_text().toStdString()); };
+            QObject::connect(session, &ui::SessionController::status_text_changed, context.get(), record);
+            record();
+            watches_[name] = Watch{nullptr, seen, std::move(context)};
+            return Json{{"ok", true}};
+        }
         QObject* holder = w.state_holder(name);
         if (!holder) return fail("no such state");
         auto record = [seen, weak = w.as_weak(), name] {
@@ -407,13 +420,17 @@ private:
                                                       ui::StateWatch::Delivery::AtOnce, record);
         if (!watch->complete()) return fail("no such state");
         record();
-        watches_[name] = Watch{std::move(watch), seen};
+        watches_[name] = Watch{std::move(watch), seen, nullptr};
         return Json{{"ok", true}};
     }
+
+    static constexpr std::string_view status_line = "session_status_text";
 
     struct Watch {
         std::unique_ptr<ui::StateWatch> watch;
         std::shared_ptr<Json> seen;
+        // What a line held by a controller is followed with, ended with the watch.
+        std::unique_ptr<QObject> context;
     };
 
     ui::MainWindowWeak window_;

@@ -393,11 +393,11 @@ void AccountController::show_profile_check_failed(const QString& notice, bool ow
 }
 
 void AccountController::recharge_link_requested() {
-    if (ready()) account_page_->set_recharge_link_pending(true);
+    if (ready()) recharge_link_pending_ = true;
 }
 
 void AccountController::recharge_link_answered() {
-    if (ready()) account_page_->set_recharge_link_pending(false);
+    if (ready()) recharge_link_pending_ = false;
 }
 
 void AccountController::withdraw_recharge_link() {
@@ -459,27 +459,11 @@ void AccountController::show_start_up_states_loaded() {
     if (ready()) account_->set_startup_state_loaded(true);
 }
 
-void AccountController::toggle_service_picker(bool venue) {
-    if (ready() && service_keys_) service_keys_->toggle_service_picker(venue);
-}
-
 void AccountController::settings_window_opened() {
     if (!ready()) return;
     if (!service_keys_) return;
     if (!account_->low_balance()) service_keys_->key_dialog_off_venue();
     service_keys_->serve_service_picker(false);
-}
-
-void AccountController::close_service_picker() {
-    if (ready() && service_keys_) service_keys_->close_service_picker();
-}
-
-void AccountController::close_region_picker() {
-    if (ready() && service_keys_) service_keys_->close_region_picker();
-}
-
-void AccountController::session_mode_changed() {
-    if (ready() && service_keys_) service_keys_->key_dialog_off_venue();
 }
 
 void AccountController::own_key_required() {
@@ -525,9 +509,7 @@ bool AccountController::phone_login_busy() const { return account_->phone_login_
 bool AccountController::restoring_sign_in() const { return account_->restoring_sign_in(); }
 bool AccountController::sms_sign_in_available() const { return account_->sms_sign_in_available(); }
 int AccountController::sms_cooldown_seconds() const { return account_ ? account_->sms_cooldown() : 0; }
-bool AccountController::recharge_link_pending() const {
-    return account_page_->recharge_link_pending();
-}
+bool AccountController::recharge_link_pending() const { return recharge_link_pending_; }
 bool AccountController::sign_in_dialog_open() const { return account_->sign_in_dialog_open(); }
 
 }  // namespace vokari::ui

@@ -231,11 +231,10 @@ void ServiceKeysController::store_key() {
     if (!key.isEmpty()) {
         // The key may have been edited while the workspace was saved.
         if (grapheme_count(key) < minimum_key_length) return fail(incomplete_key_message());
-        service_page_->set_key_save_state(KeySaveState::KeyNotSaved);
+        key_save_state_ = KeySaveState::KeyNotSaved;
         emit key_save_requested(account_->key_dialog_provider(), key);
-        if (!account_ || service_page_->key_save_state() != KeySaveState::KeySavedToFile) {
-            if (account_)
-                fail(service_page_->key_message_text().isEmpty() ? key_failed_message() : service_page_->key_message_text());
+        if (!account_ || key_save_state_ != KeySaveState::KeySavedToFile) {
+            if (account_) fail(key_message_.isEmpty() ? key_failed_message() : key_message_);
             return;
         }
     }
@@ -418,7 +417,7 @@ void ServiceKeysController::show_workspace_saved(const QString& id, bool newest)
 }
 
 void ServiceKeysController::show_key_save_refused() {
-    service_page_->set_key_save_state(KeySaveState::KeySaveFailed);
+    key_save_state_ = KeySaveState::KeySaveFailed;
 }
 
 void ServiceKeysController::show_key_saved(const KeySavedShown& saved) {
@@ -433,10 +432,21 @@ void ServiceKeysController::show_key_saved(const KeySavedShown& saved) {
                                                              : KeyStatus::KeyForThisRun);
         }
     }
-    service_page_->set_key_save_state(saved.written ? KeySaveState::KeySavedToFile : KeySaveState::KeyForThisRunOnly);
+    key_save_state_ = saved.written ? KeySaveState::KeySavedToFile : KeySaveState::KeyForThisRunOnly;
 }
 
-void ServiceKeysController::show_key_message(const QString& text) { service_page_->set_key_message_text(text); }
+void ServiceKeysController::show_key_message(const QString& text) {
+    if (key_message_ == text) return;
+    key_message_ = text;
+    emit key_message_changed();
+}
+
+#ifdef VOKARI_TEST_SEAMS
+void ServiceKeysController::answer_key_save_for_test(KeySaveState outcome, const QString& message) {
+    key_save_state_ = outcome;
+    show_key_message(message);
+}
+#endif
 
 void ServiceKeysController::show_key_guide_failed(const QString& error, const QString& address) {
     service_page_->set_key_guide_address(address);
@@ -469,9 +479,7 @@ void ServiceKeysController::set_settings_controller(SettingsController* controll
 
 void ServiceKeysController::set_venue_controller(VenueController* controller) { venue_controller_ = controller; }
 
-KeySaveState ServiceKeysController::key_save_state() const {
-    return service_page_->key_save_state();
-}
+KeySaveState ServiceKeysController::key_save_state() const { return key_save_state_; }
 WorkspaceSaveState ServiceKeysController::workspace_save_state() const {
     return service_page_->workspace_save_state();
 }

@@ -176,8 +176,8 @@ void DevicesController::start_reacting() {
                                               else
                                                   emit window_keys_wanted();
                                           });
-    reactions_.follow<DevicesState, bool>(devices, &DevicesState::monitor_volume_dragging_changed,
-                                          &DevicesState::monitor_volume_dragging, [=, this](bool now) {
+    reactions_.follow<DevicesController, bool>(this, &DevicesController::monitor_volume_dragging_changed,
+                                               &DevicesController::monitor_volume_dragging, [=, this](bool now) {
                                               if (!now) keep_monitor_volume(devices->monitor_volume());
                                           });
     reactions_.follow<DevicesState, bool>(devices, &DevicesState::ear_monitor_panel_open_changed,
@@ -339,8 +339,7 @@ void DevicesController::swap_languages() {
     if (devices->slot_languages_active()) return;
     if (devices->language_catalogue_mode()) {
         // The user's side takes the other side's language; the pair index stays as it is.
-        devices->set_confirm_language_row(devices->target_language_row());
-        emit direction_language_confirmed();
+        emit direction_language_confirmed(devices->target_language_row());
         return;
     }
     const LanguagePair pair = devices->language_pair_index() == LanguagePair::ChineseToEnglish ? LanguagePair::EnglishToChinese
@@ -513,7 +512,13 @@ void DevicesController::close_ear_monitor_panel() {
 }
 
 void DevicesController::set_monitor_volume_dragging(bool dragging) {
-    if (bound()) devices_->set_monitor_volume_dragging(dragging);
+    if (bound()) show_monitor_volume_dragging(dragging);
+}
+
+void DevicesController::show_monitor_volume_dragging(bool dragging) {
+    if (monitor_volume_dragging_ == dragging) return;
+    monitor_volume_dragging_ = dragging;
+    emit monitor_volume_dragging_changed();
 }
 
 void DevicesController::toggle_ear_monitor_panel() {
@@ -809,7 +814,7 @@ void DevicesController::show_asio_bridge_unopened() {
 
 void DevicesController::settings_window_shown(bool shown) {
     DevicesState* devices = devices_;
-    devices->set_monitor_volume_dragging(false);
+    show_monitor_volume_dragging(false);
     devices->set_ear_monitor_panel_open(false);
     if (shown) {
         devices->set_device_picker_venue(false);
@@ -827,7 +832,7 @@ void DevicesController::settings_page_changed() {
 
 void DevicesController::ear_monitor_escaped() {
     DevicesState* devices = devices_;
-    devices->set_monitor_volume_dragging(false);
+    show_monitor_volume_dragging(false);
     devices->set_ear_monitor_panel_open(false);
 }
 
@@ -842,9 +847,6 @@ bool DevicesController::audio_refreshing() const { return devices_->audio_refres
 bool DevicesController::cable_installing() const { return devices_->cable_installing(); }
 bool DevicesController::virtual_cable_missing() const {
     return devices_->virtual_cable_missing();
-}
-int DevicesController::confirm_language_row() const {
-    return devices_->confirm_language_row();
 }
 bool DevicesController::monitor_enabled() const { return devices_->monitor_enabled(); }
 int DevicesController::monitor_volume() const { return devices_->monitor_volume(); }

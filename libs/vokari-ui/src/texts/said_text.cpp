@@ -68,8 +68,8 @@ public:
         count_writes(states->devices(), &DevicesState::virtual_driver_detail_text_changed, SaidLine::VirtualDriverDetail);
         count_writes(states->setup(), &SetupState::hifi_cable_status_text_changed, SaidLine::HifiCableStatus);
         count_writes(states->setup(), &SetupState::hifi_cable_detail_text_changed, SaidLine::HifiCableDetail);
-        count_writes(states->service_page(), &ServicePageState::key_message_text_changed, SaidLine::KeyMessage);
-        count_writes(states->session(), &SessionState::session_status_text_changed, SaidLine::SessionStatus);
+        count_writes(&window.service_keys(), &ServiceKeysController::key_message_changed, SaidLine::KeyMessage);
+        count_writes(&window.session_controller(), &SessionController::status_text_changed, SaidLine::SessionStatus);
         count_writes(states->session(), &SessionState::session_error_text_changed, SaidLine::SessionFailure);
         count_writes(states->session(), &SessionState::route_text_changed, SaidLine::Route);
         count_writes(states->shell(), &ShellState::toast_text_changed, SaidLine::Toast);

@@ -66,8 +66,11 @@ void VenueController::show_run(const VenueRunShown& run) {
     v.set_venue_error_text(run.error_text);
     v.set_venue_session_title(run.session_title);
     v.set_venue_status_message(run.status_message);
-    v.set_venue_own_key_start_ready(run.own_key_start_ready);
     v.set_venue_key_ready(run.key_ready);
+    if (own_key_start_ready_ != run.own_key_start_ready) {
+        own_key_start_ready_ = run.own_key_start_ready;
+        emit own_key_start_ready_changed();
+    }
 }
 
 void VenueController::show_run_clock(const QString& elapsed_text, double mic_level) {

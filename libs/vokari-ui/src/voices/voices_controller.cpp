@@ -159,7 +159,7 @@ void VoicesController::show_voice_choice_unchanged() {
 
 void VoicesController::ask_postpaid_voice_fee(const QString& voice_id, const QString& name) {
     if (!ready()) return;
-    voices_->set_postpaid_voice_id(voice_id);
+    postpaid_voice_id_ = voice_id;
     voices_->set_postpaid_voice_text(name.isEmpty() ? voice_id : name);
     voices_->set_voice_settings_error(QString());
     voices_->set_postpaid_voice_confirm_visible(true);
@@ -281,6 +281,6 @@ bool VoicesController::query_postpaid() const { return voices_ && voices_->voice
 QString VoicesController::typed_query_slot() const { return voices_ ? voices_->voice_query_slot_text() : QString{}; }
 bool VoicesController::training_open() const { return voices_ && voices_->voice_training_open(); }
 bool VoicesController::library_open() const { return voices_ && voices_->voice_library_open(); }
-QString VoicesController::postpaid_voice_id() const { return voices_ ? voices_->postpaid_voice_id() : QString{}; }
+QString VoicesController::postpaid_voice_id() const { return postpaid_voice_id_; }
 
 }  // namespace vokari::ui

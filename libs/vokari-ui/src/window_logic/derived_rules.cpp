@@ -57,21 +57,8 @@ QString phone_login_message_display(const RuntimeTextBridge* texts, const QStrin
     return translated(texts, words);
 }
 
-bool live_routes_ready(SessionMode mode, bool venue_speak_input_ready, bool venue_voice_output_ready, bool routes_ready,
-                       bool windows_platform, bool meeting_bus_selected, bool hifi_cable_absent, bool voice_output_ready) {
-    return window_logic::live_routes_ready(mode, {venue_speak_input_ready, venue_voice_output_ready, routes_ready,
-                                                  windows_platform, meeting_bus_selected, hifi_cable_absent,
-                                                  voice_output_ready});
-}
-
 bool meeting_app_setup_available(bool windows_platform, SessionMode mode) {
     return windows_platform && !window_logic::venue_mode(mode);
-}
-
-bool region_picker_enabled(SessionMode mode) { return mode == SessionMode::Meeting || mode == SessionMode::Venue; }
-
-bool contact_page_visible(bool settings_visible, SettingsPage page) {
-    return settings_visible && page == SettingsPage::ContactPage;
 }
 
 QString service_name(ServiceProvider provider, bool english) {

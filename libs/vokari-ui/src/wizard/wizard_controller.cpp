@@ -51,7 +51,6 @@ void WizardController::start_reacting() {
                                         &SetupState::meeting_app_setup_available, [setup](bool now) {
                                             if (now) return;
                                             setup->set_meeting_app_example_open(false);
-                                            setup->set_setup_popover_open(false);
                                         });
     reactions_.follow<SetupState, bool>(setup, &SetupState::meeting_app_example_open_changed,
                                         &SetupState::meeting_app_example_open, [this, setup](bool now) {
@@ -190,12 +189,12 @@ void WizardController::show_cables_unchecked() {
 
 void WizardController::audio_setup_started() {
     if (!ready()) return;
-    setup_->set_audio_setup_running(true);
+    audio_setup_running_ = true;
     if (devices_controller_) devices_controller_->audio_setup_started();
 }
 
 void WizardController::audio_setup_finished() {
-    if (ready()) setup_->set_audio_setup_running(false);
+    if (ready()) audio_setup_running_ = false;
 }
 
 void WizardController::cable_install_started() {
@@ -243,7 +242,6 @@ void WizardController::close_setup_tips() {
 
 void WizardController::sign_in_covers_setup() {
     setup_->set_meeting_app_example_open(false);
-    setup_->set_setup_popover_open(false);
 }
 
 void WizardController::refocus_hifi_guide() {
@@ -260,7 +258,7 @@ void WizardController::show_hifi_cable_detail(const QString& text) { setup_->set
 void WizardController::set_settings_controller(SettingsController* controller) { settings_window_ = controller; }
 
 bool WizardController::hifi_cable_ready() const { return setup_ && setup_->hifi_cable_ready(); }
-bool WizardController::audio_setup_running() const { return setup_ && setup_->audio_setup_running(); }
+bool WizardController::audio_setup_running() const { return audio_setup_running_; }
 bool WizardController::hifi_guide_open() const { return setup_ && setup_->hifi_guide_open(); }
 bool WizardController::setup_tips_open() const { return setup_ && setup_->setup_tips_open(); }
 bool WizardController::first_run_wizard_open() const { return setup_ && setup_->first_run_wizard_open(); }

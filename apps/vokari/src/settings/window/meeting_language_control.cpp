@@ -199,10 +199,7 @@ std::shared_ptr<void> wire_meeting_languages(const ui::MainWindow& window, std::
     QObject::connect(devices, &ui::DevicesController::direction_language_requested, receiver,
                      [languages](ui::LanguageSide side, int row) { languages->select_language(side, row); });
     QObject::connect(devices, &ui::DevicesController::direction_language_confirmed, receiver,
-                     [weak = window.as_weak(), languages] {
-                         if (auto w = weak.upgrade())
-                             languages->select_language(ui::LanguageSide::SourceSide, w->devices_controller().confirm_language_row());
-                     });
+                     [languages](int row) { languages->select_language(ui::LanguageSide::SourceSide, row); });
     QObject::connect(devices, &ui::DevicesController::meeting_language_requested, receiver,
                      [languages](ui::LanguageSlot slot, int index) { languages->select_qwen_language(slot, index); });
     struct Follow {

@@ -237,17 +237,8 @@ public:
     // The stored account and key states are on the window: the screens that waited for them show.
     void show_start_up_states_loaded();
 
-    // The service picker from the console, for the venue's service or the meeting's: opened, or
-    // closed when it was open; the service and key screens' controller writes it.
-    void toggle_service_picker(bool venue);
     // The settings window came up: the pickers and a key dialog not open there leave the venue.
     void settings_window_opened();
-    // Another overlay or screen came up over the service picker, or the node list: the service
-    // and key screens' controller closes them.
-    void close_service_picker();
-    void close_region_picker();
-    // The session went to another mode: a key dialog asked for by the venue no longer is.
-    void session_mode_changed();
     // The service needs the user's own key: the key dialog comes up as for a spent balance.
     void own_key_required();
     // The key dialog was put away, or the sign-in took its place: it forgets the key typed in it.
@@ -321,6 +312,8 @@ private:
     bool reacting_ = false;
     // The condition the shown notice tells; empty for any other notice.
     std::string notice_condition_;
+    // A recharge link request is outstanding: the recharge handler starts no second one.
+    bool recharge_link_pending_ = false;
 
 #include "vokari/ui/account_controller_derived.inc"
 };

@@ -61,11 +61,7 @@ QString phone_login_message_display(const RuntimeTextBridge* texts, const QStrin
 using window_logic::headphones_route_active;
 using window_logic::hifi_cable_offer_visible;
 using window_logic::service_ready;
-bool live_routes_ready(SessionMode mode, bool venue_speak_input_ready, bool venue_voice_output_ready, bool routes_ready,
-                       bool windows_platform, bool meeting_bus_selected, bool hifi_cable_absent, bool voice_output_ready);
 bool meeting_app_setup_available(bool windows_platform, SessionMode mode);
-bool region_picker_enabled(SessionMode mode);
-bool contact_page_visible(bool settings_visible, SettingsPage page);
 
 using window_logic::chinese_language_label;
 using window_logic::english_language_label;

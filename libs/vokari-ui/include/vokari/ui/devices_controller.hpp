@@ -348,9 +348,10 @@ public:
     bool audio_refreshing() const;
     bool cable_installing() const;
     bool virtual_cable_missing() const;
-    int confirm_language_row() const;
     bool monitor_enabled() const;
     int monitor_volume() const;
+    // The ear-monitor volume slider is being dragged: its value is kept when the drag ends.
+    bool monitor_volume_dragging() const { return monitor_volume_dragging_; }
     bool driver_install_dialog_open() const;
     std::vector<LanguagePickerItem> language_picker_rows() const;
 
@@ -359,7 +360,8 @@ signals:
     // through MainWindow::devices_controller().
     void meeting_language_requested(vokari::ui::LanguageSlot slot, int index);
     void direction_language_requested(vokari::ui::LanguageSide side, int row);
-    void direction_language_confirmed();
+    // The catalogue's swap: the source side takes language row `row`, the target's.
+    void direction_language_confirmed(int row);
     void direction_swap_requested(vokari::ui::LanguagePair pair);
     void system_audio_source_requested();
     void meeting_bus_source_requested();
@@ -380,8 +382,10 @@ signals:
     void language_keys_wanted();
     // The keyboard back to the window's own keys.
     void window_keys_wanted();
+    void monitor_volume_dragging_changed();
 
 private:
+    void show_monitor_volume_dragging(bool dragging);
     // The one place a picker's open state changes.
     static void show_picker(DevicesState& devices, Picker picker, bool open);
     static void show_each_route_ready(DevicesState& devices, bool speak_input, bool listen_source, bool voice_output);
@@ -403,6 +407,7 @@ private:
     QPointer<VoicesController> voices_controller_;
     DeferredReactions reactions_;
     bool reacting_ = false;
+    bool monitor_volume_dragging_ = false;
     LabelListModel* device_rows_;
     LabelListModel* voice_rows_;
     LabelListModel* slot_languages_;

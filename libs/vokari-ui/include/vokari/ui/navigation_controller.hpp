@@ -177,6 +177,8 @@ public:
     // What the program asks of the interface, as the controller left it.
     bool english_ui() const;
     QString update_page_url() const;
+    // The key of the release last announced; empty once withdrawn.
+    QString update_version() const { return update_version_; }
     bool on_linux() const;
 
 signals:
@@ -193,11 +195,16 @@ signals:
     void window_keys_wanted();
     // The window gives the keyboard to its highest modal dialog, else to its main key scope.
     void keys_returned_to_window();
+    // Either input of contact_page_visible changed.
+    void contact_page_visible_changed();
 
 private:
     bool bound() const;
     void follow_states();
     void update_key_rules();
+    bool monitor_volume_dragging() const;
+    // The settings window shows its contact page: its support QR code is wanted.
+    bool contact_page_visible() const;
     // The window's overlays as Escape sees them, the tour as last set.
     window_logic::EscapeState escape_state() const;
 
@@ -211,6 +218,7 @@ private:
     PeerControllers peers_;
     bool escape_enabled_ = false;
     bool start_key_enabled_ = false;
+    QString update_version_;
     DeferredReactions reactions_;
     bool reacting_ = false;
 

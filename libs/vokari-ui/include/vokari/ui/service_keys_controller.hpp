@@ -186,6 +186,11 @@ public:
     void show_key_saved(const vokari::ui::KeySavedShown& saved);
     // The key dialog's line: what became of the key entered.
     void show_key_message(const QString& text);
+    QString key_message() const { return key_message_; }
+#ifdef VOKARI_TEST_SEAMS
+    // The tests' stand-in for the key save's handler: its outcome and the dialog's line.
+    void answer_key_save_for_test(vokari::ui::KeySaveState outcome, const QString& message);
+#endif
     // The web guide that did not open: why, and its address to copy into a browser.
     void show_key_guide_failed(const QString& error, const QString& address);
     // The managed service's route: the region the stored choice names (none when signed out or
@@ -256,6 +261,7 @@ signals:
     void service_mode_requested(bool managed);
     void service_provider_requested(vokari::ui::ServiceProvider provider);
     void service_node_requested(vokari::ui::ServiceNode node);
+    void key_message_changed();
 
 private:
     bool ready();
@@ -292,6 +298,10 @@ private:
     bool handing_over_ = false;
     // The service page's entry was handed over and its outcome has not come yet.
     bool entry_pending_ = false;
+    // The last key save's outcome and the key dialog's line about it: the dialog closes on a key
+    // saved to the key file, else shows the line.
+    KeySaveState key_save_state_ = KeySaveState::KeyNotSaved;
+    QString key_message_;
 
 #include "vokari/ui/service_keys_controller_derived.inc"
 };

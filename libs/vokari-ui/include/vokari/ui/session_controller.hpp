@@ -111,6 +111,10 @@ public:
     void show_status_line(const QString& text);
     // The answer to a start that may not proceed yet: the sign-in dialog, or the API key dialog.
     Q_INVOKABLE void request_start();
+    // A start handler that refuses at once: the screen keeps what it showed, and a start stays
+    // blocked until the account or the service mode changes.
+    void block_start() { start_blocked_ = true; }
+    bool start_blocked() const { return start_blocked_; }
     // Abandons a running audio preparation: what it brings later is dropped, as it no longer runs.
     void cancel_audio_preparation();
 
@@ -188,15 +192,20 @@ public:
     SessionMode mode() const;
     SessionPhase phase() const;
     QString error_text() const;
-    QString status_text() const;
+    // The audio routes of the current mode are in place.
+    bool live_routes_ready() const;
+    // The meeting's status line, for people only (the phase carries the state): the phase's text or
+    // a notice; "准备就绪" in the interface language until first written.
+    QString status_text() const { return status_text_; }
     QString route_text() const;
     bool stopped_dialog_shown() const;
     QString elapsed_text() const;
 
 signals:
     void session_button_changed();
+    void status_text_changed();
     // The meeting's start, its states written first (active, connecting): the program's start
-    // step. A handler that refuses at once sets start_blocked or clears session_active.
+    // step. A handler that refuses at once calls block_start or clears session_active.
     void start_requested();
     // The meeting's stop or the end of its audio preparation, its states written first: the
     // program's stop step.
@@ -220,6 +229,9 @@ private:
     // A line of the window's own under the console (its start check's, or none): a line the
     // program showed for a cause goes with its cause.
     void show_own_line(const QString& text);
+    void write_status_text(const QString& text);
+    // The start's line in the interface language, until the line is first written.
+    void follow_language_with_status();
     // The session button again from the states now; told only when it changed.
     void update_session_button();
     bool venue_mode() const;
@@ -243,6 +255,9 @@ private:
     WindowActionPort* port_ = nullptr;
     // Linked to every group it reads, and following them.
     bool following_ = false;
+    bool start_blocked_ = false;
+    QString status_text_ = QStringLiteral("准备就绪");
+    bool status_follows_language_ = true;
     QString shown_failure_;
     SessionButton session_button_;
     // The cause of the line on screen, while it is the one show_failure wrote.

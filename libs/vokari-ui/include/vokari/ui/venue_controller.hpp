@@ -146,6 +146,8 @@ public:
     // What the program asks of the venue, as the controller left it.
     bool is_live() const;
     ServiceProvider chosen_service() const;
+    // The run as last shown may start on the user's own key: the session button reads it.
+    bool own_key_start_ready() const { return own_key_start_ready_; }
 
 signals:
     // What the program is asked for: it hears them through MainWindow::venue_controller().
@@ -162,6 +164,7 @@ signals:
     void venue_setting_requested(vokari::ui::VenueField field, int value);
     void venue_language_swap_requested();
     void venue_devices_check_requested();
+    void own_key_start_ready_changed();
 
 private:
     // The venue runs: its outputs are not edited meanwhile.
@@ -174,6 +177,7 @@ private:
     VenueOutputModel* venue_outputs_;
     LabelListModel* venue_target_languages_;
     CaptionFeed* venue_captions_;
+    bool own_key_start_ready_ = false;
 
 #include "vokari/ui/venue_controller_derived.inc"
 };

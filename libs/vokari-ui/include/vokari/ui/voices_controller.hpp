@@ -223,6 +223,8 @@ private:
     DeferredReactions reactions_;
     bool reacting_ = false;
     bool preview_typed_ = false;
+    // The postpaid voice whose first-use fee was last asked about: the yes chooses it.
+    QString postpaid_voice_id_;
 
 #include "vokari/ui/voices_controller_derived.inc"
 };

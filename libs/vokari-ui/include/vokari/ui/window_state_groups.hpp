@@ -10,6 +10,7 @@ class AccountState;
 class DevicesController;
 class DevicesState;
 class DialogsState;
+class ServiceKeysController;
 class ServicePageState;
 class SessionController;
 class SessionState;
@@ -34,6 +35,8 @@ struct PeerControllers {
     WizardController* wizard = nullptr;
     VoicesController* voices = nullptr;
     SessionController* session = nullptr;
+    // The service and key screens', which opens and closes the service and node pickers.
+    ServiceKeysController* service_keys = nullptr;
 };
 
 // The state groups the controllers read, as constants: each group has one writer, its own controller.

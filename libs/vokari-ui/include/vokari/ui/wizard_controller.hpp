@@ -191,6 +191,8 @@ private:
     QPointer<NavigationController> navigation_;
     DeferredReactions reactions_;
     bool reacting_ = false;
+    // The audio setup before a start or of the Hi-Fi routes runs: a cancelled start stays pending.
+    bool audio_setup_running_ = false;
 
 #include "vokari/ui/wizard_controller_derived.inc"
 };
