@@ -385,6 +385,67 @@ TEST(ServiceKeysControllerTest, TheServiceRowsKeepTheirServicesInPlace) {
     }
 }
 
+// Each service row carries whether its service may be chosen and whether its own key is stored,
+// from the lists numbered as the services are; a list too short leaves the rest off. A change
+// tells only the rows it changes, in place, and the chosen service's key flag follows.
+TEST(ServiceKeysControllerTest, TheServiceRowsCarryEachServicesOfferAndKey) {
+    Screens s;
+    ServiceRowModel& rows = *s.keys.service_rows();
+    QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(rows.roleNames().value(ServiceRowModel::AvailableRole), QByteArrayLiteral("available"));
+    EXPECT_EQ(rows.roleNames().value(ServiceRowModel::KeyConfiguredRole), QByteArrayLiteral("key_configured"));
+    // Per service, numbered Doubao, Gemini, OpenAI, Qwen: {available, key}.
+    const auto flags = [&] {
+        std::vector<std::pair<bool, bool>> out(4);
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const QModelIndex at = rows.index(r);
+            out[static_cast<std::size_t>(at.data(ServiceRowModel::ServiceRole).toInt())] = {
+                at.data(ServiceRowModel::AvailableRole).toBool(), at.data(ServiceRowModel::KeyConfiguredRole).toBool()};
+        }
+        return out;
+    };
+    using Flags = std::vector<std::pair<bool, bool>>;
+    const struct {
+        const char* name;
+        QVariantList selectable;
+        QVariantList keys;
+        ServiceProvider chosen;
+        Flags shown;
+        int changed;  // rows told over the step's two writes
+        bool chosen_key;
+    } steps[] = {
+        {"offered, no keys", {true, false, false, true}, {false, false, false, false}, ServiceProvider::Qwen,
+         {{true, false}, {false, false}, {false, false}, {true, false}}, 0, false},
+        {"Qwen's key stored", {true, false, false, true}, {false, false, false, true}, ServiceProvider::Qwen,
+         {{true, false}, {false, false}, {false, false}, {true, true}}, 1, true},
+        {"a key of a service not offered", {true, false, false, true}, {false, true, false, true}, ServiceProvider::Qwen,
+         {{true, false}, {false, true}, {false, false}, {true, true}}, 1, true},
+        {"short lists", {true}, {true}, ServiceProvider::Qwen,
+         {{true, true}, {false, false}, {false, false}, {false, false}}, 4, false},
+        {"an entry past the services", {true, true, true, true, true}, {false, false, false, false, true},
+         ServiceProvider::Doubao, {{true, false}, {true, false}, {true, false}, {true, false}}, 4, false},
+        {"the chosen service's key", {true, true, true, true, true}, {true, false, false, false, true},
+         ServiceProvider::Doubao, {{true, true}, {true, false}, {true, false}, {true, false}}, 1, true},
+    };
+    s.account.set_service_selectable(QVariantList{true, false, false, true});
+    s.service_page.set_provider_flags(QVariantList{false, false, false, false});
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const ModelChanges told(&rows);
+        s.service_page.set_service_provider(step.chosen);
+        s.account.set_service_selectable(step.selectable);
+        s.service_page.set_provider_flags(step.keys);
+        EXPECT_EQ(flags(), step.shown);
+        EXPECT_EQ(told.changed_rows(), step.changed);
+        EXPECT_EQ(told.resets() + told.inserted_rows() + told.removed_rows(), 0);
+        EXPECT_EQ(s.service_page.service_key_configured(), step.chosen_key);
+    }
+    // A new order keeps each service's flags.
+    rows.show({3, 0, 2});
+    rows.show({3, 0, 1, 2});
+    EXPECT_EQ(flags(), steps[std::size(steps) - 1].shown);
+}
+
 // A stored key: the flags and the save's outcome always, the key row only for the meeting's
 // service, which tells a key kept on the device, for this run only, or none.
 TEST(ServiceKeysControllerTest, AStoredKeyMovesTheKeyRowOfTheMeetingsServiceOnly) {

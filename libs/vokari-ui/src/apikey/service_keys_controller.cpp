@@ -68,6 +68,9 @@ void ServiceKeysController::follow_states() {
     show_node_rows();
     connect(shell_, &ShellState::english_ui_changed, this, &ServiceKeysController::show_node_rows);
     connect(account_, &AccountState::auto_node_label_changed, this, &ServiceKeysController::show_node_rows);
+    show_service_flags();
+    connect(account_, &AccountState::service_selectable_rows_changed, this, &ServiceKeysController::show_service_flags);
+    connect(service_page_, &ServicePageState::provider_flags_changed, this, &ServiceKeysController::show_service_flags);
     // A workspace outcome that comes later than the hand-over continues the Save, or the entry.
     connect(service_page_, &ServicePageState::workspace_save_state_changed, this, [this] {
         if (handing_over_) return;
@@ -79,6 +82,10 @@ void ServiceKeysController::follow_states() {
 void ServiceKeysController::show_node_rows() {
     node_rows_->show(window_logic::service_node_rows(account_ ? account_->auto_node_label() : QString(),
                                                      shell_ && shell_->english_ui()));
+}
+
+void ServiceKeysController::show_service_flags() {
+    service_rows_->mark(account_->service_selectable_rows(), service_page_->provider_flags());
 }
 
 void ServiceKeysController::set_awaiting(bool awaiting) {

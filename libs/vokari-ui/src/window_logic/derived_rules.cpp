@@ -128,6 +128,14 @@ bool api_key_missing(bool signed_in, bool managed_service, const QVariantList& p
     return window_logic::api_key_missing(signed_in, managed_service, provider_flags, active_provider);
 }
 
+bool service_key_configured(const QVariantList& provider_flags, ServiceProvider service) {
+    return window_logic::row_flag(provider_flags, static_cast<int>(service));
+}
+
+QString chosen_voice_text(int index, const QStringList& options, bool english) {
+    return window_logic::voice_row_label(options, index, english);
+}
+
 int device_picker_selected_row(DeviceList list, bool hifi_cable_ready, bool meeting_bus_selected, int speak_input,
                                int voice_output, int listen_source, int venue_speak_input, int venue_voice_output) {
     return window_logic::device_picker_selected_row(

@@ -272,6 +272,8 @@ private:
     void store_key();
     void take_entry_outcome();
     void show_node_rows();
+    // The service rows' flags, from the selectable services and the stored keys.
+    void show_service_flags();
 
     // The window hands its QML the object the service page binds to.
     friend class WindowStates;
