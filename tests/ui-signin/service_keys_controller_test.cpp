@@ -532,7 +532,7 @@ TEST(ServiceKeysControllerTest, TheServiceNewsWritesOnlyWhatItNames) {
     };
     const std::vector<std::pair<std::string, Spy>> watched = {
         {"service", on_page(&ServicePageState::service_provider_changed)},
-        {"mode", on_page(&ServicePageState::managed_service_changed)},
+        {"mode", on_page(&ServicePageState::access_mode_changed)},
         {"node", on_page(&ServicePageState::service_node_index_changed)},
         {"node picker", on_page(&ServicePageState::region_picker_open_changed)},
         {"flags", on_page(&ServicePageState::provider_flags_changed)},
@@ -585,12 +585,12 @@ TEST(ServiceKeysControllerTest, TheServiceNewsWritesOnlyWhatItNames) {
          }},
         {"the whole choice read",
          [](Screens& s) {
-             s.keys.show_service_choice({ServiceProvider::Qwen, false, ServiceNode::Shanghai, QStringLiteral("ws-9"), true});
+             s.keys.show_service_choice({ServiceProvider::Qwen, AccessMode::PersonalKey, ServiceNode::Shanghai, QStringLiteral("ws-9"), true});
          },
          {"service", "mode", "node", "key row", "own key", "workspace"},
          [](const Screens& s) {
              EXPECT_EQ(s.service_page.service_provider(), ServiceProvider::Qwen);
-             EXPECT_FALSE(s.service_page.managed_service());
+             EXPECT_EQ(s.service_page.access_mode(), AccessMode::PersonalKey);
              EXPECT_EQ(s.service_page.service_node_index(), ServiceNode::Shanghai);
              EXPECT_EQ(s.service_page.workspace_id_text(), QStringLiteral("ws-9"));
              EXPECT_EQ(s.service_page.key_status(), KeyStatus::KeyPresent);
@@ -601,7 +601,7 @@ TEST(ServiceKeysControllerTest, TheServiceNewsWritesOnlyWhatItNames) {
         SCOPED_TRACE(c.name);
         Screens s;
         s.service_page.set_service_provider(ServiceProvider::Doubao);
-        s.service_page.set_managed_service(true);
+        s.service_page.set_access_mode(ui::AccessMode::Managed);
         s.service_page.set_service_node_index(ServiceNode::Automatic);
         s.service_page.set_region_picker_open(true);
         s.service_page.set_provider_flags(QVariantList{false, false, false, false});

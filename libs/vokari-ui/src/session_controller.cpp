@@ -109,7 +109,7 @@ void SessionController::follow_states() {
     connect(states_.shell, &ShellState::english_ui_changed, this, &SessionController::update_session_button);
     connect(states_.account, &AccountState::signed_in_changed, this, &SessionController::update_session_button);
     if (states_.service_page)
-        connect(states_.service_page, &ServicePageState::managed_service_changed, this,
+        connect(states_.service_page, &ServicePageState::access_mode_changed, this,
                 &SessionController::update_session_button);
     update_session_button();
 }
@@ -136,7 +136,7 @@ void SessionController::update_session_button() {
 
 // Without the service page's states the mode reads as it starts: the managed service.
 bool SessionController::managed_service() const {
-    return !states_.service_page || states_.service_page->managed_service();
+    return !states_.service_page || states_.service_page->access_mode() == AccessMode::Managed;
 }
 
 bool SessionController::venue_mode() const { return session_->session_mode() == SessionMode::Venue; }
@@ -243,9 +243,9 @@ void SessionController::start_reacting() {
                                               cancel_audio_preparation();
                                           });
     if (states_.service_page)
-        reactions_.follow<ServicePageState, bool>(states_.service_page, &ServicePageState::managed_service_changed,
-                                                  &ServicePageState::managed_service,
-                                                  [session](bool) { session->set_start_blocked(false); });
+        reactions_.follow<ServicePageState, AccessMode>(states_.service_page, &ServicePageState::access_mode_changed,
+                                                        &ServicePageState::access_mode,
+                                                        [session](AccessMode) { session->set_start_blocked(false); });
     reactions_.follow<SessionState, bool>(session, &SessionState::session_active_changed, &SessionState::session_active,
                                           [=, this](bool) {
                                               // Each step reads the flag afresh: a step may have changed it.

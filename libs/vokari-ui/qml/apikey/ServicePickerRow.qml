@@ -27,7 +27,7 @@ Item {
     readonly property string title: ServicePageLogic.short_name(service, UiText.english)
     readonly property string model_name: ServicePageLogic.full_name(service, UiText.english)
     readonly property string payment: service_page === null ? ""
-        : service_page.managed_service ? UiText.pick("Vokari 服务", "Vokari service")
+        : service_page.access_mode === WindowEnums.Managed ? UiText.pick("Vokari 服务", "Vokari service")
         : key_configured ? UiText.pick("密钥已配置", "Key configured")
         : UiText.pick("未配置密钥", "No key")
     readonly property string detail: available ? model_name + " · " + payment : UiText.pick("即将上架", "Coming soon")

@@ -317,14 +317,14 @@ void ServiceKeysController::open_service_settings() {
     if (settings_window_) settings_window_->open_at(SettingsPage::ServicePage);
 }
 
-void ServiceKeysController::request_service_mode(bool managed) { emit service_mode_requested(managed); }
+void ServiceKeysController::request_service_mode(AccessMode access) { emit service_mode_requested(access); }
 
 bool ServiceKeysController::at_rest() const { return !session_->session_active() && !venue_screen_->venue_live(); }
 
-void ServiceKeysController::choose_service_mode(bool managed) {
+void ServiceKeysController::choose_service_mode(AccessMode access) {
     if (!ready() || !account_->signed_in() || !at_rest()) return;
     close_service_picker();
-    emit service_mode_requested(managed);
+    emit service_mode_requested(access);
 }
 
 void ServiceKeysController::configure_api_key() {
@@ -358,7 +358,7 @@ void ServiceKeysController::move_service_highlight(bool forward) {
 }
 
 void ServiceKeysController::choose_service_node(double index) {
-    if (!ready() || !whole_number_in(index, 2) || !at_rest() || !service_page_->managed_service()) return;
+    if (!ready() || !whole_number_in(index, 2) || !at_rest() || service_page_->access_mode() != AccessMode::Managed) return;
     // The picker's rows are the nodes in their order.
     const auto node = static_cast<ServiceNode>(static_cast<int>(index));
     service_page_->set_service_node_index(node);
@@ -372,7 +372,7 @@ void ServiceKeysController::choose_service_node(double index) {
 void ServiceKeysController::show_service_choice(const ServiceChoiceShown& choice) {
     if (!ready()) return;
     service_page_->set_service_provider(choice.service);
-    service_page_->set_managed_service(choice.managed);
+    service_page_->set_access_mode(choice.access);
     service_page_->set_service_node_index(choice.node);
     service_page_->set_workspace_id_text(choice.workspace_id);
     show_key_presence(choice.key_present);
@@ -386,8 +386,8 @@ void ServiceKeysController::show_stored_keys(const StoredKeysShown& keys) {
     service_page_->set_key_status(keys.chosen_provider_key ? KeyStatus::KeyPresent : KeyStatus::KeyMissing);
 }
 
-void ServiceKeysController::show_service_mode_outcome(bool managed) {
-    if (ready()) service_page_->set_managed_service(managed);
+void ServiceKeysController::show_service_mode_outcome(AccessMode access) {
+    if (ready()) service_page_->set_access_mode(access);
 }
 
 void ServiceKeysController::show_key_presence(bool present) {
@@ -483,6 +483,6 @@ WorkspaceSaveState ServiceKeysController::workspace_save_state() const {
     return service_page_->workspace_save_state();
 }
 ServiceNode ServiceKeysController::service_node() const { return service_page_->service_node_index(); }
-bool ServiceKeysController::managed_service() const { return service_page_->managed_service(); }
+AccessMode ServiceKeysController::access_mode() const { return service_page_->access_mode(); }
 
 }  // namespace vokari::ui

@@ -193,7 +193,7 @@ public:
         // the venue's voice list too.
         window_inputs_ = std::make_unique<ui::StateWatch>(
             window,
-            std::initializer_list<State>{State::signed_in, State::english_ui, State::managed_service,
+            std::initializer_list<State>{State::signed_in, State::english_ui, State::access_mode,
                                          State::provider_flags, State::workspace_id_text,
                                          State::session_stopped_visible, State::qwen_voice_options,
                                          State::doubao_voice_options, State::voice_library_rows},

@@ -60,7 +60,6 @@ QString phone_login_message_display(const RuntimeTextBridge* texts, const QStrin
 
 using window_logic::headphones_route_active;
 using window_logic::hifi_cable_offer_visible;
-using window_logic::service_ready;
 bool live_routes_ready(SessionMode mode, bool venue_speak_input_ready, bool venue_voice_output_ready, bool routes_ready,
                        bool windows_platform, bool meeting_bus_selected, bool hifi_cable_absent, bool voice_output_ready);
 bool meeting_app_setup_available(bool windows_platform, SessionMode mode);
@@ -96,8 +95,11 @@ using window_logic::setup_tips_title;
 QString meeting_setup_picture(bool english, bool linux_platform);
 
 ServiceProvider key_dialog_provider(bool key_dialog_venue, ServiceProvider venue_provider, ServiceProvider provider);
-bool api_key_missing(bool signed_in, bool managed_service, const QVariantList& provider_flags,
+bool api_key_missing(bool signed_in, AccessMode access, const QVariantList& provider_flags,
                      ServiceProvider active_provider);
+// The managed service is in force for a signed-in user.
+bool managed_ready(bool signed_in, AccessMode access);
+bool service_ready(SessionMode mode, AccessMode access, bool venue_key_ready, bool personal_key_ready);
 // The chosen service's entry of the per-service key flags.
 bool service_key_configured(const QVariantList& provider_flags, ServiceProvider service);
 // A voice field's text: the row at `index`, the unavailable notice for a negative index.
