@@ -115,7 +115,7 @@ TEST_F(AccountStatusTest, SigningOutShowsTheSignedOutTexts) {
     EXPECT_TRUE(text(prop("recharge_link")).empty());
     EXPECT_FALSE(flag("balance_insufficient"));
     // The mode is shown whether or not anybody is signed in.
-    EXPECT_FALSE(w().get_managed_service());
+    EXPECT_EQ(w().get_access_mode(), ui::AccessMode::PersonalKey);
 }
 
 // The signed-out view written again (as a change of language does) keeps the page of a Google
@@ -178,7 +178,7 @@ TEST_F(AccountStatusTest, SignedInShowsIdentityBalanceAndBoundMethods) {
         EXPECT_EQ(text(prop("available_balance_text")), "可用余额 ¥1.235");
         EXPECT_EQ(text(prop("balance_text")), "¥1.235");
         EXPECT_EQ(text(prop("balance_breakdown_text")), "余额 ¥2.000 · 已预留 ¥0.500 · 待冲抵 ¥0.000");
-        EXPECT_TRUE(w().get_managed_service());
+        EXPECT_EQ(w().get_access_mode(), ui::AccessMode::Managed);
     }
     EXPECT_EQ(text(prop("account_detail_text")), "Vokari 账号 · u1");
 }
@@ -214,7 +214,7 @@ TEST_F(AccountStatusTest, PersonalKeyReadyFollowsModeAndTheSelectedServicesKey) 
         SCOPED_TRACE(c.name);
         apply(funded_profile(), c.personal, c.provider, c.keys);
         EXPECT_EQ(flag("personal_key_ready"), c.ready);
-        EXPECT_EQ(w().get_managed_service(), !c.personal);
+        EXPECT_EQ(w().get_access_mode(), c.personal ? ui::AccessMode::PersonalKey : ui::AccessMode::Managed);
     }
 }
 

@@ -154,18 +154,18 @@ TEST_F(BackgroundSaves, ServiceNodeChoicesSaveTheLastOneLastAndAFailedOnePutsThe
 
 TEST_F(BackgroundSaves, TheServiceModeChangesOnceItsWriteEndsAndAFailedWriteKeepsTheOldMode) {
     ctx->personal_key_mode->set(false);
-    w().set_managed_service(true);
+    w().set_access_mode(ui::AccessMode::Managed);
     ctx->settings->lock()->access_mode = AccessMode::Managed;
 
-    emit w().service_keys().service_mode_requested(false);
-    EXPECT_TRUE(pump_until([&] { return !w().get_managed_service(); }));
+    emit w().service_keys().service_mode_requested(ui::AccessMode::PersonalKey);
+    EXPECT_TRUE(pump_until([&] { return w().get_access_mode() == ui::AccessMode::PersonalKey; }));
     EXPECT_TRUE(ctx->personal_key_mode->get());
     EXPECT_EQ(workers.saves.back().access_mode, AccessMode::PersonalKey);
 
     set_save_error("read-only");
-    emit w().service_keys().service_mode_requested(true);
+    emit w().service_keys().service_mode_requested(ui::AccessMode::Managed);
     EXPECT_TRUE(pump_until([&] { return text(prop("session_error_text")) == "保存设置失败：read-only"; }));
-    EXPECT_FALSE(w().get_managed_service());
+    EXPECT_EQ(w().get_access_mode(), ui::AccessMode::PersonalKey);
     EXPECT_TRUE(ctx->personal_key_mode->get());
     EXPECT_EQ(ctx->settings->lock()->access_mode, AccessMode::PersonalKey) << "the settings in memory are put back too";
 }

@@ -131,7 +131,7 @@ std::vector<SavingControl> saving_controls(const ui::MainWindow& w) {
          "Could not save the translation direction: disk full"},
         {"node", [&w] { emit w.service_keys().service_node_requested(ui::ServiceNode::Shanghai); }, "节点设置保存失败：disk full",
          "Could not save the node setting: disk full"},
-        {"service mode", [&w] { emit w.service_keys().service_mode_requested(true); }, "保存设置失败：disk full",
+        {"service mode", [&w] { emit w.service_keys().service_mode_requested(ui::AccessMode::Managed); }, "保存设置失败：disk full",
          "Could not save settings: disk full"},
     };
 }

@@ -34,8 +34,7 @@ protected:
     // The service page's key line, as the state makes it for the chosen service.
     std::string key_line() {
         return text(ui::service_page::key_status_line(state<ui::KeyStatus>("key_status"),
-                                                      w().state_holder("provider_flags")->property("provider_flags"),
-                                                      w().get_service_provider(), false));
+                                                      state<bool>("service_key_configured"), false));
     }
     std::shared_ptr<actions::KeyStore> store;
     std::vector<Credentials> saved;

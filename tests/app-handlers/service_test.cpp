@@ -31,7 +31,7 @@ protected:
         ctx->selected_provider->set(api::ProviderKind::Doubao);
         ctx->personal_key_mode->set(true);
         w().set_service_provider(ui::ServiceProvider::Doubao);
-        w().set_managed_service(false);
+        w().set_access_mode(ui::AccessMode::PersonalKey);
         w().set_service_node_index(ui::ServiceNode::Automatic);
         w().set_workspace_save_state(ui::WorkspaceSaveState::SavePending);
         w().set_workspace_id_text(QString());
@@ -137,7 +137,7 @@ TEST_F(ServiceChoice, TheServiceModeIsSavedAndRefusedWhileTranslating) {
         SCOPED_TRACE(c.name);
         *ctx->settings->lock() = personal_key_settings();
         ctx->personal_key_mode->set(true);
-        w().set_managed_service(false);
+        w().set_access_mode(ui::AccessMode::PersonalKey);
         w().set_session_active(c.session_active);
         w().set_session_error_text(QString());
         workers.save_error = c.save_error;
@@ -145,14 +145,15 @@ TEST_F(ServiceChoice, TheServiceModeIsSavedAndRefusedWhileTranslating) {
         stand_ins->status_refreshes = 0;
         drain();
 
-        w().write_for_test("managed_service", c.managed);
-        emit w().service_keys().service_mode_requested(c.managed);
+        const ui::AccessMode asked = c.managed ? ui::AccessMode::Managed : ui::AccessMode::PersonalKey;
+        w().set_access_mode(asked);
+        emit w().service_keys().service_mode_requested(asked);
 
         const Settings s = *ctx->settings->lock();
         EXPECT_EQ(access_mode_text(s.access_mode), c.want_mode);
         EXPECT_TRUE(s.access_mode_user_selected);
         EXPECT_EQ(ctx->personal_key_mode->get(), c.want_personal);
-        EXPECT_EQ(w().get_managed_service(), !c.want_personal);
+        EXPECT_EQ(w().get_access_mode(), c.want_personal ? ui::AccessMode::PersonalKey : ui::AccessMode::Managed);
         EXPECT_EQ(text(prop("session_error_text")), c.want_error);
         EXPECT_EQ(drain().size(), c.want_stops);
         EXPECT_EQ(stand_ins->status_refreshes, c.want_stops ? 1 : 0);
@@ -192,7 +193,7 @@ TEST_F(ServiceChoice, TheNodePreferenceIsSavedOrPutBack) {
         if (c.node >= 0 && c.node <= 2) w().set_service_node_index(static_cast<ui::ServiceNode>(c.node));
         w().write_for_test("service_node_index", c.node >= 0 && c.node <= 2 ? c.node : 2);
         // As the region picker hands a row on: the controller refuses a row outside the three.
-        w().set_managed_service(true);
+        w().set_access_mode(ui::AccessMode::Managed);
         w().service_keys().choose_service_node(c.node);
 
         EXPECT_EQ(ctx->settings->lock()->translation_node, c.want);

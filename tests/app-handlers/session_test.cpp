@@ -218,7 +218,7 @@ TEST_F(StartStop, TheSignedInAccountDecidesTheAdmission) {
             EXPECT_EQ(text(prop("session_error_text")), "");
             EXPECT_FALSE(drain().empty());
         }
-        EXPECT_EQ(w().get_managed_service(), c.mode == AccessMode::Managed);
+        EXPECT_EQ(w().get_access_mode() == ui::AccessMode::Managed, c.mode == AccessMode::Managed);
         // Too little to reserve a minute points the user to the recharge page.
         EXPECT_EQ(text(prop("account_notice")),
                   c.error && std::string_view(c.error) == "余额不足" ? "余额不足，请前往网页充值" : "");
@@ -475,7 +475,7 @@ TEST_F(StartStop, QwenRecordsBothRoutesInTheInterfaceLanguage) {
     EXPECT_EQ(open->provider, "qwen3.8-livetranslate-flash-realtime · Vokari 服务");
     EXPECT_EQ(open->direction, "Chinese → English / Japanese → Chinese");
     EXPECT_EQ(open->listen_source_code, "ja");
-    EXPECT_TRUE(w().get_managed_service());
+    EXPECT_EQ(w().get_access_mode(), ui::AccessMode::Managed);
 }
 
 TEST_F(StartStop, StopSendsBothStopsReleasesTheInputsAndClosesTheMeetingRecord) {
@@ -598,13 +598,14 @@ TEST_F(StartStop, TheStoppedDialogsMessageFitsTheFailure) {
         QObject* message = dialog ? dialog->findChild<QObject*>(QStringLiteral("message")) : nullptr;
         return message ? message->property("text").toString() : QString();
     };
-    const bool was_managed = w().get_managed_service();
+    const ui::AccessMode was = w().get_access_mode();
     int key = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.failure.prefix) + std::string(error_code_name(c.failure.code)) + ": " +
                      std::string(c.failure.detail));
         w().set_english_ui(false);
-        w().set_managed_service(c.route == ManagedNeverLive || c.route == ManagedAfterLive);
+        w().set_access_mode(c.route == ManagedNeverLive || c.route == ManagedAfterLive ? ui::AccessMode::Managed
+                                                                                : ui::AccessMode::PersonalKey);
         w().set_session_started(c.route == ManagedAfterLive || c.route == OwnKeyAfterLive);
         actions::show_session_error(w(), "meeting:" + std::to_string(++key) + ":0", c.failure);
         EXPECT_EQ(state<ui::StopCause>("session_stopped_advice"), c.kind);
@@ -617,7 +618,7 @@ TEST_F(StartStop, TheStoppedDialogsMessageFitsTheFailure) {
     }
     w().set_english_ui(false);
     w().set_session_started(false);
-    w().set_managed_service(was_managed);
+    w().set_access_mode(was);
 }
 
 // A session ended at its duration limit says so in one wording wherever the window says it: every

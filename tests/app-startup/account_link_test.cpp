@@ -271,7 +271,7 @@ class AccountTimersTest : public test::WindowSuite {
 protected:
     void SetUp() override {
         w().set_session_active(false);
-        w().set_managed_service(false);
+        w().set_access_mode(ui::AccessMode::PersonalKey);
         w().set_signed_in(true);
         w().set_venue_live(false);
         link->attach(client);

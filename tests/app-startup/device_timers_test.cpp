@@ -642,7 +642,7 @@ TEST_F(DeviceTimersTest, AStartThatWaitedForTheDevicesGoesAheadOnlyIfNothingChan
         w().set_session_active(false);
         w().set_signed_in(true);
         w().set_session_mode(ui::SessionMode::Meeting);
-        *attempt = {w().get_service_provider(), w().get_managed_service(), c.route.toStdString()};
+        *attempt = {w().get_service_provider(), w().get_access_mode() == ui::AccessMode::Managed, c.route.toStdString()};
         attempt->waits_for_devices = true;
         w().set_audio_preparing(true);
         const auto serial = catalog->request();

@@ -71,7 +71,7 @@ protected:
         w().set_venue_live(false);
         w().set_session_mode(ui::SessionMode::Meeting);
         w().set_service_provider(ui::ServiceProvider::Qwen);
-        w().set_managed_service(true);
+        w().set_access_mode(ui::AccessMode::Managed);
     }
     void TearDown() override { w().set_signed_in(false); }
 

@@ -31,7 +31,7 @@ Rectangle {
         w.write_for_test("session_error_text", "")
         w.write_for_test("signed_in", true)
         w.write_for_test("account_name", "Lin Chen")
-        w.write_for_test("managed_service", true)
+        w.write_for_test("access_mode", WindowEnums.Managed)
         w.write_for_test("personal_key_ready", true)
         w.write_for_test("provider_flags", [true, false, false, true])
         w.write_for_test("balance_text", "¥12.50")
@@ -70,7 +70,7 @@ Rectangle {
                 ? "The data folder cannot be written: No space left on device (os error 28). You stay signed in only until Vokari closes; free up disk space or check the folder's permissions."
                 : "数据文件夹无法写入：No space left on device (os error 28)。登录状态只保留到 Vokari 关闭，请释放磁盘空间或检查文件夹权限"
         } else if (page === "console-own-keys") {
-            w.write_for_test("managed_service", false)
+            w.write_for_test("access_mode", WindowEnums.PersonalKey)
             w.write_for_test("personal_key_ready", false)
             w.write_for_test("provider_flags", [false, false, false, true])
             w.write_for_test("virtual_cable_missing", true)
@@ -79,7 +79,7 @@ Rectangle {
             w.write_for_test("virtual_cable_missing", true)
             w.write_for_test("session_phase", WindowEnums.Failed)
             w.write_for_test("session_error_text", "")
-            w.write_for_test("managed_service", false)
+            w.write_for_test("access_mode", WindowEnums.PersonalKey)
             w.write_for_test("personal_key_ready", false)
         } else if (page === "console-venue") {
             w.write_for_test("session_mode", 2)

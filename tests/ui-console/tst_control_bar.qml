@@ -74,14 +74,14 @@ Item {
 
         // Personal mode unless `venue`; the state is written on top of a ready, idle window.
         function test_session_button_data() {
-            const ready = { routes_ready: true, managed_service: true, signed_in: true }
+            const ready = { routes_ready: true, access_mode: WindowEnums.Managed, signed_in: true }
             const venue = { session_mode: 2, venue_speak_input_ready: true, venue_voice_output_ready: true,
-                            managed_service: true, signed_in: true }
+                            access_mode: WindowEnums.Managed, signed_in: true }
             return [
                 { tag: "idle ready", set: ready, zh: "开始翻译", en: "Start", icon: "play", variant: "primary", enabled: true, opacity: 1 },
                 { tag: "devices missing", set: { routes_ready: false }, zh: "选择音频来源", en: "Choose audio", icon: "play",
                   variant: "primary", enabled: false, opacity: 0.45 },
-                { tag: "no key", set: Object.assign({}, ready, { managed_service: false, personal_key_ready: false }),
+                { tag: "no key", set: Object.assign({}, ready, { access_mode: WindowEnums.PersonalKey, personal_key_ready: false }),
                   zh: "设置密钥以开始", en: "Set key to start", icon: "play", variant: "primary", enabled: true, opacity: 1 },
                 { tag: "preparing audio", set: Object.assign({}, ready, { audio_preparing: true }), zh: "取消", en: "Cancel",
                   icon: "close", variant: "secondary", enabled: true, opacity: 1 },
@@ -97,9 +97,9 @@ Item {
                   enabled: true, opacity: 1 },
                 { tag: "venue signed out", set: Object.assign({}, venue, { signed_in: false }), zh: "开始口译",
                   en: "Start interpretation", icon: "play", variant: "primary", enabled: false, busy: true, opacity: 1 },
-                { tag: "venue own key missing", set: Object.assign({}, venue, { managed_service: false, venue_key_ready: false }),
+                { tag: "venue own key missing", set: Object.assign({}, venue, { access_mode: WindowEnums.PersonalKey, venue_key_ready: false }),
                   zh: "设置密钥以开始", en: "Set key to start", icon: "play", variant: "primary", enabled: true, opacity: 1 },
-                { tag: "venue key, status poll blocks", set: Object.assign({}, venue, { managed_service: false, venue_key_ready: true }), zh: "开始口译", en: "Start interpretation", icon: "play",
+                { tag: "venue key, status poll blocks", set: Object.assign({}, venue, { access_mode: WindowEnums.PersonalKey, venue_key_ready: true }), zh: "开始口译", en: "Start interpretation", icon: "play",
                   variant: "primary", enabled: false, opacity: 0.45 },
                 { tag: "venue connecting", set: Object.assign({}, venue, { venue_live: true, venue_state: 1 }), zh: "取消",
                   en: "Cancel", icon: "close", variant: "secondary", enabled: true, opacity: 1 },
@@ -136,7 +136,7 @@ Item {
         }
 
         function test_a_press_follows_the_start_stop_action() {
-            set_state({ routes_ready: true, managed_service: true, signed_in: true })
+            set_state({ routes_ready: true, access_mode: WindowEnums.Managed, signed_in: true })
             mouseClick(item("session_touch"))
             compare(fired, ["start_clicked"])
             compare(win.session.session_active, true)
@@ -148,7 +148,7 @@ Item {
         }
 
         function test_a_pending_start_makes_a_press_do_nothing() {
-            set_state({ routes_ready: true, managed_service: true, start_pending: true })
+            set_state({ routes_ready: true, access_mode: WindowEnums.Managed, start_pending: true })
             const phase = win.session.session_phase
             mouseClick(item("session_touch"))
             compare(fired, [])
@@ -158,7 +158,7 @@ Item {
 
         // A start that the application refuses leaves the idle button, not "正在连接"/"取消".
         function test_a_refused_start_restores_the_previous_state() {
-            set_state({ routes_ready: true, managed_service: true, session_phase: WindowEnums.Idle })
+            set_state({ routes_ready: true, access_mode: WindowEnums.Managed, session_phase: WindowEnums.Idle })
             win.session_controller.start_requested.connect(() => { win.write_for_test("session_active", false) })
             mouseClick(item("session_touch"))
             compare(fired, ["start_clicked"])
@@ -168,7 +168,7 @@ Item {
         }
 
         function test_keys_on_the_session_button() {
-            set_state({ routes_ready: true, managed_service: true })
+            set_state({ routes_ready: true, access_mode: WindowEnums.Managed })
             const focus = item("session_focus")
             compare(bar.session_focus_visible, false)
             mouseClick(item("session_touch"))

@@ -74,32 +74,32 @@ Item {
                   on: ["SetupTipsPanel", "RoutesRowButton", "HeadphonesAdvice", "DeviceCopyButton", "ListenSourceLabel"] },
                 { tag: "voice settings error", set: { voice_settings_error: "音色不可用" },
                   on: ["SetupTipsPanel", "VoiceSettingsErrorText", "HeadphonesAdvice", "DeviceCopyButton", "ListenSourceLabel"] },
-                { tag: "signed in, managed", set: { signed_in: true, managed_service: true },
+                { tag: "signed in, managed", set: { signed_in: true, access_mode: WindowEnums.Managed },
                   on: ["SetupTipsPanel", "ServicePanel", "PricingPanel", "HeadphonesAdvice", "DeviceCopyButton", "ListenSourceLabel"] },
-                { tag: "signed in, own key missing", set: { signed_in: true, managed_service: false, personal_key_ready: false },
+                { tag: "signed in, own key missing", set: { signed_in: true, access_mode: WindowEnums.PersonalKey, personal_key_ready: false },
                   on: ["SetupTipsPanel", "ServicePanel", "MissingApiKeyNotice", "SetKeyButton", "HeadphonesAdvice",
                        "DeviceCopyButton", "ListenSourceLabel"] },
                 { tag: "signed in, own key stored for this service",
-                  set: { signed_in: true, managed_service: false, personal_key_ready: true, service_provider: 1,
+                  set: { signed_in: true, access_mode: WindowEnums.PersonalKey, personal_key_ready: true, service_provider: 1,
                          provider_flags: [false, true, false, false] },
                   on: ["SetupTipsPanel", "ServicePanel", "HeadphonesAdvice", "DeviceCopyButton", "ListenSourceLabel"] },
                 { tag: "signed in, key stored for another service",
-                  set: { signed_in: true, managed_service: false, personal_key_ready: true, service_provider: 1,
+                  set: { signed_in: true, access_mode: WindowEnums.PersonalKey, personal_key_ready: true, service_provider: 1,
                          provider_flags: [true, false, false, false] },
                   on: ["SetupTipsPanel", "ServicePanel", "MissingApiKeyNotice", "HeadphonesAdvice", "DeviceCopyButton",
                        "ListenSourceLabel"] },
                 { tag: "venue qwen with own key, workspace refused",
-                  set: { session_mode: 2, signed_in: true, managed_service: false, venue_key_ready: true,
+                  set: { session_mode: 2, signed_in: true, access_mode: WindowEnums.PersonalKey, venue_key_ready: true,
                          venue_service_provider: 3, workspace_save_state: WindowEnums.Invalid,
                          provider_flags: [false, false, false, true] },
                   on: ["ServicePanel", "SetKeyButton", "MultiOutputRoutingPanel", "DeviceCopyButton", "ListenSourceLabel"] },
                 { tag: "venue qwen with own key, workspace saved",
-                  set: { session_mode: 2, signed_in: true, managed_service: false, venue_key_ready: true,
+                  set: { session_mode: 2, signed_in: true, access_mode: WindowEnums.PersonalKey, venue_key_ready: true,
                          venue_service_provider: 3, workspace_save_state: WindowEnums.Saved,
                          provider_flags: [false, false, false, true] },
                   on: ["ServicePanel", "MultiOutputRoutingPanel", "DeviceCopyButton", "ListenSourceLabel"] },
                 { tag: "venue without its key, personal key ready",
-                  set: { session_mode: 2, signed_in: true, managed_service: false, venue_key_ready: false,
+                  set: { session_mode: 2, signed_in: true, access_mode: WindowEnums.PersonalKey, venue_key_ready: false,
                          personal_key_ready: true, venue_service_provider: 0, provider_flags: [false, false, false, true] },
                   on: ["ServicePanel", "MissingApiKeyNotice", "SetKeyButton", "MultiOutputRoutingPanel", "DeviceCopyButton",
                        "ListenSourceLabel"] }
@@ -215,7 +215,7 @@ Item {
         }
 
         function test_setup_rows() {
-            set_state({ speak_input_devices: ["关闭", "USB Mic"], speak_input_index: 0, managed_service: false,
+            set_state({ speak_input_devices: ["关闭", "USB Mic"], speak_input_index: 0, access_mode: WindowEnums.PersonalKey,
                         service_provider: 1 })
             const mic = findChild(page, "microphone_picker")
             compare(mic.label, "关闭")
@@ -249,7 +249,7 @@ Item {
 
         // Retry starts again; it never stops a session that is still marked active.
         function test_retry_starts_and_never_stops() {
-            set_state({ routes_ready: true, managed_service: true, session_phase: WindowEnums.Failed })
+            set_state({ routes_ready: true, access_mode: WindowEnums.Managed, session_phase: WindowEnums.Failed })
             const host = findChild(page, "ConnectionLostNoticeHost").item
             win.write_for_test("session_active", true)
             host.retry()

@@ -31,7 +31,7 @@ Item {
             win = createTemporaryObject(window_component, scene)
             page = createTemporaryObject(console_component, scene, { window: win })
             modes = []
-            win.service_keys.service_mode_requested.connect(managed => modes.push(managed))
+            win.service_keys.service_mode_requested.connect(access => modes.push(access))
         }
         function cleanup() {
             Theme.dark_mode = false
@@ -56,11 +56,11 @@ Item {
 
         function test_billing_switch_data() {
             return [
-                { tag: "managed, idle", set: { managed_service: true }, managed_kind: "primary", own_kind: "ghost", enabled: true },
-                { tag: "own keys, idle", set: { managed_service: false }, managed_kind: "ghost", own_kind: "primary", enabled: true },
-                { tag: "managed, translating", set: { managed_service: true, session_active: true },
+                { tag: "managed, idle", set: { access_mode: WindowEnums.Managed }, managed_kind: "primary", own_kind: "ghost", enabled: true },
+                { tag: "own keys, idle", set: { access_mode: WindowEnums.PersonalKey }, managed_kind: "ghost", own_kind: "primary", enabled: true },
+                { tag: "managed, translating", set: { access_mode: WindowEnums.Managed, session_active: true },
                   managed_kind: "primary", own_kind: "ghost", enabled: false },
-                { tag: "own keys, venue live", set: { managed_service: false, venue_live: true },
+                { tag: "own keys, venue live", set: { access_mode: WindowEnums.PersonalKey, venue_live: true },
                   managed_kind: "ghost", own_kind: "primary", enabled: false }
             ]
         }
@@ -87,7 +87,7 @@ Item {
             mouseClick(managed)
             mouseClick(own)
             if (row.enabled) {
-                compare(modes, [true, false])
+                compare(modes, [WindowEnums.Managed, WindowEnums.PersonalKey])
                 compare(win.service_page.service_picker_open, false)
             } else {
                 compare(modes, [])
@@ -102,10 +102,10 @@ Item {
         }
 
         function test_billing_switch_follows_the_application() {
-            set_state({ signed_in: true, managed_service: true })
+            set_state({ signed_in: true, access_mode: WindowEnums.Managed })
             const item = panel("ServicePanel")
             // The application's answer swaps the looks without a new panel.
-            win.write_for_test("managed_service", false)
+            win.write_for_test("access_mode", WindowEnums.PersonalKey)
             compare(panel("ServicePanel"), item)
             compare(findChild(item, "managed_button").kind, "ghost")
             compare(findChild(item, "own_keys_button").kind, "primary")
@@ -116,16 +116,16 @@ Item {
             keyClick(Qt.Key_Return)
             keyClick(Qt.Key_Escape)
             own.Accessible.pressAction()
-            compare(modes, [false, false, false])
+            compare(modes, [WindowEnums.PersonalKey, WindowEnums.PersonalKey, WindowEnums.PersonalKey])
             // Signed out, the function refuses even when called directly.
             win.write_for_test("signed_in", false)
             compare(findChild(page, "ServicePanel").active, false)
-            win.service_keys.choose_service_mode(true)
-            compare(modes, [false, false, false])
+            win.service_keys.choose_service_mode(WindowEnums.Managed)
+            compare(modes, [WindowEnums.PersonalKey, WindowEnums.PersonalKey, WindowEnums.PersonalKey])
         }
 
         function test_set_key_button() {
-            set_state({ signed_in: true, managed_service: false, personal_key_ready: false, workspace_id_text: "ws-1" })
+            set_state({ signed_in: true, access_mode: WindowEnums.PersonalKey, personal_key_ready: false, workspace_id_text: "ws-1" })
             const cell = panel("SetKeyButton")
             const button = findChild(cell, "row_button")
             compare(button.kind, "link")
@@ -147,7 +147,7 @@ Item {
         }
 
         function test_set_key_button_in_venue_opens_the_venues_dialog() {
-            set_state({ signed_in: true, managed_service: false, session_mode: 2, venue_key_ready: false,
+            set_state({ signed_in: true, access_mode: WindowEnums.PersonalKey, session_mode: 2, venue_key_ready: false,
                         venue_service_provider: 3, service_provider: 0 })
             mouseClick(findChild(panel("SetKeyButton"), "row_button"))
             compare(win.account.low_balance, true)
@@ -178,7 +178,7 @@ Item {
             ]
         }
         function test_missing_key_notice(row) {
-            set_state(Object.assign({ signed_in: true, managed_service: false, service_provider: 3,
+            set_state(Object.assign({ signed_in: true, access_mode: WindowEnums.PersonalKey, service_provider: 3,
                                       provider_flags: [true, true, true, false] }, row.set))
             const notice = panel("MissingApiKeyNotice")
             const button = findChild(notice, "configure_button")
@@ -205,7 +205,7 @@ Item {
         }
 
         function test_missing_key_notice_follows_the_venues_service() {
-            set_state({ signed_in: true, managed_service: false, service_provider: 0, venue_service_provider: 3,
+            set_state({ signed_in: true, access_mode: WindowEnums.PersonalKey, service_provider: 0, venue_service_provider: 3,
                         provider_flags: [true, false, false, false], session_mode: 2 })
             const notice = panel("MissingApiKeyNotice")
             mouseClick(findChild(notice, "configure_button"))
@@ -237,7 +237,7 @@ Item {
             ]
         }
         function test_pricing_strip(row) {
-            set_state(Object.assign({ signed_in: true, managed_service: true }, row.set))
+            set_state(Object.assign({ signed_in: true, access_mode: WindowEnums.Managed }, row.set))
             const strip = panel("PricingPanel")
             compare(strip.width, 694)
             in_both_languages(english => {
@@ -257,17 +257,17 @@ Item {
         }
 
         function test_pricing_strip_exists_only_for_the_managed_service() {
-            set_state({ signed_in: true, managed_service: true })
+            set_state({ signed_in: true, access_mode: WindowEnums.Managed })
             verify(panel("PricingPanel"))
-            win.write_for_test("managed_service", false)
+            win.write_for_test("access_mode", WindowEnums.PersonalKey)
             compare(findChild(page, "PricingPanel").active, false)
-            win.write_for_test("managed_service", true)
+            win.write_for_test("access_mode", WindowEnums.Managed)
             win.write_for_test("signed_in", false)
             compare(findChild(page, "PricingPanel").active, false)
         }
 
         function test_pricing_positions_follow_the_figures() {
-            set_state({ signed_in: true, managed_service: true, speak_input_ready: true, price_summary_text: "9.0" })
+            set_state({ signed_in: true, access_mode: WindowEnums.Managed, speak_input_ready: true, price_summary_text: "9.0" })
             const strip = panel("PricingPanel")
             // A figure's rectangle in the window.
             const figure = (name) => {
@@ -290,7 +290,7 @@ Item {
         }
 
         function test_pricing_strip_shows_service_texts_plainly() {
-            set_state({ signed_in: true, managed_service: true, price_model_text: "<b>1</b>", balance_text: "<i>x</i>" })
+            set_state({ signed_in: true, access_mode: WindowEnums.Managed, price_model_text: "<b>1</b>", balance_text: "<i>x</i>" })
             const strip = panel("PricingPanel")
             for (const name of ["balance_value", "rate_value", "duration_value"])
                 compare(findChild(strip, name).textFormat, Text.PlainText, name)

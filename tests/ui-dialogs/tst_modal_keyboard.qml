@@ -201,7 +201,7 @@ Item {
         // "Configure API key" opens the settings beneath the key dialog in one go: the keys stay in
         // the dialog's key field, where the user types next.
         function test_the_key_dialog_keeps_its_field_when_the_settings_open_beneath() {
-            for (const [key, value] of [["managed_service", false], ["service_provider", 3],
+            for (const [key, value] of [["access_mode", WindowEnums.PersonalKey], ["service_provider", 3],
                                         ["provider_flags", [true, true, true, false]]])
                 win.write_for_test(key, value)
             const button = findChild(win.contentItem, "configure_button")

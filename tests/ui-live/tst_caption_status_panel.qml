@@ -22,7 +22,7 @@ Item {
 
         function init() {
             win = createTemporaryObject(window_component, scene)
-            win.write_for_test("managed_service", true)
+            win.write_for_test("access_mode", WindowEnums.Managed)
             win.write_for_test("service_provider", 0)
         }
         function cleanup() {

@@ -27,7 +27,7 @@ Item {
 
         function init() {
             win = createTemporaryObject(window_component, scene)
-            win.write_for_test("managed_service", true)
+            win.write_for_test("access_mode", WindowEnums.Managed)
             win.write_for_test("session_active", true)
             win.write_for_test("session_started", true)
             win.write_for_test("session_phase", WindowEnums.Live)

@@ -153,7 +153,7 @@ Item {
         }
 
         function test_region_picker_opens_below_the_route_row() {
-            set_state({ signed_in: true, managed_service: true })
+            set_state({ signed_in: true, access_mode: WindowEnums.Managed })
             const row = row_in("route_picker")
             waitForRendering(row)
             const r = window_rect(row)

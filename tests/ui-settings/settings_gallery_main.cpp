@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
                                   w.set_settings_page(SettingsPage::GeneralPage);
                                   gallery::settle(20);
                                   w.set_signed_in(a.signed_in);
-                                  w.set_managed_service(a.managed);
+                                  w.set_access_mode(a.managed ? vokari::ui::AccessMode::Managed : vokari::ui::AccessMode::PersonalKey);
                                   w.set_account_name(QStringLiteral("Ada Lovelace"));
                                   w.set_account_detail_text(QStringLiteral("ada@example.com · Google"));
                                   w.set_account_id(QStringLiteral("usr_01HZX4K9Q2M7P3R8"));

@@ -90,7 +90,7 @@ Item {
         }
         function test_rows_of_each_state(data) {
             win.write_for_test("signed_in", data.signed_in)
-            win.write_for_test("managed_service", data.managed)
+            win.write_for_test("access_mode", data.managed ? WindowEnums.Managed : WindowEnums.PersonalKey)
             win.write_for_test("settings_page", data.page)
             compare(shown_rows(), data.rows)
             // The notice joins any state at the bottom; the recharge panel the account view only,
@@ -239,7 +239,7 @@ Item {
         // action, and a linked method's disabled "已绑定" is a state, not an action.
         function test_the_row_actions_share_one_look() {
             win.write_for_test("signed_in", true)
-            win.write_for_test("managed_service", false)
+            win.write_for_test("access_mode", WindowEnums.PersonalKey)
             win.write_for_test("settings_page", 3)
             waitForRendering(win.contentItem)
             for (const row of ["GoogleLinkCard", "PhoneBindingCard", "ServiceModeSection", "UsageLinkCard",
@@ -267,16 +267,16 @@ Item {
 
         function test_service_mode_texts_and_switch_data() {
             return [
-                { tag: "managed", managed: true, running: false, title: "Vokari 按量服务", button: "使用个人 API", asks: false,
+                { tag: "managed", managed: true, running: false, title: "Vokari 按量服务", button: "使用个人 API", asks: WindowEnums.PersonalKey,
                   description: "无需本机密钥，按所选模型每分钟计费，双向和多输出不加倍" },
-                { tag: "own keys", managed: false, running: false, title: "个人 API 模式", button: "改用 Vokari", asks: true,
+                { tag: "own keys", managed: false, running: false, title: "个人 API 模式", button: "改用 Vokari", asks: WindowEnums.Managed,
                   description: "使用自己的服务商密钥，不扣除 Vokari 余额" },
                 { tag: "translating", managed: false, running: true, title: "个人 API 模式", button: "改用 Vokari", asks: null,
                   description: "翻译进行中，请停止后再切换服务方式" },
             ]
         }
         function test_service_mode_texts_and_switch(data) {
-            win.write_for_test("managed_service", data.managed)
+            win.write_for_test("access_mode", data.managed ? WindowEnums.Managed : WindowEnums.PersonalKey)
             win.write_for_test("session_active", data.running)
             const row = find("ServiceModeSection")
             compare(findChild(row, "title").text, data.title)
@@ -295,12 +295,12 @@ Item {
         }
 
         function test_switching_the_mode_adds_the_keys_card_before_the_account_heading() {
-            win.write_for_test("managed_service", false)
+            win.write_for_test("access_mode", WindowEnums.PersonalKey)
             const keys = find("ServicesKeysLinkCard")
             verify(keys)
             tryCompare(keys.parent, "y", find("UsageLinkCard").parent.y + find("UsageLinkCard").parent.height)
             tryCompare(find("AccountInfoHeading").parent, "y", keys.parent.y + keys.parent.height)
-            win.write_for_test("managed_service", true)
+            win.write_for_test("access_mode", WindowEnums.Managed)
             compare(find("ServicesKeysLinkCard"), null)
         }
 
@@ -503,7 +503,7 @@ Item {
         }
 
         function test_configure_leaves_the_page() {
-            win.write_for_test("managed_service", false)
+            win.write_for_test("access_mode", WindowEnums.PersonalKey)
             find("ServicesKeysLinkCard").activate()
             compare(win.settings.settings_page, 0)
             compare(page(), null)

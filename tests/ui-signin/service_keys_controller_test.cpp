@@ -384,6 +384,67 @@ TEST(ServiceKeysControllerTest, TheServiceRowsKeepTheirServicesInPlace) {
     }
 }
 
+// Each service row carries whether its service may be chosen and whether its own key is stored,
+// from the lists numbered as the services are; a list too short leaves the rest off. A change
+// tells only the rows it changes, in place, and the chosen service's key flag follows.
+TEST(ServiceKeysControllerTest, TheServiceRowsCarryEachServicesOfferAndKey) {
+    Screens s;
+    ServiceRowModel& rows = *s.keys.service_rows();
+    QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(rows.roleNames().value(ServiceRowModel::AvailableRole), QByteArrayLiteral("available"));
+    EXPECT_EQ(rows.roleNames().value(ServiceRowModel::KeyConfiguredRole), QByteArrayLiteral("key_configured"));
+    // Per service, numbered Doubao, Gemini, OpenAI, Qwen: {available, key}.
+    const auto flags = [&] {
+        std::vector<std::pair<bool, bool>> out(4);
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const QModelIndex at = rows.index(r);
+            out[static_cast<std::size_t>(at.data(ServiceRowModel::ServiceRole).toInt())] = {
+                at.data(ServiceRowModel::AvailableRole).toBool(), at.data(ServiceRowModel::KeyConfiguredRole).toBool()};
+        }
+        return out;
+    };
+    using Flags = std::vector<std::pair<bool, bool>>;
+    const struct {
+        const char* name;
+        QVariantList selectable;
+        QVariantList keys;
+        ServiceProvider chosen;
+        Flags shown;
+        int changed;  // rows told over the step's two writes
+        bool chosen_key;
+    } steps[] = {
+        {"offered, no keys", {true, false, false, true}, {false, false, false, false}, ServiceProvider::Qwen,
+         {{true, false}, {false, false}, {false, false}, {true, false}}, 0, false},
+        {"Qwen's key stored", {true, false, false, true}, {false, false, false, true}, ServiceProvider::Qwen,
+         {{true, false}, {false, false}, {false, false}, {true, true}}, 1, true},
+        {"a key of a service not offered", {true, false, false, true}, {false, true, false, true}, ServiceProvider::Qwen,
+         {{true, false}, {false, true}, {false, false}, {true, true}}, 1, true},
+        {"short lists", {true}, {true}, ServiceProvider::Qwen,
+         {{true, true}, {false, false}, {false, false}, {false, false}}, 4, false},
+        {"an entry past the services", {true, true, true, true, true}, {false, false, false, false, true},
+         ServiceProvider::Doubao, {{true, false}, {true, false}, {true, false}, {true, false}}, 4, false},
+        {"the chosen service's key", {true, true, true, true, true}, {true, false, false, false, true},
+         ServiceProvider::Doubao, {{true, true}, {true, false}, {true, false}, {true, false}}, 1, true},
+    };
+    s.account.set_service_selectable(QVariantList{true, false, false, true});
+    s.service_page.set_provider_flags(QVariantList{false, false, false, false});
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const ModelChanges told(&rows);
+        s.service_page.set_service_provider(step.chosen);
+        s.account.set_service_selectable(step.selectable);
+        s.service_page.set_provider_flags(step.keys);
+        EXPECT_EQ(flags(), step.shown);
+        EXPECT_EQ(told.changed_rows(), step.changed);
+        EXPECT_EQ(told.resets() + told.inserted_rows() + told.removed_rows(), 0);
+        EXPECT_EQ(s.service_page.service_key_configured(), step.chosen_key);
+    }
+    // A new order keeps each service's flags.
+    rows.show({3, 0, 2});
+    rows.show({3, 0, 1, 2});
+    EXPECT_EQ(flags(), steps[std::size(steps) - 1].shown);
+}
+
 // A stored key: the flags and the save's outcome always, the key row only for the meeting's
 // service, which tells a key kept on the device, for this run only, or none.
 TEST(ServiceKeysControllerTest, AStoredKeyMovesTheKeyRowOfTheMeetingsServiceOnly) {
@@ -470,7 +531,7 @@ TEST(ServiceKeysControllerTest, TheServiceNewsWritesOnlyWhatItNames) {
     };
     const std::vector<std::pair<std::string, Spy>> watched = {
         {"service", on_page(&ServicePageState::service_provider_changed)},
-        {"mode", on_page(&ServicePageState::managed_service_changed)},
+        {"mode", on_page(&ServicePageState::access_mode_changed)},
         {"node", on_page(&ServicePageState::service_node_index_changed)},
         {"node picker", on_page(&ServicePageState::region_picker_open_changed)},
         {"flags", on_page(&ServicePageState::provider_flags_changed)},
@@ -523,12 +584,12 @@ TEST(ServiceKeysControllerTest, TheServiceNewsWritesOnlyWhatItNames) {
          }},
         {"the whole choice read",
          [](Screens& s) {
-             s.keys.show_service_choice({ServiceProvider::Qwen, false, ServiceNode::Shanghai, QStringLiteral("ws-9"), true});
+             s.keys.show_service_choice({ServiceProvider::Qwen, AccessMode::PersonalKey, ServiceNode::Shanghai, QStringLiteral("ws-9"), true});
          },
          {"service", "mode", "node", "key row", "own key", "workspace"},
          [](const Screens& s) {
              EXPECT_EQ(s.service_page.service_provider(), ServiceProvider::Qwen);
-             EXPECT_FALSE(s.service_page.managed_service());
+             EXPECT_EQ(s.service_page.access_mode(), AccessMode::PersonalKey);
              EXPECT_EQ(s.service_page.service_node_index(), ServiceNode::Shanghai);
              EXPECT_EQ(s.service_page.workspace_id_text(), QStringLiteral("ws-9"));
              EXPECT_EQ(s.service_page.key_status(), KeyStatus::KeyPresent);
@@ -539,7 +600,7 @@ TEST(ServiceKeysControllerTest, TheServiceNewsWritesOnlyWhatItNames) {
         SCOPED_TRACE(c.name);
         Screens s;
         s.service_page.set_service_provider(ServiceProvider::Doubao);
-        s.service_page.set_managed_service(true);
+        s.service_page.set_access_mode(ui::AccessMode::Managed);
         s.service_page.set_service_node_index(ServiceNode::Automatic);
         s.service_page.set_region_picker_open(true);
         s.service_page.set_provider_flags(QVariantList{false, false, false, false});

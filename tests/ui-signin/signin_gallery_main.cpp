@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
             {QStringLiteral("picker-narrow"), [=] {
                  hide_panel();
                  root->resize(520, 600);
-                 set(root, "managed_service", false);
+                 set(root, "access_mode", static_cast<int>(vokari::ui::AccessMode::PersonalKey));
                  set(root, "provider_flags", QVariantList{true, false, false, false});
                  set(root, "service_picker_open", true);
              }},
@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
             scene.apply = [root, &w, apply = std::move(scene.apply)] {
                 quiet(root);
                 gallery::show_windows_platform(w);
-                set(root, "managed_service", true);
+                set(root, "access_mode", static_cast<int>(vokari::ui::AccessMode::Managed));
                 gallery::settle(100);
                 apply();
             };

@@ -93,9 +93,9 @@ Item {
 
         function test_details_and_check_mark_data() {
             return [
-                { tag: "own keys, Qwen key stored", set: { managed_service: false, provider_flags: [false, false, false, true], service_provider: 3 },
+                { tag: "own keys, Qwen key stored", set: { access_mode: WindowEnums.PersonalKey, provider_flags: [false, false, false, true], service_provider: 3 },
                   english: true, service: 3, detail: "Qwen qwen3.8-livetranslate · Key configured", title: "Qwen Live", selected: 3 },
-                { tag: "own keys, none stored", set: { managed_service: false, service_provider: 0 },
+                { tag: "own keys, none stored", set: { access_mode: WindowEnums.PersonalKey, service_provider: 0 },
                   service: 0, detail: "豆包同声传译 2.0 · 未配置密钥", selected: 0 },
                 { tag: "venue follows the venue service", set: { service_picker_for_venue: true, venue_service_provider: 0, service_provider: 3 },
                   service: 0, detail: "豆包同声传译 2.0 · Vokari 服务", selected: 0 },

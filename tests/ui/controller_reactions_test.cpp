@@ -367,7 +367,7 @@ TEST(ControllerReactions, TheSessionButtonFollowsTheStatesItIsMadeFrom) {
     enum class From { Nothing, Meeting, Venue };
     const auto arrange = [](Groups& g, From from) {
         if (from == From::Nothing) return;
-        g.service_page.set_managed_service(true);
+        g.service_page.set_access_mode(ui::AccessMode::Managed);
         g.account.set_signed_in(true);
         if (from == From::Meeting) return g.devices.set_routes_ready(true);
         g.session.set_session_mode(SessionMode::Venue);
@@ -388,7 +388,7 @@ TEST(ControllerReactions, TheSessionButtonFollowsTheStatesItIsMadeFrom) {
     } cases[] = {
         {"idle ready", From::Meeting, nothing_more, "开始翻译", "Start", "play", "primary", true},
         {"devices missing", From::Nothing, nothing_more, "选择音频来源", "Choose audio", "play", "primary", false, 0.45},
-        {"no key", From::Meeting, [](Groups& g) { g.service_page.set_managed_service(false); }, "设置密钥以开始",
+        {"no key", From::Meeting, [](Groups& g) { g.service_page.set_access_mode(ui::AccessMode::PersonalKey); }, "设置密钥以开始",
          "Set key to start", "play", "primary", true},
         {"preparing audio", From::Meeting, [](Groups& g) { g.session.set_audio_preparing(true); }, "取消", "Cancel",
          "close", "secondary", true},

@@ -1589,18 +1589,23 @@ TEST(VoicesControllerTest, TheVoicePagesRequestsAreHandedOnAsTheyCome) {
     EXPECT_EQ(imported.at(0).at(0).toString(), QStringLiteral("/tmp/take.wav"));
 }
 
-// A saved voice as the window's voices state holds it.
-QVariant saved_voice(const QString& id, const QString& name, bool in_use) {
-    return to_variant(VoiceLibraryRow{id, name, QStringLiteral("detail"), true, true, in_use});
+// A saved voice as the program hands it to the voice pages.
+VoiceLibraryRow saved_voice(const QString& id, const QString& name, bool in_use) {
+    return VoiceLibraryRow{id, name, QStringLiteral("detail"), true, true, in_use};
+}
+VoiceLibraryShown library_of(std::vector<VoiceLibraryRow> rows) {
+    VoiceLibraryShown library;
+    library.rows = std::move(rows);
+    return library;
 }
 
-// The library's voices follow the window's list by their ids: a voice saved, renamed or put in
-// use is told as its own row, the other service's list as the rows it does not share.
+// The library's voices follow the program's list by their ids: a voice saved, renamed or put in
+// use is told as its own row, the other service's list as the rows it does not share. The
+// library's revision moves only when a row changed.
 TEST(VoicesControllerTest, TheLibraryFollowsItsVoicesById) {
     WindowStates states;
-    VoicesState& voices = *states.voices();
-    voices.set_voice_library_rows(QVariantList{saved_voice("v1", "Host", true), saved_voice("v2", "Guest", false)});
     VoicesController& controller = *states.voices_controller();
+    controller.show_library(library_of({saved_voice("v1", "Host", true), saved_voice("v2", "Guest", false)}));
     VoiceLibraryModel& rows = *controller.library_rows();
     const QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_EQ(rows.count(), 2);
@@ -1609,7 +1614,7 @@ TEST(VoicesControllerTest, TheLibraryFollowsItsVoicesById) {
 
     const struct {
         const char* name;
-        QVariantList next;
+        std::vector<VoiceLibraryRow> next;
         int inserted, removed, changed;
     } steps[] = {
         {"a voice saved", {saved_voice("v1", "Host", true), saved_voice("v2", "Guest", false), saved_voice("v3", "New", false)}, 1,
@@ -1619,16 +1624,17 @@ TEST(VoicesControllerTest, TheLibraryFollowsItsVoicesById) {
         {"a voice renamed", {saved_voice("v1", "Host", false), saved_voice("v2", "Visitor", false), saved_voice("v3", "New", true)}, 0,
          0, 1},
         {"the other service's voices", {saved_voice("d1", "Slot", false)}, 1, 3, 0},
+        {"the same voices again", {saved_voice("d1", "Slot", false)}, 0, 0, 0},
         {"none", {}, 0, 1, 0},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
         const ModelChanges told(&rows);
-        voices.set_voice_library_rows(step.next);
-        ASSERT_EQ(rows.count(), step.next.size());
+        const int revision = states.voices()->voice_library_revision();
+        controller.show_library(library_of(step.next));
+        ASSERT_EQ(static_cast<std::size_t>(rows.count()), step.next.size());
         for (int r = 0; r < rows.count(); ++r) {
-            VoiceLibraryRow want;
-            from_variant(step.next[r], want);
+            const VoiceLibraryRow& want = step.next[static_cast<std::size_t>(r)];
             EXPECT_EQ(rows.shown()[static_cast<std::size_t>(r)], want);
             EXPECT_EQ(rows.index(r).data(names.key("name")).toString(), want.name);
             EXPECT_EQ(rows.index(r).data(names.key("in_use")).toBool(), want.in_use);
@@ -1637,6 +1643,8 @@ TEST(VoicesControllerTest, TheLibraryFollowsItsVoicesById) {
         EXPECT_EQ(told.removed_rows(), step.removed);
         EXPECT_EQ(told.changed_rows(), step.changed);
         EXPECT_EQ(told.resets(), 0);
+        EXPECT_EQ(states.voices()->voice_library_revision() - revision,
+                  step.inserted + step.removed + step.changed > 0 ? 1 : 0);
     }
 }
 
@@ -1672,14 +1680,15 @@ TEST(VoicesControllerTest, LibraryTabReadsTheVoicesGroup) {
         SCOPED_TRACE(c.name);
         WindowStates states;
         VoicesState& voices = *states.voices();
-        voices.set_voice_pages_doubao(c.doubao);
-        voices.set_voice_library_key_ready(c.key_ready);
-        voices.set_voice_query_running(c.query_running);
-        voices.set_voice_query_slot_text(QString::fromUtf8(c.slot));
-        QVariantList rows;
-        for (int r = 0; r < c.rows; ++r) rows.append(saved_voice(QStringLiteral("v%1").arg(r), QStringLiteral("Host"), r == 0));
-        voices.set_voice_library_rows(rows);
         VoicesController& controller = *states.voices_controller();
+        VoiceLibraryShown library;
+        library.doubao = c.doubao;
+        library.key_ready = c.key_ready;
+        library.query_running = c.query_running;
+        for (int r = 0; r < c.rows; ++r)
+            library.rows.push_back(saved_voice(QStringLiteral("v%1").arg(r), QStringLiteral("Host"), r == 0));
+        controller.show_library(library);
+        voices.set_voice_query_slot_text(QString::fromUtf8(c.slot));
         EXPECT_EQ(controller.library_tab(c.zone, c.shift, c.selected_row, c.confirmation, c.session_active), c.move);
     }
 }

@@ -65,7 +65,7 @@ TEST_F(MainWindowTest, StartsWithTheChromeAndTheStartValues) {
     EXPECT_EQ(prop("account_name").toString(), QStringLiteral("未登录"));
     EXPECT_EQ(prop("listen_source_index").toInt(), 1);
     EXPECT_EQ(prop("monitor_volume").toInt(), 15);
-    EXPECT_TRUE(prop("managed_service").toBool());
+    EXPECT_EQ(prop("access_mode").value<AccessMode>(), AccessMode::Managed);
     EXPECT_EQ(prop("ui_font_family").toString(), QStringLiteral("PingFang SC"));
     EXPECT_TRUE(QFontDatabase::families().contains(QStringLiteral("Inter Display")));
     // Only the workspace shows before the application writes anything.
@@ -94,7 +94,6 @@ TEST_F(MainWindowTest, ControllersAnswerTheProgramWithTheirStatesAsTheyStand) {
         {"venue_live", [&] { return w.venue_controller().is_live(); }},
         {"english_ui", [&] { return w.navigation().english_ui(); }},
         {"signed_in", [&] { return w.account_controller().is_signed_in(); }},
-        {"managed_service", [&] { return w.account_controller().managed_service(); }},
         {"phone_login_busy", [&] { return w.account_controller().phone_login_busy(); }},
         {"hifi_guide_open", [&] { return w.wizard_controller().hifi_guide_open(); }},
         {"settings_visible", [&] { return w.settings_controller().settings_visible(); }},
@@ -116,6 +115,10 @@ TEST_F(MainWindowTest, ControllersAnswerTheProgramWithTheirStatesAsTheyStand) {
     EXPECT_EQ(w.account_controller().service_provider(), ServiceProvider::Qwen);
     EXPECT_EQ(w.venue_controller().chosen_service(), ServiceProvider::Gemini);
     EXPECT_EQ(w.session_controller().error_text(), QStringLiteral("麦克风不可用"));
+    for (const AccessMode mode : {AccessMode::PersonalKey, AccessMode::Managed}) {
+        w.set_access_mode(mode);
+        EXPECT_EQ(w.account_controller().access_mode(), mode);
+    }
 }
 
 TEST_F(MainWindowTest, BackgroundFollowsTheTheme) {

@@ -22,7 +22,7 @@ Item {
             write_for_test("venue_live", false)
             write_for_test("node_picker_highlight", 0)
             write_for_test("service_node_index", WindowEnums.Automatic)
-            write_for_test("managed_service", true)
+            write_for_test("access_mode", WindowEnums.Managed)
             write_for_test("signed_in", true)
             navigation.keys_scope_ready(window_keys)
             // The node chosen, heard where the program hears it.

@@ -121,7 +121,7 @@ Item {
         // A derived state the window computes is reached through the states it follows.
         function inputs_of(key, value) {
             if (key === "service_ready")
-                return { managed_service: value, personal_key_ready: value, venue_key_ready: value }
+                return { access_mode: value ? WindowEnums.Managed : WindowEnums.PersonalKey, personal_key_ready: value, venue_key_ready: value }
             if (key === "service_selectable_rows")
                 return { service_selectable: value }
             return { [key]: value }

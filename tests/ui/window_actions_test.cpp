@@ -169,8 +169,8 @@ struct Window {
         // What the controllers hand on to the program, in the same log.
         QObject::connect(&sign_in, &AccountController::sign_in_options_requested, &changes,
                          [this] { log.push_back("load_sign_in_options"); });
-        QObject::connect(&keys, &ServiceKeysController::service_mode_requested, &changes, [this](bool managed) {
-            log.push_back(managed ? "set_service_mode managed" : "set_service_mode own keys");
+        QObject::connect(&keys, &ServiceKeysController::service_mode_requested, &changes, [this](AccessMode access) {
+            log.push_back(access == AccessMode::Managed ? "set_service_mode managed" : "set_service_mode own keys");
         });
         QObject::connect(&keys, &ServiceKeysController::service_provider_requested, &changes,
                          [this](ServiceProvider provider) {
@@ -614,7 +614,7 @@ TEST(ServiceKeysController, MissingKeyNoticeOpensTheServicePageUnderTheKeyDialog
                      "account.low_balance=true", "settings.settings_visible=true"};
     const auto own_keys_and = [](std::function<void(Window&)> more) {
         return [more](Window& w) {
-            w.service_page.set_managed_service(false);
+            w.service_page.set_access_mode(ui::AccessMode::PersonalKey);
             if (more) more(w);
         };
     };
@@ -639,7 +639,7 @@ TEST(ServiceKeysController, ServiceModeSwitch) {
             {"a meeting running", [](Window& w) { w.session.set_session_active(true); }, {}},
             {"the venue live", [](Window& w) { w.venue.set_venue_live(true); }, {}},
         },
-        [](ServiceKeysController& keys) { keys.choose_service_mode(true); });
+        [](ServiceKeysController& keys) { keys.choose_service_mode(ui::AccessMode::Managed); });
 }
 
 TEST(WizardController, HifiGuideOpensAtTheStepTheCableCallsFor) {
@@ -711,7 +711,7 @@ TEST(ServiceKeysController, NodeChoiceOnlyForTheManagedServiceAtRest) {
         Log expected;
     };
     const auto managed = [](Window& w) {
-        w.service_page.set_managed_service(true);
+        w.service_page.set_access_mode(ui::AccessMode::Managed);
         w.service_page.set_region_picker_open(true);
     };
     const auto managed_and = [managed](std::function<void(Window&)> more) {
@@ -727,7 +727,7 @@ TEST(ServiceKeysController, NodeChoiceOnlyForTheManagedServiceAtRest) {
         {"above the rows", 3, managed, {}},
         {"between the rows", 1.5, managed, {}},
         {"not a number", std::numeric_limits<double>::infinity(), managed, {}},
-        {"own keys", 1, managed_and([](Window& w) { w.service_page.set_managed_service(false); }), {}},
+        {"own keys", 1, managed_and([](Window& w) { w.service_page.set_access_mode(ui::AccessMode::PersonalKey); }), {}},
         {"a meeting running", 1, managed_and([](Window& w) { w.session.set_session_active(true); }), {}},
         {"the venue live", 1, managed_and([](Window& w) { w.venue.set_venue_live(true); }), {}},
     };

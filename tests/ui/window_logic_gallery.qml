@@ -30,7 +30,7 @@ Rectangle {
             write_for_test("node_picker_highlight", 1)
             write_for_test("service_node_index", WindowEnums.Automatic)
             write_for_test("signed_in", true)
-            write_for_test("managed_service", true)
+            write_for_test("access_mode", WindowEnums.Managed)
         }
         readonly property Connections language: Connections {
             target: root

@@ -97,7 +97,7 @@ TEST_F(WindowLogicWindowTest, TwinsFollowTheMode) {
 
 TEST_F(WindowLogicWindowTest, StartReadinessFollowsServiceKeysAndRoutes) {
     EXPECT_TRUE(flag("service_ready"));  // the managed service needs no key
-    win().set_managed_service(false);
+    win().set_access_mode(ui::AccessMode::PersonalKey);
     EXPECT_FALSE(flag("service_ready"));
     win().set_personal_key_ready(true);
     EXPECT_TRUE(flag("service_ready"));
@@ -368,7 +368,7 @@ TEST_F(WindowKeysTest, ControlReturnReachesTheWindowBeforeAFocusedTextField) {
 }
 
 TEST_F(WindowKeysTest, ControlReturnWithoutAUsableServiceAsksForOne) {
-    win().set_managed_service(false);
+    win().set_access_mode(ui::AccessMode::PersonalKey);
     key(Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(starts, 0);
     EXPECT_FALSE(win().get_session_active());

@@ -260,7 +260,7 @@ TEST(VenueWindow, TheDefaultSpeakerAndTheOutputLimitAreShownInTheInterfaceLangua
 // A venue on the user's own Qwen key, in venue mode, whose every run fails: the catalogue names
 // speakers the sound server does not have.
 Result<VenueInstall, Error> failing_own_key_venue(const ui::MainWindow& window, venue::test::VenueParts& parts) {
-    window.set_managed_service(false);
+    window.set_access_mode(ui::AccessMode::PersonalKey);
     VenueSettings v;
     v.provider = api::ProviderKind::Qwen;
     parts.set_venue(v);
@@ -319,7 +319,7 @@ TEST(VenueWindow, AFailedRunTellsOnceAndIsOverOnceTheUserClosesTheNotice) {
 TEST(VenueWindow, AChosenCaptureDeviceThatGoesIsSaidUntilItIsBackOrAnotherIsChosen) {
     auto window = signed_in_window(false);
     venue::test::VenueParts parts;
-    window.set_managed_service(false);
+    window.set_access_mode(ui::AccessMode::PersonalKey);
     VenueSettings v;
     v.provider = api::ProviderKind::Qwen;
     v.input = "uid:mic";
@@ -472,7 +472,7 @@ TEST(VenueWindow, EveryCaptionOfATwoOutputRunShowsItsOwnTimeAndLanguage) {
     script.answer_in_session_languages = true;  // output 2's Japanese comes marked "[ja]"
     peers::QwenPeer peer(script);
     auto window = signed_in_window(true);
-    window.set_managed_service(false);
+    window.set_access_mode(ui::AccessMode::PersonalKey);
     venue::test::VenueParts parts;
     parts.set_venue(venue::test::two_language_venue("qwen"));
     auto deps = parts.deps();

@@ -123,7 +123,7 @@ void SessionController::follow_states() {
     follow_language_with_status();
     connect(states_.account, &AccountState::signed_in_changed, this, &SessionController::update_session_button);
     if (states_.service_page)
-        connect(states_.service_page, &ServicePageState::managed_service_changed, this,
+        connect(states_.service_page, &ServicePageState::access_mode_changed, this,
                 &SessionController::update_session_button);
     update_session_button();
 }
@@ -150,7 +150,7 @@ void SessionController::update_session_button() {
 
 // Without the service page's states the mode reads as it starts: the managed service.
 bool SessionController::managed_service() const {
-    return !states_.service_page || states_.service_page->managed_service();
+    return !states_.service_page || states_.service_page->access_mode() == AccessMode::Managed;
 }
 
 bool SessionController::venue_mode() const { return session_->session_mode() == SessionMode::Venue; }
@@ -257,9 +257,9 @@ void SessionController::start_reacting() {
                                               cancel_audio_preparation();
                                           });
     if (states_.service_page)
-        reactions_.follow<ServicePageState, bool>(states_.service_page, &ServicePageState::managed_service_changed,
-                                                  &ServicePageState::managed_service,
-                                                  [this](bool) { start_blocked_ = false; });
+        reactions_.follow<ServicePageState, AccessMode>(states_.service_page, &ServicePageState::access_mode_changed,
+                                                        &ServicePageState::access_mode,
+                                                        [this](AccessMode) { start_blocked_ = false; });
     reactions_.follow<SessionState, bool>(session, &SessionState::session_active_changed, &SessionState::session_active,
                                           [=, this](bool) {
                                               // Each step reads the flag afresh: a step may have changed it.

@@ -302,7 +302,7 @@ TEST_F(CableWindow, PrefetchGetsTheNodeChoiceAndAKnownProvider) {
     audio_setup::lock_settings(settings)->listen_source = ListenChoice::system();
     for (const Case c : {Case{true, ui::ServiceNode::Automatic, 2, true, 2}, Case{true, ui::ServiceNode::Shanghai, 3, false, 3},
                          Case{false, ui::ServiceNode::Automatic, 1, false, 1}, Case{true, ui::ServiceNode::Automatic, 5, true, 0}}) {
-        w.set_managed_service(c.managed);
+        w.set_access_mode(c.managed ? ui::AccessMode::Managed : ui::AccessMode::PersonalKey);
         w.set_service_node_index(c.node);
         w.set_service_provider(static_cast<ui::ServiceProvider>(c.provider));
         auto got = std::make_shared<std::promise<std::pair<bool, int>>>();

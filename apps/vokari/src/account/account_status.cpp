@@ -116,7 +116,7 @@ void apply_account_status(const ui::MainWindow& w, const std::optional<account::
     } else {
         w.navigation().withdraw_update_notice();
     }
-    w.service_keys().show_service_mode_outcome(!personal);
+    w.service_keys().show_service_mode_outcome(personal ? ui::AccessMode::PersonalKey : ui::AccessMode::Managed);
     show_model_prices(w, profile);
     if (!profile) {
         w.account_controller().show_signed_out();

@@ -109,7 +109,7 @@ void AccountTimers::update_account_status() {
 void AccountTimers::poll_session_account() {
     auto w = deps_->window.upgrade();
     if (!w) return;
-    if (!w->session_controller().is_running() || !w->service_keys().managed_service()) return;
+    if (!w->session_controller().is_running() || w->service_keys().access_mode() != ui::AccessMode::Managed) return;
     auto client = deps_->link->client();
     if (!client) return;
     // A slow refresh never overlaps the next one.
@@ -121,7 +121,7 @@ void AccountTimers::poll_session_account() {
                                                            Result<account::Profile> outcome) {
             running->store(false);
             // Only a managed session still running shows the balance it spends; errors stay quiet.
-            if (!outcome || !sw.session_controller().is_running() || !sw.service_keys().managed_service()) return;
+            if (!outcome || !sw.session_controller().is_running() || sw.service_keys().access_mode() != ui::AccessMode::Managed) return;
             if (deps->apply_status) {
                 deps->apply_status(sw, profile_to_show(*deps->link, *outcome));
             }

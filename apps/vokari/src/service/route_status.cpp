@@ -73,7 +73,7 @@ RouteStatus::RouteStatus(ui::MainWindowWeak window, std::shared_ptr<RouteAccount
             *w,
             std::initializer_list<State>{State::signed_in, State::session_mode, State::service_provider,
                                          State::venue_service_provider, State::session_active,
-                                         State::venue_live, State::managed_service},
+                                         State::venue_live, State::access_mode},
             ui::StateWatch::Delivery::NextTurn, follow);
     }
     account_follow_ = account_->follow_changes(follow);
@@ -115,7 +115,7 @@ void RouteStatus::tick(std::chrono::steady_clock::time_point now) {
 
     const bool archive = w->session_controller().mode() == ui::SessionMode::Archive;
     if (w->session_controller().is_running() || w->venue_controller().is_live() ||
-        !w->service_keys().managed_service() || archive) {
+        w->service_keys().access_mode() != ui::AccessMode::Managed || archive) {
         arm(due);
         return;
     }

@@ -56,20 +56,22 @@ void change_and_save(const ui::MainWindow& w, HandlerContext& ctx, const std::fu
 
 }  // namespace
 
-void change_service_mode(const ui::MainWindow& w, HandlerContext& ctx, bool managed) {
+void change_service_mode(const ui::MainWindow& w, HandlerContext& ctx, AccessMode mode) {
+    const auto standing = [&ctx] {
+        return ctx.personal_key_mode->get() ? ui::AccessMode::PersonalKey : ui::AccessMode::Managed;
+    };
     if (w.session_controller().is_running() || w.venue_controller().is_live()) {
         w.session_controller().show_failure(qs(kStopFirst));
-        w.service_keys().show_service_mode_outcome(!ctx.personal_key_mode->get());
+        w.service_keys().show_service_mode_outcome(standing());
         return;
     }
     // The mode takes effect once the file holds it; a failed write puts the old one back.
-    change_and_save(w, ctx, [&ctx, managed](Settings& s) -> SaveReport {
-        const AccessMode mode = managed ? AccessMode::Managed : AccessMode::PersonalKey;
+    change_and_save(w, ctx, [&ctx, mode, standing](Settings& s) -> SaveReport {
         const AccessMode before = s.access_mode;
         const bool selected_before = s.access_mode_user_selected;
         s.access_mode = mode;
         s.access_mode_user_selected = true;
-        return [&ctx, managed, mode, before, selected_before](const ui::MainWindow& win, const CommandStatus& saved) {
+        return [&ctx, mode, before, selected_before, standing](const ui::MainWindow& win, const CommandStatus& saved) {
             if (!saved) {
                 {
                     auto now = ctx.settings->lock();
@@ -79,11 +81,11 @@ void change_service_mode(const ui::MainWindow& w, HandlerContext& ctx, bool mana
                     }
                 }
                 hold_save_failure(win, qs("保存设置失败：" + saved.error().message));
-                win.service_keys().show_service_mode_outcome(!ctx.personal_key_mode->get());
+                win.service_keys().show_service_mode_outcome(standing());
                 return;
             }
-            ctx.personal_key_mode->set(!managed);
-            win.service_keys().show_service_mode_outcome(managed);
+            ctx.personal_key_mode->set(mode == AccessMode::PersonalKey);
+            win.service_keys().show_service_mode_outcome(shown_access(mode));
             stop_both_directions(ctx);
             win.session_controller().mark_stopped();
             refresh_account_status(win, ctx);
@@ -128,6 +130,14 @@ NodePreference node_preference_of(ui::ServiceNode node) {
         case ui::ServiceNode::Singapore: return NodePreference::Singapore;
     }
     return NodePreference::Auto;
+}
+
+ui::AccessMode shown_access(AccessMode mode) {
+    return mode == AccessMode::PersonalKey ? ui::AccessMode::PersonalKey : ui::AccessMode::Managed;
+}
+
+AccessMode access_of(ui::AccessMode mode) {
+    return mode == ui::AccessMode::PersonalKey ? AccessMode::PersonalKey : AccessMode::Managed;
 }
 
 ui::ServiceNode shown_node(NodePreference node) {
@@ -208,8 +218,8 @@ void register_service_handlers(const ui::MainWindow& window, ServicePorts ports)
     // The service's choices come from the window's service and key controller.
     const ui::ServiceKeysController* service = &window.service_keys();
     QObject* receiver = ui::handler_receiver(window, ui::HandlerGroup::Service);
-    QObject::connect(service, &ui::ServiceKeysController::service_mode_requested, receiver, [weak, ctx](bool managed) {
-        if (auto w = weak.upgrade()) change_service_mode(*w, *ctx, managed);
+    QObject::connect(service, &ui::ServiceKeysController::service_mode_requested, receiver, [weak, ctx](ui::AccessMode mode) {
+        if (auto w = weak.upgrade()) change_service_mode(*w, *ctx, access_of(mode));
     });
     QObject::connect(service, &ui::ServiceKeysController::service_provider_requested, receiver, [weak, ctx](ui::ServiceProvider provider) {
         if (auto w = weak.upgrade()) change_service_provider(*w, *ctx, provider);

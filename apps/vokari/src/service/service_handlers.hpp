@@ -20,7 +20,7 @@ struct ServicePorts {
 void register_service_handlers(const ui::MainWindow& window, ServicePorts ports);
 
 // true: the managed service; false: the user's own keys. Refused while a session runs.
-void change_service_mode(const ui::MainWindow& window, HandlerContext& ctx, bool managed);
+void change_service_mode(const ui::MainWindow& window, HandlerContext& ctx, AccessMode mode);
 // Provider order (0 Doubao, 1 Gemini, 2 OpenAI, 3 Qwen); only Doubao and Qwen, and only for a
 // signed-in user. A refusal puts the window's choice back.
 void change_service_provider(const ui::MainWindow& window, HandlerContext& ctx, ui::ServiceProvider provider);
@@ -31,6 +31,9 @@ void select_service_node(const ui::MainWindow& window, HandlerContext& ctx, ui::
 // name, so that either list may be reordered.
 NodePreference node_preference_of(ui::ServiceNode node);
 ui::ServiceNode shown_node(NodePreference node);
+// The settings' access mode as the window shows it, and back.
+ui::AccessMode shown_access(AccessMode mode);
+AccessMode access_of(ui::AccessMode mode);
 // A bare workspace id or a Qwen workspace address; blank clears it.
 void save_workspace_id(const ui::MainWindow& window, HandlerContext& ctx, std::shared_ptr<KeyStore> keys,
                        const QString& text);

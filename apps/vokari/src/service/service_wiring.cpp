@@ -68,7 +68,7 @@ ServiceWiring wire_service_choice(const ui::MainWindow& window, const ServiceWir
         // The header names the service the next start uses, whichever of the four it is.
         window.service_keys().show_service_choice(ui::ServiceChoiceShown{
             .service = service,
-            .managed = s->access_mode != AccessMode::PersonalKey,
+            .access = actions::shown_access(s->access_mode),
             .node = actions::shown_node(s->translation_node),
             .workspace_id = QString::fromStdString(s->qwen_workspace_id),
             .key_present = ctx->provider_keys->get()[static_cast<std::size_t>(service)],

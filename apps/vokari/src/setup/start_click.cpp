@@ -89,7 +89,7 @@ void start_clicked(const ui::MainWindowWeak& window, const std::shared_ptr<const
     if (deps->commands) deps->commands->set_admission(admission);
     if (admission && deps->start_prefetch) {
         const bool automatic_node =
-            w.service_keys().managed_service() && w.service_keys().service_node() == ui::ServiceNode::Automatic;
+            w.service_keys().access_mode() == ui::AccessMode::Managed && w.service_keys().service_node() == ui::ServiceNode::Automatic;
         const api::ProviderKind provider = actions::provider_of(w.account_controller().service_provider());
         spawn_setup_worker([prefetch = deps->start_prefetch, admission, automatic_node, provider] {
             prefetch(admission, automatic_node, provider);
@@ -98,7 +98,7 @@ void start_clicked(const ui::MainWindowWeak& window, const std::shared_ptr<const
 
     Settings copy = *audio_setup::lock_settings(deps->settings);
     const api::ProviderKind provider = actions::provider_of(w.account_controller().service_provider());
-    if (w.service_keys().managed_service() && session_voice::saved_voice_set_aside(provider, copy)) {
+    if (w.service_keys().access_mode() == ui::AccessMode::Managed && session_voice::saved_voice_set_aside(provider, copy)) {
         // The start goes on with a system voice; the user learns why the saved one is not heard.
         ui::show_toast(w,
                        ui::SaidText("Vokari 服务使用系统音色；已保存的音色在使用个人 API 时生效",
@@ -113,7 +113,7 @@ void start_clicked(const ui::MainWindowWeak& window, const std::shared_ptr<const
 
     const std::int32_t seq = deps->attempt->preparation;
     const std::int32_t next = seq == INT32_MAX ? seq : seq + 1;
-    *deps->attempt = {w.account_controller().service_provider(), w.service_keys().managed_service(),
+    *deps->attempt = {w.account_controller().service_provider(), w.service_keys().access_mode() == ui::AccessMode::Managed,
                       audio_setup::describe_audio_preferences(copy), next, false};
     w.session_controller().begin_audio_preparation();
     w.wizard_controller().audio_setup_started();
@@ -143,7 +143,7 @@ void finish_audio_preflight(const AudioPreflightJob& job, const DetectionResult&
     const bool window_unchanged = w.account_controller().is_signed_in() &&
                                   w.session_controller().mode() == ui::SessionMode::Meeting &&
                                   w.account_controller().service_provider() == job.attempt->provider &&
-                                  w.service_keys().managed_service() == job.attempt->managed;
+                                  (w.service_keys().access_mode() == ui::AccessMode::Managed) == job.attempt->managed;
     std::optional<SettingsLock::Guard> guard(audio_setup::lock_settings(job.settings));
     if (auto taken = audio_setup::take_audio_preflight(**guard, job.routes, window_unchanged, *result); !taken) {
         guard.reset();

@@ -22,7 +22,7 @@ Item {
         account_id: host.window.account.account_id
         google_bound: host.window.account.google_bound
         phone_bound: host.window.account.phone_bound
-        managed_service: host.window.service_page.managed_service
+        access_mode: host.window.service_page.access_mode
         translation_running: host.window.session.session_active || host.window.venue.venue_live
         balance_insufficient: host.window.account_page.balance_insufficient
         recharge_link: host.window.account_page.recharge_link
@@ -37,7 +37,7 @@ Item {
         onBind_phone: host.window.account_controller.open_phone_bind()
         onCopy_text: text => host.window.settings_controller.copy_text(text)
         onSign_out: host.window.account_controller.sign_out()
-        onSet_service_mode: managed => host.window.service_keys.request_service_mode(managed)
+        onSet_service_mode: access => host.window.service_keys.request_service_mode(access)
         onRecharge: {
             host.window.account_controller.open_recharge()
             host.window.account_controller.sync_account()

@@ -18,7 +18,8 @@ Item {
     property string account_id: ""
     property bool google_bound: false
     property bool phone_bound: false
-    property bool managed_service: true
+    property int access_mode: WindowEnums.Managed
+    readonly property bool managed_service: access_mode === WindowEnums.Managed
     property bool translation_running: false
     property bool balance_insufficient: false
     property string recharge_link: ""
@@ -40,7 +41,7 @@ Item {
     signal bind_phone()
     signal copy_text(string text)
     signal sign_out()
-    signal set_service_mode(bool managed)
+    signal set_service_mode(int access)
     signal recharge()
     signal retry_open_link()
     signal reopen_page_link(string link)
@@ -282,7 +283,7 @@ Item {
                 action_text: root.managed_service ? UiText.pick("使用个人 API", "Use own API") : UiText.pick("改用 Vokari", "Use Vokari")
                 button_width: 126
                 button_enabled: !root.sign_in_busy && !root.translation_running
-                onActivated: root.set_service_mode(!root.managed_service)
+                onActivated: root.set_service_mode(root.managed_service ? WindowEnums.PersonalKey : WindowEnums.Managed)
             }
         }
 

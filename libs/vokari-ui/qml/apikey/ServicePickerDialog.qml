@@ -97,6 +97,8 @@ ModalPopup {
                 delegate: ServicePickerRow {
                     required property int index
                     required service
+                    required available
+                    required key_configured
                     account: root.account
                     service_page: root.service_page
                     venue_screen: root.venue_screen

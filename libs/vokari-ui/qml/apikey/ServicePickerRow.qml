@@ -13,23 +13,22 @@ Item {
     required property ServicePageState service_page
     required property VenueScreenState venue_screen
     property int service: -1
+    // The service's row of the controller's service rows: whether it may be chosen and whether
+    // the user's own key for it is stored.
+    property bool available: false
+    property bool key_configured: false
 
     // The host answers with the window's service choice.
     signal chosen()
 
-    function flag(list, i) {
-        return !!list && i >= 0 && i < list.length && list[i] === true
-    }
-
-    readonly property bool available: account !== null && flag(account.service_selectable_rows, service)
     readonly property int current: account === null || service_page === null || venue_screen === null ? -1
         : service_page.service_picker_for_venue ? venue_screen.venue_service_provider : service_page.service_provider
 
     readonly property string title: ServicePageLogic.short_name(service, UiText.english)
     readonly property string model_name: ServicePageLogic.full_name(service, UiText.english)
     readonly property string payment: service_page === null ? ""
-        : service_page.managed_service ? UiText.pick("Vokari 服务", "Vokari service")
-        : flag(service_page.provider_flags, service) ? UiText.pick("密钥已配置", "Key configured")
+        : service_page.access_mode === WindowEnums.Managed ? UiText.pick("Vokari 服务", "Vokari service")
+        : key_configured ? UiText.pick("密钥已配置", "Key configured")
         : UiText.pick("未配置密钥", "No key")
     readonly property string detail: available ? model_name + " · " + payment : UiText.pick("即将上架", "Coming soon")
 

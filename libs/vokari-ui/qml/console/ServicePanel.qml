@@ -2,7 +2,7 @@ import QtQuick
 import Vokari.Ui
 
 // The billing row of the service card: the managed service or the user's own keys. The button of
-// the mode in force is the primary one; a choice only asks, the mode follows `managed_service`.
+// the mode in force is the primary one; a choice only asks, the mode follows `access_mode`.
 Item {
     id: root
 
@@ -12,12 +12,12 @@ Item {
     required property SessionState session
     required property VenueScreenState venue_screen
 
-    readonly property bool managed_service: service_page ? service_page.managed_service : true
+    readonly property bool managed_service: service_page ? service_page.access_mode === WindowEnums.Managed : true
     // Both buttons rest while a translation or a venue interpretation runs.
     readonly property bool controls_enabled: session && venue_screen ? !session.session_active && !venue_screen.venue_live : true
 
     // The host answers with the window's service mode action.
-    signal chosen(bool managed)
+    signal chosen(int access)
 
     implicitWidth: 498
     implicitHeight: 51
@@ -47,7 +47,7 @@ Item {
         kind: root.managed_service ? "primary" : "ghost"
         text: UiText.pick("Vokari 服务", "Vokari service")
         enabled: root.controls_enabled
-        onClicked: root.chosen(true)
+        onClicked: root.chosen(WindowEnums.Managed)
     }
     Button {
         objectName: "own_keys_button"
@@ -58,6 +58,6 @@ Item {
         kind: root.managed_service ? "ghost" : "primary"
         text: UiText.pick("个人 API", "Your own API")
         enabled: root.controls_enabled
-        onClicked: root.chosen(false)
+        onClicked: root.chosen(WindowEnums.PersonalKey)
     }
 }

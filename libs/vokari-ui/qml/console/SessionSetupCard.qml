@@ -23,7 +23,7 @@ Rectangle {
     readonly property bool show_service_panel: window ? window.account.signed_in : false
     readonly property bool show_missing_key: window ? window.account.api_key_missing : false
     readonly property bool show_pricing: window ? window.account.managed_service_ready : false
-    readonly property bool show_set_key: window ? ConsoleLogic.set_key_button_shown(window.account.signed_in, window.service_page.managed_service,
+    readonly property bool show_set_key: window ? ConsoleLogic.set_key_button_shown(window.account.signed_in, window.service_page.access_mode,
         venue, window.service_page.personal_key_ready, window.venue.venue_key_ready, window.venue.venue_service_provider,
         window.service_page.workspace_save_state) : false
     readonly property bool voice_row_usable: window ? (window.session.active_service_provider === WindowEnums.Doubao
@@ -57,9 +57,9 @@ Rectangle {
         if (window)
             window.session_controller.request_start()
     }
-    function choose_service_mode(managed) {
+    function choose_service_mode(access) {
         if (window)
-            window.service_keys.choose_service_mode(managed)
+            window.service_keys.choose_service_mode(access)
     }
     function configure_api_key() {
         if (window)
@@ -199,10 +199,10 @@ Rectangle {
                 x: service_row.cells[4]
                 y: 9.5
                 row_width: service_row.half
-                row_enabled: root.window ? root.window.service_page.managed_service && !root.window.session.session_active
+                row_enabled: root.window ? root.window.service_page.access_mode === WindowEnums.Managed && !root.window.session.session_active
                                            && !root.window.venue.venue_live : false
                 active: root.window ? root.window.service_page.region_picker_open : false
-                label: root.window ? ConsoleLogic.route_label(root.window.service_page.managed_service, root.window.account.service_node_label,
+                label: root.window ? ConsoleLogic.route_label(root.window.service_page.access_mode, root.window.account.service_node_label,
                                                               root.window.shell.english_ui) : ""
                 // The node picker opens below the row.
                 onClicked: {
@@ -264,7 +264,7 @@ Rectangle {
                 service_page: root.window ? root.window.service_page : null
                 session: root.session
                 venue_screen: root.venue_screen
-                onChosen: (managed) => root.choose_service_mode(managed)
+                onChosen: (access) => root.choose_service_mode(access)
             }
             width: root.row_width
             height: active ? 51 : 0

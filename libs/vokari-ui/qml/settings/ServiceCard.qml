@@ -10,10 +10,12 @@ Item {
     required property MainWindowInterface window
     required property int service_index
     required property int position
+    // The service's row of the controller's service rows.
+    property bool available: false
+    property bool key_configured: false
 
     readonly property bool english: UiText.english
-    readonly property serviceCardState state_of: ServicePageLogic.card_state(service_index,
-        window ? window.account.service_selectable_rows : [], window ? window.service_page.provider_flags : [],
+    readonly property serviceCardState state_of: ServicePageLogic.card_state(service_index, available, key_configured,
         window ? window.service_page.service_provider : -1, window ? window.session.session_active : false,
         window ? window.venue.venue_live : false, window ? window.account.signed_in : false, english)
     readonly property bool card_enabled: state_of.enabled

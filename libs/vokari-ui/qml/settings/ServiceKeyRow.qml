@@ -18,11 +18,11 @@ Item {
     readonly property bool english: UiText.english
     readonly property bool signed_in: account ? account.signed_in : false
     readonly property int service: service_page ? service_page.service_provider : -1
-    readonly property var key_rows: service_page ? service_page.provider_flags : []
+    readonly property bool key_configured: service_page ? service_page.service_key_configured : false
     readonly property string title: UiText.pick("API 密钥", "API key")
     readonly property string status_line: ServicePageLogic.key_status_line(service_page ? service_page.key_status : WindowEnums.KeyMissing,
-                                                                          key_rows, service, english)
-    readonly property string button_label: ServicePageLogic.key_button_label(key_rows, service, english)
+                                                                          key_configured, english)
+    readonly property string button_label: ServicePageLogic.key_button_label(key_configured, english)
     readonly property real button_width: label_measure.implicitWidth + 26
     readonly property real text_width: width - (button_width > 0 ? button_width + 16 : 0)
 

@@ -224,6 +224,8 @@ SettingsPageFrame {
         delegate: ServiceCard {
             required property int index
             required property int service
+            required available
+            required key_configured
             x: 28
             width: root.block_width
             window: root.window
@@ -326,8 +328,7 @@ SettingsPageFrame {
                                     : UiText.pick("切换后请重新开始翻译；两路译声使用同一音色",
                                                   "Restart translation after switching; both directions share one voice")
             value: !root.window ? ""
-                : qwen ? ServicePageLogic.voice_value_text(root.window.voices.qwen_voice_index, root.window.voices.qwen_voice_options, UiText.english)
-                       : ServicePageLogic.voice_value_text(root.window.voices.doubao_voice_index, root.window.voices.doubao_voice_options, UiText.english)
+                : qwen ? root.window.voices.qwen_voice_text : root.window.voices.doubao_voice_text
             open: !!root.window && root.window.devices.list_overlay_open
                   && root.window.devices.list_overlay_kind === WindowEnums.InSettings
             onOpenChanged: {

@@ -31,10 +31,6 @@ Item {
         doubao_field.focus_field()
     }
 
-    // A negative index is a saved voice that is gone.
-    function voice_text(index, options) {
-        return ServicePageLogic.voice_value_text(index, options, UiText.english)
-    }
     // Opens the field's list, or closes the overlay whichever field asks.
     function toggle_list(is_doubao) {
         if (!voices || !devices || !devices_controller)
@@ -61,7 +57,7 @@ Item {
                      ? root.clone_note
                      : UiText.pick("切换后请重新开始翻译；两路译声使用同一音色",
                                    "Restart translation after switching; both directions share one voice")
-        value: root.voices ? root.voice_text(root.voices.qwen_voice_index, root.voices.qwen_voice_options) : ""
+        value: root.voices ? root.voices.qwen_voice_text : ""
         open: root.open && !root.doubao_list
         onChoose_clicked: root.toggle_list(false)
         onTab_pressed: (backward) => {
@@ -85,7 +81,7 @@ Item {
                      ? root.clone_note
                      : UiText.pick("固定音色用于中文或英语译声；两路译声使用同一音色",
                                    "Fixed voices support Chinese or English; both directions use the same voice")
-        value: root.voices ? root.voice_text(root.voices.doubao_voice_index, root.voices.doubao_voice_options) : ""
+        value: root.voices ? root.voices.doubao_voice_text : ""
         open: root.open && root.doubao_list
         onChoose_clicked: root.toggle_list(true)
         onTab_pressed: (backward) => {

@@ -491,8 +491,9 @@ void AccountController::key_dialog_closed() {
 
 bool AccountController::is_signed_in() const { return account_->signed_in(); }
 
-bool AccountController::managed_service() const {
-    return service_keys_ && service_keys_->service_page().managed_service();
+// Without the service keys' page the mode reads as it starts: the managed service.
+AccessMode AccountController::access_mode() const {
+    return service_keys_ ? service_keys_->service_page().access_mode() : AccessMode::Managed;
 }
 
 ServiceProvider AccountController::service_provider() const {

@@ -68,6 +68,9 @@ void ServiceKeysController::follow_states() {
     show_node_rows();
     connect(shell_, &ShellState::english_ui_changed, this, &ServiceKeysController::show_node_rows);
     connect(account_, &AccountState::auto_node_label_changed, this, &ServiceKeysController::show_node_rows);
+    show_service_flags();
+    connect(account_, &AccountState::service_selectable_rows_changed, this, &ServiceKeysController::show_service_flags);
+    connect(service_page_, &ServicePageState::provider_flags_changed, this, &ServiceKeysController::show_service_flags);
     // A workspace outcome that comes later than the hand-over continues the Save, or the entry.
     connect(service_page_, &ServicePageState::workspace_save_state_changed, this, [this] {
         if (handing_over_) return;
@@ -79,6 +82,10 @@ void ServiceKeysController::follow_states() {
 void ServiceKeysController::show_node_rows() {
     node_rows_->show(window_logic::service_node_rows(account_ ? account_->auto_node_label() : QString(),
                                                      shell_ && shell_->english_ui()));
+}
+
+void ServiceKeysController::show_service_flags() {
+    service_rows_->mark(account_->service_selectable_rows(), service_page_->provider_flags());
 }
 
 void ServiceKeysController::set_awaiting(bool awaiting) {
@@ -309,14 +316,14 @@ void ServiceKeysController::open_service_settings() {
     if (settings_window_) settings_window_->open_at(SettingsPage::ServicePage);
 }
 
-void ServiceKeysController::request_service_mode(bool managed) { emit service_mode_requested(managed); }
+void ServiceKeysController::request_service_mode(AccessMode access) { emit service_mode_requested(access); }
 
 bool ServiceKeysController::at_rest() const { return !session_->session_active() && !venue_screen_->venue_live(); }
 
-void ServiceKeysController::choose_service_mode(bool managed) {
+void ServiceKeysController::choose_service_mode(AccessMode access) {
     if (!ready() || !account_->signed_in() || !at_rest()) return;
     close_service_picker();
-    emit service_mode_requested(managed);
+    emit service_mode_requested(access);
 }
 
 void ServiceKeysController::configure_api_key() {
@@ -350,7 +357,7 @@ void ServiceKeysController::move_service_highlight(bool forward) {
 }
 
 void ServiceKeysController::choose_service_node(double index) {
-    if (!ready() || !whole_number_in(index, 2) || !at_rest() || !service_page_->managed_service()) return;
+    if (!ready() || !whole_number_in(index, 2) || !at_rest() || service_page_->access_mode() != AccessMode::Managed) return;
     // The picker's rows are the nodes in their order.
     const auto node = static_cast<ServiceNode>(static_cast<int>(index));
     service_page_->set_service_node_index(node);
@@ -364,7 +371,7 @@ void ServiceKeysController::choose_service_node(double index) {
 void ServiceKeysController::show_service_choice(const ServiceChoiceShown& choice) {
     if (!ready()) return;
     service_page_->set_service_provider(choice.service);
-    service_page_->set_managed_service(choice.managed);
+    service_page_->set_access_mode(choice.access);
     service_page_->set_service_node_index(choice.node);
     service_page_->set_workspace_id_text(choice.workspace_id);
     show_key_presence(choice.key_present);
@@ -378,8 +385,8 @@ void ServiceKeysController::show_stored_keys(const StoredKeysShown& keys) {
     service_page_->set_key_status(keys.chosen_provider_key ? KeyStatus::KeyPresent : KeyStatus::KeyMissing);
 }
 
-void ServiceKeysController::show_service_mode_outcome(bool managed) {
-    if (ready()) service_page_->set_managed_service(managed);
+void ServiceKeysController::show_service_mode_outcome(AccessMode access) {
+    if (ready()) service_page_->set_access_mode(access);
 }
 
 void ServiceKeysController::show_key_presence(bool present) {
@@ -484,6 +491,6 @@ WorkspaceSaveState ServiceKeysController::workspace_save_state() const {
     return service_page_->workspace_save_state();
 }
 ServiceNode ServiceKeysController::service_node() const { return service_page_->service_node_index(); }
-bool ServiceKeysController::managed_service() const { return service_page_->managed_service(); }
+AccessMode ServiceKeysController::access_mode() const { return service_page_->access_mode(); }
 
 }  // namespace vokari::ui

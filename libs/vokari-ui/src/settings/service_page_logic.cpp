@@ -1,9 +1,5 @@
 #include "vokari/ui/service_page_logic.hpp"
 
-#include <QVariantList>
-
-#include "vokari/ui/window_logic.hpp"
-
 namespace vokari::ui::service_page {
 namespace {
 
@@ -11,16 +7,11 @@ QString pick(bool english, const char* zh, const char* en) {
     return english ? QString::fromUtf8(en) : QString::fromUtf8(zh);
 }
 
-// The service's entry in a list of per-service flags, which follow the services' numbering.
-bool flag_of(const QVariant& rows, ServiceProvider service) { return window_logic::row_flag(rows, static_cast<int>(service)); }
-
 }  // namespace
 
-CardState card_state(ServiceProvider service, const QVariant& available_rows, const QVariant& key_rows,
-                     ServiceProvider chosen_service, bool session_active, bool venue_live, bool signed_in, bool english) {
+CardState card_state(ServiceProvider service, bool available, bool key, ServiceProvider chosen_service,
+                     bool session_active, bool venue_live, bool signed_in, bool english) {
     CardState s;
-    const bool available = flag_of(available_rows, service);
-    const bool key = flag_of(key_rows, service);
     s.enabled = available && !session_active && !venue_live && signed_in;
     s.selected = available && chosen_service == service;
     s.badge_green = available && key;
@@ -60,16 +51,15 @@ QString settings_heading(ServiceProvider service, bool english) {
     }
 }
 
-QString key_status_line(KeyStatus status, const QVariant& key_rows, ServiceProvider service, bool english) {
-    const bool key = flag_of(key_rows, service);
+QString key_status_line(KeyStatus status, bool key, bool english) {
     if (status == KeyStatus::KeySavedOnDevice && key) return pick(english, "已保存到本机文件", "Saved on this device");
     if (status == KeyStatus::KeyForThisRun)
         return pick(english, "仅本次运行可用 · 保存失败", "Available for this run only · save failed");
     return key ? pick(english, "密钥已配置", "Key configured") : pick(english, "未配置密钥", "no key");
 }
 
-QString key_button_label(const QVariant& key_rows, ServiceProvider service, bool english) {
-    return flag_of(key_rows, service) ? pick(english, "更换密钥", "Replace key") : pick(english, "设置密钥", "Set key");
+QString key_button_label(bool key, bool english) {
+    return key ? pick(english, "更换密钥", "Replace key") : pick(english, "设置密钥", "Set key");
 }
 
 QString route_sentence(bool composed, const QString& speak_name, const QString& listen_name, bool english_names,
@@ -87,10 +77,6 @@ QString route_sentence(bool composed, const QString& speak_name, const QString& 
                     "I speak English and they hear Chinese; they speak Chinese and I get English captions and voice");
     return pick(english, "我说中文，对方听到英语；对方说英语，我看到中文字幕、听到中文译声",
                 "I speak Chinese and they hear English; they speak English and I get Chinese captions and voice");
-}
-
-QString voice_value_text(int index, const QVariant& options, bool english) {
-    return window_logic::voice_row_label(options, index, english);
 }
 
 }  // namespace vokari::ui::service_page

@@ -23,9 +23,13 @@ QHash<int, QByteArray> VoiceLibraryModel::roleNames() const {
             {StateFlagRole, "state_flag"}, {CompatibleRole, "compatible"}, {InUseRole, "in_use"}};
 }
 
-void VoiceLibraryModel::show_state(const QVariant& rows) {
+bool VoiceLibraryModel::show(std::vector<VoiceLibraryRow> rows) {
+    if (rows == rows_) return false;
+    const int before = count();
     // Voices without ids share one empty id, so they start the list over.
-    follow_state(rows_, rows, [](const VoiceLibraryRow& row) -> const QString& { return row.id; });
+    follow(rows_, std::move(rows), [](const VoiceLibraryRow& row) -> const QString& { return row.id; });
+    if (count() != before) emit count_changed();
+    return true;
 }
 
 }  // namespace vokari::ui

@@ -29,8 +29,8 @@ public:
     int count() const override { return static_cast<int>(rows_.size()); }
     const std::vector<VoiceLibraryRow>& shown() const { return rows_; }
 
-    // The voices as the window's voices state holds them (a list of row maps).
-    void show_state(const QVariant& rows);
+    // The saved voices in stored order; true when a row came, went or changed.
+    bool show(std::vector<VoiceLibraryRow> rows);
 
 private:
     std::vector<VoiceLibraryRow> rows_;

@@ -8,21 +8,10 @@
 namespace vokari::ui {
 
 VoicesController::VoicesController(QObject* parent)
-    : QObject(parent), voices_(new VoicesState(this)), library_rows_(new VoiceLibraryModel(this)) {
-    follow_library();
-}
+    : QObject(parent), voices_(new VoicesState(this)), library_rows_(new VoiceLibraryModel(this)) {}
 
 
 bool VoicesController::ready() { return voices_; }
-
-void VoicesController::follow_library() {
-    disconnect(library_followed_);
-    VoicesState* voices = voices_;
-    if (!voices) return;
-    library_rows_->show_state(voices->voice_library_rows());
-    library_followed_ = connect(voices, &VoicesState::voice_library_rows_changed, library_rows_,
-                                [this, voices] { library_rows_->show_state(voices->voice_library_rows()); });
-}
 
 QPoint VoicesController::library_tab(int zone, bool shift, int selected_row, bool confirmation_shown,
                                      bool session_active) {
@@ -178,11 +167,12 @@ void VoicesController::show_library(const VoiceLibraryShown& library) {
     VoicesState& v = *voices_;
     v.set_voice_library_open(library.open);
     v.set_voice_pages_doubao(library.doubao);
-    v.set_voice_library_rows(detail::rows_to_variant(library.rows));
     v.set_voice_library_key_ready(library.key_ready);
     v.set_voice_query_running(library.query_running);
     v.set_voice_query_message(library.query_message);
     v.set_voice_library_note(library.note);
+    // The rows last: a view told of them reads the library's other states as they now stand.
+    if (library_rows_->show(library.rows)) v.set_voice_library_revision(v.voice_library_revision() + 1);
 }
 
 void VoicesController::show_reference_audio(const ReferenceAudioShown& reference) {

@@ -111,9 +111,23 @@ ServiceProvider key_dialog_provider(bool key_dialog_venue, ServiceProvider venue
     return window_logic::key_dialog_provider(key_dialog_venue, venue_provider, provider);
 }
 
-bool api_key_missing(bool signed_in, bool managed_service, const QVariantList& provider_flags,
+bool api_key_missing(bool signed_in, AccessMode access, const QVariantList& provider_flags,
                      ServiceProvider active_provider) {
-    return window_logic::api_key_missing(signed_in, managed_service, provider_flags, active_provider);
+    return window_logic::api_key_missing(signed_in, access == AccessMode::Managed, provider_flags, active_provider);
+}
+
+bool managed_ready(bool signed_in, AccessMode access) { return signed_in && access == AccessMode::Managed; }
+
+bool service_ready(SessionMode mode, AccessMode access, bool venue_key_ready, bool personal_key_ready) {
+    return window_logic::service_ready(mode, access == AccessMode::Managed, venue_key_ready, personal_key_ready);
+}
+
+bool service_key_configured(const QVariantList& provider_flags, ServiceProvider service) {
+    return window_logic::row_flag(provider_flags, static_cast<int>(service));
+}
+
+QString chosen_voice_text(int index, const QStringList& options, bool english) {
+    return window_logic::voice_row_label(options, index, english);
 }
 
 int device_picker_selected_row(DeviceList list, bool hifi_cable_ready, bool meeting_bus_selected, int speak_input,

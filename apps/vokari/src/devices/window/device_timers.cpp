@@ -458,7 +458,7 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
         w.session_controller().end_audio_preparation();
         if (w.account_controller().is_signed_in() && w.session_controller().mode() == ui::SessionMode::Meeting &&
             w.account_controller().service_provider() == attempt->provider &&
-            w.account_controller().managed_service() == attempt->managed) {
+            (w.account_controller().access_mode() == ui::AccessMode::Managed) == attempt->managed) {
             if (audio_setup::describe_audio_preferences(settings) == attempt->route) {
                 ui::show_session_phase(w, ui::SessionPhase::Connecting);
                 w.session_controller().mark_running();

@@ -186,7 +186,7 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
         }
         ctx.personal_key_mode->set(personal);
     }
-    w.service_keys().show_service_mode_outcome(!personal);
+    w.service_keys().show_service_mode_outcome(personal ? ui::AccessMode::PersonalKey : ui::AccessMode::Managed);
     if (const auto admission = start_admission(snapshot, personal, provider, has_key);
         admission != account::Admission::Allowed) {
         refuse_admission(w, admission);
@@ -318,7 +318,7 @@ void show_session_error(const ui::MainWindow& w, std::string_view key, const app
     log::err(fmt::format("VOKARI_SESSION_FAILURE code={} detail={}{}", error_code_name(failure.code), failure.prefix,
                          providers::translate::redact_secrets(failure.detail)));
     const app::SessionErrorText described = app::describe_coded_failure(failure);
-    const app::FailureContext context{failed == FailedSession::Meeting, w.service_keys().managed_service(),
+    const app::FailureContext context{failed == FailedSession::Meeting, w.service_keys().access_mode() == ui::AccessMode::Managed,
                                       w.session_controller().has_started()};
     w.session_controller().show_stopped_dialog(qs(described.text), stop_cause(app::failure_card_kind(described.advice, context)));
 }

@@ -189,14 +189,14 @@ public:
         history_ = std::move(history);
         runner_ = std::move(runner);
         // What the venue panel shows of the window's own states; the voice pickers' lists and the
-        // library's rows change with the saved voices and whether they can speak, which decide
-        // the venue's voice list too.
+        // library's saved voices change with the saved voices and whether they can speak, which
+        // decide the venue's voice list too.
         window_inputs_ = std::make_unique<ui::StateWatch>(
             window,
-            std::initializer_list<State>{State::signed_in, State::english_ui, State::managed_service,
+            std::initializer_list<State>{State::signed_in, State::english_ui, State::access_mode,
                                          State::provider_flags, State::workspace_id_text,
                                          State::session_stopped_visible, State::qwen_voice_options,
-                                         State::doubao_voice_options, State::voice_library_rows},
+                                         State::doubao_voice_options, State::voice_library_revision},
             ui::StateWatch::Delivery::NextTurn, [this] {
                 // The panel's texts follow them: the whole venue is written again.
                 changes_->count.fetch_add(1);

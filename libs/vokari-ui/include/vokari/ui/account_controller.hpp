@@ -251,7 +251,7 @@ public:
 
     // What the program asks of the account and its service, as the controllers left them.
     bool is_signed_in() const;
-    bool managed_service() const;
+    AccessMode access_mode() const;
     ServiceProvider service_provider() const;
     QString shown_notice() const;
     bool google_bind_pending() const;

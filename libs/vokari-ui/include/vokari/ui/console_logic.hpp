@@ -192,14 +192,15 @@ public:
     Q_INVOKABLE QString meeting_speaker_title(bool venue, bool windows, bool english_ui, bool english) const {
         return console_logic::meeting_speaker_title(venue, windows, english_ui, english);
     }
-    Q_INVOKABLE QString route_label(bool managed, const QString& node_label, bool english_ui) const {
-        return console_logic::route_label(managed, node_label, english_ui);
+    Q_INVOKABLE QString route_label(vokari::ui::AccessMode access, const QString& node_label, bool english_ui) const {
+        return console_logic::route_label(access == AccessMode::Managed, node_label, english_ui);
     }
-    Q_INVOKABLE bool set_key_button_shown(bool signed_in, bool managed, bool venue, bool personal_key_ready,
-                                          bool venue_key_ready, vokari::ui::ServiceProvider venue_provider,
+    Q_INVOKABLE bool set_key_button_shown(bool signed_in, vokari::ui::AccessMode access, bool venue,
+                                          bool personal_key_ready, bool venue_key_ready,
+                                          vokari::ui::ServiceProvider venue_provider,
                                           vokari::ui::WorkspaceSaveState workspace_state) const {
-        return console_logic::set_key_button_shown(signed_in, managed, venue, personal_key_ready, venue_key_ready,
-                                                   venue_provider, workspace_state);
+        return console_logic::set_key_button_shown(signed_in, access == AccessMode::Managed, venue, personal_key_ready,
+                                                   venue_key_ready, venue_provider, workspace_state);
     }
     Q_INVOKABLE QString rate_text(const QString& price, bool english) const {
         return console_logic::rate_text(price, english);

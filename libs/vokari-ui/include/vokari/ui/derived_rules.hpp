@@ -92,8 +92,15 @@ using window_logic::setup_tips_title;
 QString meeting_setup_picture(bool english, bool linux_platform);
 
 ServiceProvider key_dialog_provider(bool key_dialog_venue, ServiceProvider venue_provider, ServiceProvider provider);
-bool api_key_missing(bool signed_in, bool managed_service, const QVariantList& provider_flags,
+bool api_key_missing(bool signed_in, AccessMode access, const QVariantList& provider_flags,
                      ServiceProvider active_provider);
+// The managed service is in force for a signed-in user.
+bool managed_ready(bool signed_in, AccessMode access);
+bool service_ready(SessionMode mode, AccessMode access, bool venue_key_ready, bool personal_key_ready);
+// The chosen service's entry of the per-service key flags.
+bool service_key_configured(const QVariantList& provider_flags, ServiceProvider service);
+// A voice field's text: the row at `index`, the unavailable notice for a negative index.
+QString chosen_voice_text(int index, const QStringList& options, bool english);
 
 bool voice_picker_doubao(VoiceContext context, ServiceProvider provider);
 // The voice picker's rows or current row: the venue's for the venue's voices, else Doubao's or Qwen's.

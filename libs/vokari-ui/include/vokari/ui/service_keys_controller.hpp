@@ -34,7 +34,7 @@ class VenueScreenState;
 // and whether the service has a key of the user's.
 struct ServiceChoiceShown {
     ServiceProvider service{};
-    bool managed = true;
+    AccessMode access = AccessMode::Managed;
     ServiceNode node{};
     QString workspace_id;
     bool key_present = false;
@@ -141,10 +141,10 @@ public:
 
     // The account page's billing switch, handed on as chosen: the program refuses a change while
     // one may not be made.
-    Q_INVOKABLE void request_service_mode(bool managed);
-    // The console's billing switch: the managed service (true) or the user's own keys, signed in
-    // and at rest only; the service picker closes first.
-    Q_INVOKABLE void choose_service_mode(bool managed);
+    Q_INVOKABLE void request_service_mode(vokari::ui::AccessMode access);
+    // The console's billing switch: the managed service or the user's own keys, signed in and at
+    // rest only; the service picker closes first.
+    Q_INVOKABLE void choose_service_mode(vokari::ui::AccessMode access);
     // The missing-key notice: the settings window on its service page, the key dialog above it.
     Q_INVOKABLE void configure_api_key();
     // Chooses `service` for the meeting, or for the venue when its picker is open. A script's
@@ -169,7 +169,7 @@ public:
     void show_stored_keys(const vokari::ui::StoredKeysShown& keys);
     // The mode after a change was asked for: the one saved, or the one that stands after a
     // refusal or a failed save.
-    void show_service_mode_outcome(bool managed);
+    void show_service_mode_outcome(AccessMode access);
     // The meeting's service that stands after a refusal; a chosen one, with whether it has a key.
     void show_service_provider_refused(vokari::ui::ServiceProvider standing);
     void show_service_provider_chosen(bool key_present);
@@ -241,7 +241,7 @@ public:
     KeySaveState key_save_state() const;
     WorkspaceSaveState workspace_save_state() const;
     ServiceNode service_node() const;
-    bool managed_service() const;
+    AccessMode access_mode() const;
 
 signals:
     void awaiting_workspace_changed();
@@ -258,7 +258,7 @@ signals:
     // The service's mode (true the managed service, false the user's own keys), the meeting's
     // service and the managed service's node (0 automatic, 1 Shanghai,
     // 2 Singapore): the program stores them, or puts the window back where it refuses.
-    void service_mode_requested(bool managed);
+    void service_mode_requested(vokari::ui::AccessMode access);
     void service_provider_requested(vokari::ui::ServiceProvider provider);
     void service_node_requested(vokari::ui::ServiceNode node);
     void key_message_changed();
@@ -278,6 +278,8 @@ private:
     void store_key();
     void take_entry_outcome();
     void show_node_rows();
+    // The service rows' flags, from the selectable services and the stored keys.
+    void show_service_flags();
 
     // The window hands its QML the object the service page binds to.
     friend class WindowStates;

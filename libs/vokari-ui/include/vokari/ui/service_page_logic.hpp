@@ -1,7 +1,7 @@
 #pragma once
 // The rules of the translation service page that are more than a binding: what a service card
-// shows and allows, the key status line, the per-service heading, the route sentence and the
-// voice field's text. A service is the window's ServiceProvider; any other value names none.
+// shows and allows, the key status line, the per-service heading and the route sentence. A service
+// is the window's ServiceProvider; any other value names none.
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -13,7 +13,7 @@
 
 namespace vokari::ui::service_page {
 
-// One card's state, from the window's lists and flags. The card reads it as a value.
+// One card's state, from its service row's flags and the window's. The card reads it as a value.
 struct CardState {
     Q_GADGET
     QML_VALUE_TYPE(serviceCardState)
@@ -28,8 +28,8 @@ public:
     bool badge_green = false;
     QString badge_text;
 };
-CardState card_state(ServiceProvider service, const QVariant& available_rows, const QVariant& key_rows,
-                     ServiceProvider chosen_service, bool session_active, bool venue_live, bool signed_in, bool english);
+CardState card_state(ServiceProvider service, bool available, bool key_configured, ServiceProvider chosen_service,
+                      bool session_active, bool venue_live, bool signed_in, bool english);
 
 QString short_name(ServiceProvider service, bool english);
 QString full_name(ServiceProvider service, bool english);
@@ -38,17 +38,14 @@ QString settings_heading(ServiceProvider service, bool english);
 
 // The key status line of the chosen service. The saved-to-file notice shows only while that
 // service has a stored key, so it never vouches for a service whose key is missing.
-QString key_status_line(KeyStatus status, const QVariant& key_rows, ServiceProvider service, bool english);
-QString key_button_label(const QVariant& key_rows, ServiceProvider service, bool english);
+QString key_status_line(KeyStatus status, bool key_configured, bool english);
+QString key_button_label(bool key_configured, bool english);
 
 // The sentence under the language fields: composed from the two sides' language names (in the
 // language of `english_names`) once the catalogue is filled; before that the fixed sentence of the
 // saved pair, in the interface language.
 QString route_sentence(bool composed, const QString& speak_name, const QString& listen_name, bool english_names,
                        int pair_index, bool english);
-
-// The voice field's text: the row at `index`, the unavailable notice for a negative index.
-QString voice_value_text(int index, const QVariant& options, bool english);
 
 }  // namespace vokari::ui::service_page
 
@@ -61,12 +58,12 @@ class ServicePageLogic : public QObject {
 
 public:
     using QObject::QObject;
-    Q_INVOKABLE vokari::ui::service_page::CardState card_state(vokari::ui::ServiceProvider service,
-                                                               const QVariant& available_rows, const QVariant& key_rows,
+    Q_INVOKABLE vokari::ui::service_page::CardState card_state(vokari::ui::ServiceProvider service, bool available,
+                                                               bool key_configured,
                                                                vokari::ui::ServiceProvider chosen_service,
                                                                bool session_active, bool venue_live, bool signed_in,
                                                                bool english) const {
-        return service_page::card_state(service, available_rows, key_rows, chosen_service, session_active, venue_live,
+        return service_page::card_state(service, available, key_configured, chosen_service, session_active, venue_live,
                                         signed_in, english);
     }
     Q_INVOKABLE QString short_name(vokari::ui::ServiceProvider service, bool english) const {
@@ -78,20 +75,15 @@ public:
     Q_INVOKABLE QString settings_heading(vokari::ui::ServiceProvider service, bool english) const {
         return service_page::settings_heading(service, english);
     }
-    Q_INVOKABLE QString key_status_line(vokari::ui::KeyStatus status, const QVariant& key_rows,
-                                        vokari::ui::ServiceProvider service, bool english) const {
-        return service_page::key_status_line(status, key_rows, service, english);
+    Q_INVOKABLE QString key_status_line(vokari::ui::KeyStatus status, bool key_configured, bool english) const {
+        return service_page::key_status_line(status, key_configured, english);
     }
-    Q_INVOKABLE QString key_button_label(const QVariant& key_rows, vokari::ui::ServiceProvider service,
-                                         bool english) const {
-        return service_page::key_button_label(key_rows, service, english);
+    Q_INVOKABLE QString key_button_label(bool key_configured, bool english) const {
+        return service_page::key_button_label(key_configured, english);
     }
     Q_INVOKABLE QString route_sentence(bool composed, const QString& speak_name, const QString& listen_name,
                                        bool english_names, int pair_index, bool english) const {
         return service_page::route_sentence(composed, speak_name, listen_name, english_names, pair_index, english);
-    }
-    Q_INVOKABLE QString voice_value_text(int index, const QVariant& options, bool english) const {
-        return service_page::voice_value_text(index, options, english);
     }
 };
 

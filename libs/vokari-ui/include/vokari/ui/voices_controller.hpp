@@ -212,14 +212,11 @@ signals:
 
 private:
     bool ready();
-    // The library follows its saved voices.
-    void follow_library();
     // The window hands its QML the object the voice pages bind to.
     friend class WindowStates;
 
     VoicesState* voices_;
     VoiceLibraryModel* library_rows_;
-    QMetaObject::Connection library_followed_;
     DeferredReactions reactions_;
     bool reacting_ = false;
     bool preview_typed_ = false;
