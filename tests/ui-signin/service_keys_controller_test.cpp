@@ -10,7 +10,7 @@
 #include "vokari/ui/window_states.hpp"
 
 #include "../ui-support/model_changes.hpp"
-#include "apikey/service_row_model.hpp"
+#include "service/service_row_model.hpp"
 #include "label_list_model.hpp"
 
 #include <QAbstractItemModelTester>
