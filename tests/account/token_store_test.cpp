@@ -318,9 +318,19 @@ TEST(FailureText, Table) {
          "START_NOT_ADMITTED: 请先升级 Vokari 客户端"},
         {Error(ErrorCode::ServiceUpdateRequired, "翻译节点协议不兼容，请更新客户端"),
          "翻译节点协议不兼容，请更新客户端", "SERVICE_UPDATE_REQUIRED: 翻译节点协议不兼容，请更新客户端"},
-        {Error(ErrorCode::Unauthorized, "UNAUTHORIZED: token expired"), "UNAUTHORIZED: token expired",
+        // words the account already coded keep the one name they lead with
+        {coded_failure(Error(ErrorCode::Unauthorized, "token expired")), "UNAUTHORIZED: token expired",
          "UNAUTHORIZED: token expired"},
-        {Error(ErrorCode::StartCancelled, "RTC_START_CANCELLED"), "RTC_START_CANCELLED", "RTC_START_CANCELLED"},
+        {Error(ErrorCode::Unauthorized, "UNAUTHORIZED: token expired").coded_words(), "UNAUTHORIZED: token expired",
+         "UNAUTHORIZED: token expired"},
+        {coded_failure(Error(ErrorCode::NodeDraining)), "NODE_DRAINING", "NODE_DRAINING"},
+        // words that merely begin with the code's name are still only words: the code goes before them
+        {Error(ErrorCode::Unauthorized, "UNAUTHORIZED: token expired"), "UNAUTHORIZED: token expired",
+         "UNAUTHORIZED: UNAUTHORIZED: token expired"},
+        {Error(ErrorCode::NodeDraining, "NODE_DRAINING"), "NODE_DRAINING", "NODE_DRAINING: NODE_DRAINING"},
+        // a stop's cancel travels as its code's name: written so by the meeting, or with no words at all
+        {Error(ErrorCode::StartCancelled, "RTC_START_CANCELLED").coded_words(), "RTC_START_CANCELLED", "RTC_START_CANCELLED"},
+        {Error(ErrorCode::StartCancelled), "RTC_START_CANCELLED", "RTC_START_CANCELLED"},
         // a code with no sentence of its own and no words reads as its name
         {Error(ErrorCode::NodeDraining), "NODE_DRAINING", "NODE_DRAINING"},
         {Error(), "", ""},

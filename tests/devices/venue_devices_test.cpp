@@ -70,6 +70,11 @@ TEST(VenueDeviceFailures, AreToldByTheCodeTheyCarry) {
         {rtc_owner_failure(ErrorCode::RtcOwnerClosed), ErrorCode::RtcOwnerClosed, "RTC_OWNER_CLOSED"},
         {rtc_owner_failure(ErrorCode::RtcDeviceMissingOrAmbiguous), ErrorCode::RtcDeviceMissingOrAmbiguous,
          "RTC_DEVICE_MISSING_OR_AMBIGUOUS"},
+        {rtc_owner_failure(Error(ErrorCode::RtcOwnerClosed), "RTC_OWNER_CLOSED"), ErrorCode::RtcOwnerClosed,
+         "RTC_OWNER_CLOSED"},
+        // words that are the code's name, not written so by the owner, are kept as words
+        {Error(ErrorCode::RtcOwnerClosed, "RTC_OWNER_CLOSED"), ErrorCode::RtcOwnerClosed,
+         "RTC_OWNER_CLOSED: RTC_OWNER_CLOSED"},
         // a code with the SDK's number, or with another part's words, is a device failure
         {rtc_owner_failure(Error(ErrorCode::RtcIo, -3, ""), "RTC_IO:-3"), ErrorCode::AudioDeviceFailed,
          "AUDIO_DEVICE_FAILED: RTC_IO:-3"},

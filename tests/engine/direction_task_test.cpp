@@ -92,12 +92,12 @@ TEST_F(TaskFixture, FailuresBecomeRedactedNoticesWithTheirConnectionFlag) {
         {ProviderError::timeout("翻译服务连接已关闭（代码 1008）").refused(ErrorCode::ProviderRefused, "quota exceeded"),
          "quota exceeded", false, SessionErrorReport{ErrorCode::None, R::Provider}},
         // the managed meeting's failures, as they enter the engine: their words with their codes
-        {ProviderError::message_error("RTC_JOIN_TIMEOUT: slow").coded(ErrorCode::RtcJoinTimeout), "slow",
+        {ProviderError::message_error("RTC_JOIN_TIMEOUT: slow").coded(ErrorCode::RtcJoinTimeout).coded_words(), "slow",
          false, SessionErrorReport{ErrorCode::RtcJoinTimeout, R::Timeout}},
-        {ProviderError::message_error("RTC_SERVER_STOPPED").coded(ErrorCode::RtcServerStopped), "RTC_SERVER_STOPPED", false,
+        {ProviderError::message_error("RTC_SERVER_STOPPED").coded(ErrorCode::RtcServerStopped).coded_words(), "RTC_SERVER_STOPPED", false,
          SessionErrorReport{ErrorCode::RtcServerStopped, R::PeerClosed}},
         // a refusal passed on in its coded words names its code once
-        {providers::passed_message(Error(ErrorCode::ProviderKeyRejected, "PROVIDER_KEY_REJECTED: HTTP 401")),
+        {providers::passed_message(Error(ErrorCode::ProviderKeyRejected, "PROVIDER_KEY_REJECTED: HTTP 401").coded_words()),
          "HTTP 401", false, SessionErrorReport{ErrorCode::None, R::Protocol}},
         // a start the stop cancelled, and the session's own stop, are no failures
         {ProviderError::text_error("RTC_START_CANCELLED").coded(ErrorCode::StartCancelled), "RTC_START_CANCELLED", false,
@@ -183,8 +183,8 @@ TEST(FailureCode, FromKindCauseOrTheRaisedCode) {
     const std::pair<ProviderError, ErrorCode> cases[] = {
         {ProviderError::message_error("RTC_SPEAK_UNAVAILABLE").broken_link().coded(ErrorCode::RtcSpeakUnavailable),
          ErrorCode::RtcSpeakUnavailable},
-        {providers::passed_message(Error(ErrorCode::RtcJoinTimeout, "RTC_JOIN_TIMEOUT: slow")), ErrorCode::RtcJoinTimeout},
-        {providers::passed_message(Error(ErrorCode::NodeDraining, "NODE_DRAINING")), ErrorCode::NodeDraining},
+        {providers::passed_message(Error(ErrorCode::RtcJoinTimeout, "RTC_JOIN_TIMEOUT: slow").coded_words()), ErrorCode::RtcJoinTimeout},
+        {providers::passed_message(Error(ErrorCode::NodeDraining, "NODE_DRAINING").coded_words()), ErrorCode::NodeDraining},
         {ProviderError::message_error("RTC_JOIN_TIMEOUT: slow"), ErrorCode::None},
         {ProviderError::timeout("provider write timed out").coded(ErrorCode::ProviderWriteTimeout), ErrorCode::ProviderWriteTimeout},
         {ProviderError::timeout("provider write timed out"), ErrorCode::None},
@@ -222,7 +222,7 @@ TEST(FailureCode, DecidedOnlyByTheCarriedCode) {
     for (const Case& c : cases) {
         const ProviderError raw = ProviderError::message_error(c.text);
         EXPECT_EQ(failure_code(raw), ErrorCode::None) << c.text;
-        const ProviderError entered = providers::passed_message(Error(c.entered, c.text));
+        const ProviderError entered = providers::passed_message(Error(c.entered, c.text).coded_words(c.entered != ErrorCode::None));
         EXPECT_EQ(failure_code(entered), c.entered) << c.text;
         EXPECT_EQ(entered.detail(), c.detail) << c.text;
         // The words the records and the window's log keep are the ones that came in.

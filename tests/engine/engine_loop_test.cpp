@@ -279,7 +279,8 @@ TEST_P(GivenUpDirection, IsMarkedByItsCode) {
     ASSERT_TRUE(started(1));
     {
         std::lock_guard lock(built[1].state->mutex);
-        (void)built[1].state->events->try_send(E::Error{c.error, true, {}, c.code});
+        // The meeting's events carry their words as coded with the code beside them.
+        (void)built[1].state->events->try_send(E::Error{c.error, true, {}, c.code, false, c.code != ErrorCode::None});
     }
     ASSERT_TRUE(rt.run_until([&] { return !ui->partial.empty() || !ui->total.empty(); }));
     ASSERT_TRUE(ui->total.empty()) << error_code_name(ui->total[0].code) << " " << ui->total[0].detail;

@@ -59,18 +59,20 @@ TEST(ManagedMeetingTransport, AnAccountsRefusalEntersWithItsCode) {
     public:
         ErrorCode code = ErrorCode::None;
         std::string words;
+        bool coded = false;
         Task<Result<std::unique_ptr<MeetingTransport>>> create_managed_transport(ManagedRequest) override {
-            co_return Err(code, words);
+            co_return Err(Error(code, words).coded_words(coded));
         }
     };
     const struct {
         ErrorCode raised;
         const char* words;
         ErrorCode entered;
+        bool coded = false;  // the account led the words with the code's name
     } cases[] = {
         {ErrorCode::SessionStopped, "翻译已停止", ErrorCode::SessionStopped},
-        {ErrorCode::RtcJoinTimeout, "RTC_JOIN_TIMEOUT: slow", ErrorCode::RtcJoinTimeout},
-        {ErrorCode::NodeDraining, "NODE_DRAINING: busy", ErrorCode::NodeDraining},
+        {ErrorCode::RtcJoinTimeout, "RTC_JOIN_TIMEOUT: slow", ErrorCode::RtcJoinTimeout, true},
+        {ErrorCode::NodeDraining, "NODE_DRAINING: busy", ErrorCode::NodeDraining, true},
         // words that hold a code's name, raised without it, carry none
         {ErrorCode::None, "RTC_JOIN_TIMEOUT: slow", ErrorCode::None},
     };
@@ -80,6 +82,7 @@ TEST(ManagedMeetingTransport, AnAccountsRefusalEntersWithItsCode) {
         auto account = std::make_shared<RefusingAccount>();
         account->code = c.raised;
         account->words = c.words;
+        account->coded = c.coded;
         auto transport = *ManagedMeetingTransport::create_for_scope(managed_parts(account), api::SessionMode::Meeting);
         const auto started = rt.run(transport->start_direction({}, {}));
         ASSERT_FALSE(started);
@@ -135,7 +138,8 @@ TEST(ManagedMeetingTransport, AFailedCreationStartsWithItsCode) {
     public:
         Result<std::shared_ptr<StartAdmission>> acquire_start_admission(ProviderKind, api::SessionMode,
                                                                        api::NodePreference) override {
-            return Err(ErrorCode::InsufficientBalance, "INSUFFICIENT_BALANCE: 余额不足");
+            // The account's refusal comes coded: led by its code's name.
+            return Err(Error(ErrorCode::InsufficientBalance, "INSUFFICIENT_BALANCE: 余额不足").coded_words());
         }
     };
     using R = ClientEventReason;

@@ -78,17 +78,24 @@ TEST(SessionErrorCode, APassedFailureKeepsItsRaisedCodeAndWords) {
         ProviderError error;
         const char* words;
         ErrorCode code;
+        const char* coded = nullptr;  // none: the words
     };
     const Case cases[] = {
-        {passed_message(Error(ErrorCode::WebsocketProxyTimeout, "WEBSOCKET_PROXY_TIMEOUT")), "WEBSOCKET_PROXY_TIMEOUT",
+        {passed_message(Error(ErrorCode::WebsocketProxyTimeout, "WEBSOCKET_PROXY_TIMEOUT").coded_words()), "WEBSOCKET_PROXY_TIMEOUT",
          ErrorCode::WebsocketProxyTimeout},
-        {passed_message(Error(ErrorCode::ProviderWriteTimeout, "PROVIDER_WRITE_TIMEOUT: slow")), "PROVIDER_WRITE_TIMEOUT: slow",
+        {passed_message(Error(ErrorCode::ProviderWriteTimeout, "PROVIDER_WRITE_TIMEOUT: slow").coded_words()), "PROVIDER_WRITE_TIMEOUT: slow",
          ErrorCode::ProviderWriteTimeout},
-        {passed_message(Error(ErrorCode::TranslationDirectionEnded, "TRANSLATION_DIRECTION_ENDED")),
+        {passed_message(Error(ErrorCode::TranslationDirectionEnded, "TRANSLATION_DIRECTION_ENDED").coded_words()),
          "TRANSLATION_DIRECTION_ENDED", ErrorCode::TranslationDirectionEnded},
-        {passed_text(Error(ErrorCode::MissingApiKey, "MISSING_API_KEY")), "MISSING_API_KEY", ErrorCode::MissingApiKey},
+        {passed_text(Error(ErrorCode::MissingApiKey, "MISSING_API_KEY").coded_words()), "MISSING_API_KEY", ErrorCode::MissingApiKey},
         // the product's service's words lead with their code once
-        {passed_message(Error(ErrorCode::NodeDraining, "NODE_DRAINING: busy")), "NODE_DRAINING: busy", ErrorCode::NodeDraining},
+        {passed_message(Error(ErrorCode::NodeDraining, "NODE_DRAINING: busy").coded_words()), "NODE_DRAINING: busy", ErrorCode::NodeDraining},
+        // words that merely begin with their code's name, not coded by the part that passed them
+        // on, are the words: the code goes before them as before any others
+        {passed_message(Error(ErrorCode::NodeDraining, "NODE_DRAINING: busy")), "NODE_DRAINING: busy",
+         ErrorCode::NodeDraining, "NODE_DRAINING: NODE_DRAINING: busy"},
+        {passed_message(Error(ErrorCode::NodeDraining, "NODE_DRAINING")), "NODE_DRAINING", ErrorCode::NodeDraining,
+         "NODE_DRAINING: NODE_DRAINING"},
         // words that hold a code's name, passed on without a code, carry none
         {passed_text(Error(ErrorCode::None, "MISSING_API_KEY: x")), "MISSING_API_KEY: x", ErrorCode::None},
         {passed_text(Error(ErrorCode::None, "RTC_SPEAK_UNAVAILABLE")), "RTC_SPEAK_UNAVAILABLE", ErrorCode::None},
@@ -101,10 +108,10 @@ TEST(SessionErrorCode, APassedFailureKeepsItsRaisedCodeAndWords) {
     for (const Case& c : cases) {
         EXPECT_EQ(c.error.code, c.code) << c.words;
         EXPECT_EQ(c.error.to_string(), c.words);
-        EXPECT_EQ(c.error.coded_text(), c.words);
+        EXPECT_EQ(c.error.coded_text(), c.coded ? c.coded : c.words);
     }
     // Words passed on as the account writes them and words the producer codes itself read the same.
-    const ProviderError passed = passed_message(Error(ErrorCode::NodeDraining, "NODE_DRAINING: busy"));
+    const ProviderError passed = passed_message(Error(ErrorCode::NodeDraining, "NODE_DRAINING: busy").coded_words());
     const ProviderError own = ProviderError::message_error("busy").coded(ErrorCode::NodeDraining);
     EXPECT_EQ(passed.detail(), "busy");
     EXPECT_EQ(own.detail(), "busy");

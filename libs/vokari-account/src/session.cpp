@@ -114,18 +114,41 @@ std::string failure_text(const Error& failure) {
     return failure_words(failure);
 }
 
+namespace {
+
+// The product's own sentence for a code raised with no words; none where its name is all there is.
+std::optional<std::string_view> own_sentence(ErrorCode code) {
+    switch (code) {
+        case ErrorCode::SignInRequired: return kSignInFirst;
+        case ErrorCode::ServiceUnreachable: return kUnreachable;
+        case ErrorCode::CredentialsKeyDamaged: return kKeyFileDamaged;
+        case ErrorCode::AccountStateUnavailable: return kStateUnavailable;
+        case ErrorCode::AccountSwitched: return kAccountSwitched;
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
 std::string failure_words(const Error& failure) {
     if (!failure.message.empty()) return failure.message;
     // A refusal with no message: its code is all there is to show.
     if (!failure.subject.empty()) return failure_text(failure);
-    switch (failure.code) {
-        case ErrorCode::SignInRequired: return std::string(kSignInFirst);
-        case ErrorCode::ServiceUnreachable: return std::string(kUnreachable);
-        case ErrorCode::CredentialsKeyDamaged: return std::string(kKeyFileDamaged);
-        case ErrorCode::AccountStateUnavailable: return std::string(kStateUnavailable);
-        case ErrorCode::AccountSwitched: return std::string(kAccountSwitched);
-        default: return std::string(error_code_name(failure.code));
-    }
+    if (const auto sentence = own_sentence(failure.code)) return std::string(*sentence);
+    return std::string(error_code_name(failure.code));
+}
+
+bool failure_text_coded(const Error& failure) {
+    const std::string_view name = error_code_name(failure.code);
+    if (name.empty()) return false;
+    // The service's code came as words in its answer: its line leads with our name where it said ours.
+    if (!failure.subject.empty()) return failure.subject == name;
+    if (!failure.message.empty()) return failure.words_coded;
+    return !own_sentence(failure.code);
+}
+
+Error failure_in_words(const Error& failure) {
+    return Error(failure.code, failure_text(failure)).coded_words(failure_text_coded(failure));
 }
 
 bool is_authorization_failure(const Error& failure) {
@@ -184,8 +207,10 @@ std::string coded_failure_text(const Error& failure) {
     const bool uncoded = decided_at_home(failure.code) || step_code(failure.code);
     const std::string_view name = uncoded ? std::string_view() : error_code_name(failure.code);
     std::string text = failure_text(failure);
-    if (name.empty() || text == name || text.starts_with(std::string(name) + ": ")) return text;
+    if (name.empty() || failure_text_coded(failure)) return text;
     return std::string(name) + ": " + text;
 }
+
+Error coded_failure(const Error& failure) { return Error(failure.code, coded_failure_text(failure)).coded_words(); }
 
 }  // namespace vokari::account

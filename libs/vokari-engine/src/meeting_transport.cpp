@@ -58,7 +58,10 @@ std::string ManagedMeetingTransport::failure_text(const Error& error) {
 }
 
 ProviderError ManagedMeetingTransport::start_failure(const Error& error) {
-    return ProviderError::text_error(failure_text(error)).coded(error.code).handed_on();
+    // The missing admission travels as its code's name alone; the rest as their words came.
+    const bool coded = error.code == ErrorCode::RtcStartAdmissionMissing ||
+                       (error.code != ErrorCode::ManagedServiceUnconfigured && error.words_coded);
+    return providers::passed_text(Error(error.code, failure_text(error)).coded_words(coded));
 }
 
 ManagedMeetingTransport::~ManagedMeetingTransport() {

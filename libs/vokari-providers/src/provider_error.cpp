@@ -59,10 +59,14 @@ ProviderError session_already_closed() {
 }
 
 ProviderError passed_message(const Error& failure) {
-    return ProviderError::message_error(failure.message).coded(failure.code).handed_on();
+    ProviderError e = ProviderError::message_error(failure.message).coded(failure.code).handed_on();
+    e.words_coded = failure.words_coded;
+    return e;
 }
 ProviderError passed_text(const Error& failure) {
-    return ProviderError::text_error(failure.message).coded(failure.code).handed_on();
+    ProviderError e = ProviderError::text_error(failure.message).coded(failure.code).handed_on();
+    e.words_coded = failure.words_coded;
+    return e;
 }
 
 namespace {
@@ -88,10 +92,7 @@ bool code_leads_words(ErrorCode code) {
 
 bool ProviderError::words_name_code() const {
     if (code == ErrorCode::None || form == Form::MissingApiKey || form == Form::SampleRateMismatch) return false;
-    const std::string_view name = error_code_name(code);
-    const std::string_view words = message;
-    if (name.empty()) return false;
-    return words == name || (words.starts_with(name) && words.substr(name.size()).starts_with(": "));
+    return words_coded && !error_code_name(code).empty();
 }
 
 std::string ProviderError::coded_text() const {
@@ -107,8 +108,9 @@ std::string ProviderError::coded_text() const {
 std::string ProviderError::detail() const {
     if (form == Form::MissingApiKey) return to_string();
     if (words_name_code()) {
+        // Coded words are the name alone, or the name, ": " and the words.
         const std::size_t name = error_code_name(code).size();
-        return message.size() == name ? message : message.substr(name + 2);
+        return message.size() < name + 2 ? message : message.substr(name + 2);
     }
     if (is_service_refusal(code)) return reason.empty() ? to_string() : reason;
     return to_string();

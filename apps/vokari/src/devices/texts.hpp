@@ -10,9 +10,10 @@ namespace vokari::devices {
 // The SDK owner's failure as the device code passes it on: in `text` (the words the owner's reply
 // is written in), with its native number, and with its code where the code alone tells it (no
 // words of another part came with it); otherwise as ErrorCode::Rtc, the owner's failure in words.
+// A code alone with no number is written as its name (rtc_desktop::reply_text): its words are coded.
 inline Error rtc_owner_failure(const Error& owner, std::string text) {
     const bool code_alone = owner.message.empty() && owner.code != ErrorCode::None;
-    Error out(code_alone ? owner.code : ErrorCode::Rtc, std::move(text));
+    Error out = Error(code_alone ? owner.code : ErrorCode::Rtc, std::move(text)).coded_words(code_alone && !owner.number);
     out.number = owner.number;
     return out;
 }

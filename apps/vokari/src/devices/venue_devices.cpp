@@ -99,8 +99,9 @@ Error venue_device_failure(const Error& error) {
     if (error.code == ErrorCode::None || step_code(error.code) || error.number) {
         return Error(ErrorCode::AudioDeviceFailed, error.message);
     }
-    // The SDK owner's own codes come with their names for words ("RTC_OWNER_CLOSED"): told as they are.
-    if (error.message == error_code_name(error.code)) return Error(error.code);
+    // The SDK owner's own codes come with their names for words ("RTC_OWNER_CLOSED", words_coded):
+    // told as they are.
+    if (error.words_coded) return Error(error.code);
     return Error(error.code, error.message);
 }
 

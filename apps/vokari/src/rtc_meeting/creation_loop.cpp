@@ -84,7 +84,7 @@ Task<Result<Created, Error>> create_run(const CreationInputs& inputs, CreationPr
         if (cancelled()) co_return meeting_error(ErrorCode::StartCancelled);
         if (inputs.identity_current) {
             auto current = inputs.identity_current();
-            if (!current) co_return passed_error(current.error(), account::failure_text(current.error()));
+            if (!current) co_return passed_error(account::failure_in_words(current.error()));
         }
         if (SteadyClock::now() >= creation_deadline) co_return meeting_error(ErrorCode::RtcCreateTimeout);
         auto outcome = co_await create_meeting(*endpoint, inputs.http, inputs.access_token, inputs.request,

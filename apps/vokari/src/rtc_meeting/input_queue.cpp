@@ -63,7 +63,7 @@ InputStatus recheck(MeetingShared& meeting, const InputEntry& entry) {
     if (meeting.closed->load()) return closed(meeting);
     if (marked_unavailable(meeting, entry.direction)) return meeting_error(unavailable_code(entry.direction));
     auto current = ensure_identity_current(meeting.account, meeting.identity);
-    if (!current) return passed_error(current.error(), account::failure_text(current.error()));
+    if (!current) return passed_error(account::failure_in_words(current.error()));
     if (!entry.permit.is_current(SteadyClock::now())) return meeting_error(ErrorCode::RtcInputRevoked);
     return {};
 }

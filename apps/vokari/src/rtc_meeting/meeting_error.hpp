@@ -37,17 +37,31 @@ inline std::string meeting_text(const Error& failure) {
     if (failure.code == ErrorCode::SessionStopped) return std::string(providers::kStoppedText);
     return std::string(error_code_name(failure.code));
 }
+// Whether meeting_text(failure) leads with the code's name: the name alone, or words that came coded.
+inline bool meeting_text_coded(const Error& failure) {
+    if (!failure.message.empty()) return failure.words_coded;
+    return failure.code != ErrorCode::SessionStopped && !error_code_name(failure.code).empty();
+}
+// The failure as it travels: meeting_text()'s words with its code.
+inline Error meeting_words(const Error& failure) {
+    return Error(failure.code, meeting_text(failure)).coded_words(meeting_text_coded(failure));
+}
 
 inline Unexpected<Error> meeting_error(ErrorCode code, std::string detail = {}) {
     return Unexpected<Error>{Error(code).about(std::move(detail))};
 }
 inline Unexpected<Error> passed_error(std::string text) { return Unexpected<Error>{passed_on(std::move(text))}; }
-inline Unexpected<Error> passed_error(const Error& failure, std::string text) {
-    return Unexpected<Error>{passed_on(failure, std::move(text))};
+// A failure passed on in words another part made of it, coded (led by its code's name) or not.
+inline Unexpected<Error> passed_error(Error failure) { return Unexpected<Error>{std::move(failure)}; }
+// A failure passed on in its own words, as coded as they came.
+inline Unexpected<Error> passed_words(const Error& failure) {
+    return passed_error(passed_on(failure, failure.message).coded_words(failure.words_coded));
 }
-// The RTC owner's failure (or the installation's), passed on as the owner writes it.
+// The RTC owner's failure (or the installation's), passed on as the owner writes it: its own words,
+// or its code's name (and number) where it came without.
 inline Unexpected<Error> owner_error(const Error& error) {
-    return passed_error(error, rtc_desktop::reply_text(error));
+    const bool coded = error.message.empty() ? !error.number.has_value() : error.words_coded;
+    return passed_error(passed_on(error, rtc_desktop::reply_text(error)).coded_words(coded));
 }
 
 }  // namespace vokari::account::rtc

@@ -346,8 +346,9 @@ void record_connection_event(const ClientEvents& start_attempt, bool recovered, 
 
 Task<void> notify_direction_unavailable(providers::EventSender events, api::Direction direction) {
     const ErrorCode code = direction == api::Direction::Listen ? ErrorCode::RtcListenUnavailable : ErrorCode::RtcSpeakUnavailable;
+    // The notice's words are its code's name alone.
     providers::ProviderEvent notice{providers::ProviderEvent::Error{std::string(error_code_name(code)),
-                                                                    true, {}, code}};
+                                                                    true, {}, code, false, true}};
     (void)co_await events.send_for(std::move(notice), kNoticeLimit);
     events.reset();
 }

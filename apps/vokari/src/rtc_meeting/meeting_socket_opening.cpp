@@ -26,7 +26,7 @@ Task<Result<OpenedMeetingSocket, Error>> open_meeting_socket(MeetingSocketOpenin
     auto raced = co_await (providers::runtime::connect_websocket(*url, headers, kMeetingSocketLimit) ||
                            limit.async_wait(asio::use_awaitable));
     if (raced.index() != 0) co_return meeting_error(ErrorCode::RtcMediaTimeout);
-    if (!std::get<0>(raced)) co_return passed_error(std::get<0>(raced).error(), std::get<0>(raced).error().message);
+    if (!std::get<0>(raced)) co_return passed_words(std::get<0>(raced).error());
     auto upgraded = std::move(*std::get<0>(raced));
     api::ResumeRequest resume;
     resume.identity = opening.identity;

@@ -65,7 +65,7 @@ Result<std::shared_ptr<MeetingShared>, Error> new_meeting(const AccountClient& a
     auto identity = signed_in_identity(account);
     if (!identity) {
         release();
-        return passed_error(identity.error(), account::failure_text(identity.error()));
+        return passed_error(account::failure_in_words(identity.error()));
     }
     if (!installation.owner) {
         release();
@@ -148,12 +148,10 @@ providers::ProviderStatus status_of(const Result<void, Error>& outcome) {
 // its screens tell apart, failed before reaching the service: a text error, as a start's own check.
 providers::ProviderError error_text(const Error& failure) {
     using providers::ProviderError;
-    std::string text = meeting_text(failure);
-    if (meeting_step_code(failure.code) || account_words_code(failure.code)) {
-        return ProviderError::text_error(std::move(text)).coded(failure.code).handed_on();
-    }
+    const Error words = meeting_words(failure);
+    if (meeting_step_code(failure.code) || account_words_code(failure.code)) return providers::passed_text(words);
     if (failure.code != ErrorCode::None && !step_code(failure.code)) {
-        ProviderError entered = ProviderError::message_error(std::move(text)).coded(failure.code).handed_on();
+        ProviderError entered = providers::passed_message(words);
         // A direction the meeting marked unavailable lost its link, whichever path finds it first
         // (its notice or a send): the other direction goes on.
         entered.link_broken =
@@ -161,7 +159,7 @@ providers::ProviderError error_text(const Error& failure) {
         return entered;
     }
     // Words from outside with no code of ours: what they say decides nothing.
-    return ProviderError::text_error(std::move(text));
+    return ProviderError::text_error(words.message);
 }
 
 engine::SessionAudioFormat meeting_audio_format() {
@@ -201,7 +199,7 @@ MeetingResult start_meeting(MeetingStart start, const RtcInstallationAccess& ins
         } else {
             auto requested = acquire_start_admission(start.account, start.provider,
                                                      api::SessionMode::Meeting, start.node_preference, true);
-            if (!requested) return passed_error(requested.error(), coded_failure_text(requested.error()));
+            if (!requested) return passed_error(account::coded_failure(requested.error()));
             admission = std::make_shared<AdmissionHold>(std::move(*requested));
         }
         auto made = new_meeting(start.account, start.provider, start.voices, wanted_directions, start.monitor, std::move(admission),

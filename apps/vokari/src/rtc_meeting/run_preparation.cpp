@@ -64,7 +64,7 @@ Result<std::string, Error> price_version(const MeetingShared& meeting, api::Prov
 Result<void, Error> check_start_valid(const MeetingShared& meeting) {
     if (meeting.closed->load()) return meeting_error(ErrorCode::StartCancelled);
     auto current = ensure_identity_current(meeting.account, meeting.identity);
-    if (!current) return passed_error(current.error(), account::failure_text(current.error()));
+    if (!current) return passed_error(account::failure_in_words(current.error()));
     return {};
 }
 
@@ -115,16 +115,16 @@ Task<Result<PreparedRun, Error>> prepare_run(MeetingShared& meeting, RunPreparat
     auto stops = co_await wait_previous_stops_within(meeting.closed);
     if (!stops) co_return Err(std::move(stops).error());
     auto current = ensure_identity_current(meeting.account, meeting.identity);
-    if (!current) co_return passed_error(current.error(), account::failure_text(current.error()));
+    if (!current) co_return passed_error(account::failure_in_words(current.error()));
     if (!run.admission) co_return meeting_error(ErrorCode::StartCancelled);
     Result<Url> node = Fail(ErrorCode::None);  // none yet: the node choice below gives it
 #ifdef VOKARI_TEST_SEAMS
     if (run.node) node = *run.node;
 #endif
     if (!node) node = co_await select_rtc_node(meeting.account, *run.admission);
-    if (!node) co_return passed_error(node.error(), account::failure_text(node.error()));
+    if (!node) co_return passed_error(account::failure_in_words(node.error()));
     auto token = co_await refresh_session(meeting.account);
-    if (!token) co_return passed_error(token.error(), account::failure_text(token.error()));
+    if (!token) co_return passed_error(account::failure_in_words(token.error()));
     auto version = price_version(meeting, run.provider);
     if (!version) co_return Err(std::move(version).error());
     auto request = build_create_request(meeting, run, std::move(*version));

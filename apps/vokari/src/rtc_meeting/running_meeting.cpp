@@ -115,7 +115,7 @@ private:
         auto& meeting = *in_.meeting;
         if (meeting.closed->load()) co_return Outcome{};
         if (auto current = ensure_identity_current(meeting.account, meeting.identity); !current)
-            co_return passed_error(current.error(), account::failure_text(current.error()));
+            co_return passed_error(account::failure_in_words(current.error()));
         auto now = SteadyClock::now();
         if (now >= next_token_push_) {
             next_token_push_ = now + kTokenEvery;
@@ -219,7 +219,7 @@ private:
     Task<Step> renew_token(const api::Server::RenewToken& renewal) {
         auto& meeting = *in_.meeting;
         if (auto current = ensure_identity_current(meeting.account, meeting.identity); !current)
-            co_return passed_error(current.error(), account::failure_text(current.error()));
+            co_return passed_error(account::failure_in_words(current.error()));
         if (meeting.closed->load()) co_return Outcome{};
         if (!steps_.available(renewal.direction)) co_return std::nullopt;
         if (!output_of(renewal.direction)) co_return meeting_error(ErrorCode::RtcRenewScope);

@@ -19,13 +19,12 @@ namespace vokari::account {
 namespace {
 
 // The account's failure as the engine takes it: its code, and the words it travels on in, bare
-// or led by the code's name.
-Error bare_failure(const Error& failure) { return Error(failure.code, account::failure_text(failure)); }
-Error coded_failure(const Error& failure) { return Error(failure.code, coded_failure_text(failure)); }
+// (failure_in_words) or led by the code's name (coded_failure).
+Error bare_failure(const Error& failure) { return account::failure_in_words(failure); }
 
 // A meeting's failure in the words it travels as, with the code it was raised with: a step of the
 // meeting's own goes on as it does once the meeting runs (error_text).
-Error meeting_failure(const Error& failure) { return rtc::passed_on(failure, rtc::meeting_text(failure)); }
+Error meeting_failure(const Error& failure) { return rtc::meeting_words(failure); }
 
 // The venue records its events with neither meeting direction (2).
 std::uint8_t direction_code(std::optional<engine::Direction> d) {

@@ -36,6 +36,11 @@ std::string failure_text(const Error& failure);
 // The words alone: the product's sentence, the service's message without its code, or the
 // sentence the code stands for when it came without.
 std::string failure_words(const Error& failure);
+// Whether failure_text(failure) already leads with the code's name: the service said the code we
+// carry, the words came coded (Error::words_coded), or the code is all there is to show.
+bool failure_text_coded(const Error& failure);
+// The failure in failure_text()'s words, with its code, marked coded where those words are.
+Error failure_in_words(const Error& failure);
 
 inline constexpr std::string_view kStateUnavailable = "账户状态不可用";
 inline constexpr std::string_view kSignInFirst = "请先登录 Vokari";
@@ -47,8 +52,10 @@ inline Unexpected<Error> Fail(ErrorCode code) { return {Error(code)}; }
 inline Unexpected<Error> Fail(ErrorCode code, std::string_view text) { return {Error(code, std::string(text))}; }
 
 // The failure as a session's failure text carries it: led by its code's name, unless it has no
-// code or its words already lead with it (the service's own "CODE: message").
+// code or its words already lead with it (failure_text_coded).
 std::string coded_failure_text(const Error& failure);
+// The same text as an Error with the failure's code, marked words_coded.
+Error coded_failure(const Error& failure);
 
 struct AccountIdentity {
     std::string user_id;

@@ -22,6 +22,9 @@ struct Error {
     // What the failure is about (a device id, a file name), for the user's text; may be empty.
     std::string subject;
     ErrorCode code = ErrorCode::None;
+    // The message already leads with the code's name (or is the name alone), as the layer that
+    // codes a failure's words wrote it: whoever codes words again leaves them as they are.
+    bool words_coded = false;
 
     Error() = default;
     Error(ErrorCode code_, std::string message_ = {})
@@ -30,6 +33,11 @@ struct Error {
         : kind(error_code_name(code_)), number(number_), message(std::move(message_)), code(code_) {}
     Error about(std::string what) && {
         subject = std::move(what);
+        return std::move(*this);
+    }
+    // Marks the message as already led by the code's name.
+    Error coded_words(bool coded = true) && {
+        words_coded = coded;
         return std::move(*this);
     }
 

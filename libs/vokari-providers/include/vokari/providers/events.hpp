@@ -57,6 +57,7 @@ struct ProviderEvent {
         std::string reason;  // as ProviderError's
         ErrorCode code = ErrorCode::None;  // as ProviderError's
         bool passed_on = false;  // as ProviderError's
+        bool words_coded = false;  // as ProviderError's
         bool operator==(const Error& o) const { return text == o.text; }
     };
     struct Closed {
@@ -88,13 +89,15 @@ struct ProviderEvent {
 
 // The event of a failure, and the failure an error event stands for.
 inline ProviderEvent::Error error_event(const ProviderError& failure) {
-    return {failure.to_string(), failure.link_broken, failure.reason, failure.code, failure.passed_on};
+    return {failure.to_string(), failure.link_broken, failure.reason, failure.code, failure.passed_on,
+            failure.words_name_code()};
 }
 inline ProviderError event_failure(const ProviderEvent::Error& event) {
     ProviderError failure = ProviderError::message_error(event.text).coded(event.code);
     failure.link_broken = event.link_broken;
     failure.reason = event.reason;
     failure.passed_on = event.passed_on;
+    failure.words_coded = event.words_coded;
     return failure;
 }
 

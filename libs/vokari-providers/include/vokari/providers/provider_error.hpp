@@ -58,7 +58,10 @@ struct ProviderError : Error {
 
     ProviderError coded(ErrorCode what) && {
         // A part's own step (step_code) is no code a session is told by: its words go on alone.
-        code = step_code(what) ? ErrorCode::None : what;
+        const ErrorCode now = step_code(what) ? ErrorCode::None : what;
+        // Coded words lead with the name of the code they were coded with, no other.
+        if (now != code) words_coded = false;
+        code = now;
         kind = std::string(error_code_name(code));
         return std::move(*this);
     }
@@ -80,6 +83,12 @@ struct ProviderError : Error {
         return std::move(*this);
     }
 
+    // Marks the words as already led by the code's name (Error::words_coded).
+    ProviderError coded_words(bool coded = true) && {
+        words_coded = coded;
+        return std::move(*this);
+    }
+
     ProviderError broken_link() && {
         link_broken = true;
         return std::move(*this);
@@ -94,9 +103,9 @@ struct ProviderError : Error {
     // The words after the code coded_text() leads with, or after the code's name the carried
     // words already began with; all of to_string() where neither is.
     std::string detail() const;
-    // Whether the carried words already begin with the name of the code carried beside them, as
-    // another component's failure passed on in its own coded words does ("NODE_DRAINING: ..."): only so
-    // that the name is not written twice; nothing is decided by it.
+    // Whether the carried words already begin with the name of the code carried beside them
+    // (words_coded), as another component's failure passed on in its own coded words does
+    // ("NODE_DRAINING: ..."): only so that the name is not written twice; nothing is decided by it.
     bool words_name_code() const;
 
     // The code and the reason say what the text means: errors that say the same are equal.
