@@ -174,7 +174,7 @@ TEST_F(DeviceTimersTest, AFailedDetectionsLinesGoWithTheNextScanThatWorks) {
     w().set_voice_output_ready(true);
     wiring::DeviceTimers timers(with_routes);
     w().set_speak_input_label(QStringLiteral("CABLE Output (VB-Audio Virtual Cable)"));
-    w().set_audio_refresh_requested(true);
+    w().devices_controller().await_refresh_answer();
     w().set_audio_refreshing(true);
     catalog->request();
     ASSERT_TRUE(take_in_catalog_until(timers, [] { return !text("audio_refresh_text").isEmpty(); }));
@@ -534,9 +534,9 @@ TEST_F(DeviceTimersTest, DeviceNewsScansAndADetectionsLineGoesOnceTheHifiCableIs
         ASSERT_TRUE(news);
 
         // "Detect again" on the audio page, with the cable gone.
-        w().set_audio_refresh_requested(true);
+        w().devices_controller().await_refresh_answer();
         catalog->request();
-        ASSERT_TRUE(take_in_catalog_until(timers, [] { return !w().get_audio_refresh_requested(); }));
+        ASSERT_TRUE(take_in_catalog_until(timers, [] { return !w().devices_controller().audio_refresh_requested(); }));
         const QString line = text("audio_refresh_text");
         EXPECT_TRUE(line.startsWith(QStringLiteral("检测完成 · "))) << line.toStdString();
         EXPECT_FALSE(w().get_hifi_cable_ready());

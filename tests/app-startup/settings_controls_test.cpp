@@ -205,8 +205,8 @@ TEST_F(SettingsControls, ThePickersShowTheRowsEachSideMayTake) {
     ASSERT_EQ(rows().size(), 2u);
     EXPECT_EQ(rows()[0], (ui::LanguagePickerItem{"中文", "zh", "Chinese", "中文", 0, 0}));
     EXPECT_EQ(rows()[1], (ui::LanguagePickerItem{"英语", "en", "English", "English", 1, 1}));
-    EXPECT_EQ(reals("source_selectable_rows"), (QList<double>{0, 1}));
-    EXPECT_EQ(reals("target_selectable_rows"), (QList<double>{0, 1}));
+    EXPECT_EQ(w().devices_controller().selectable_language_rows(ui::LanguageSide::SourceSide), (QList<double>{0, 1}));
+    EXPECT_EQ(w().devices_controller().selectable_language_rows(ui::LanguageSide::TargetSide), (QList<double>{0, 1}));
 
     wiring::apply_meeting_language_pickers(w(), ProviderKind::OpenAI, false, parse("ja->en"));
     EXPECT_EQ(rows().size(), 13u);

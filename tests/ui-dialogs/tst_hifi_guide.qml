@@ -31,17 +31,21 @@ Item {
         property var win: null
         property int dismissed: 0
         property int refreshes: 0
+        // Changes of the refresh waiting for its answer; the window starts with none waiting.
+        property int awaited_changes: 0
         property int downloads: 0
         property int starts: 0
 
         function init() {
             dismissed = 0
             refreshes = 0
+            awaited_changes = 0
             downloads = 0
             starts = 0
             win = createTemporaryObject(window_component, scene)
             win.wizard_controller.hifi_recommendation_dismissed.connect(() => dismissed++)
             win.devices_controller.device_refresh_requested.connect(() => refreshes++)
+            win.devices_controller.audio_refresh_requested_changed.connect(() => awaited_changes++)
             win.wizard_controller.asio_bridge_download_requested.connect(() => downloads++)
             win.session_controller.start_requested.connect(() => starts++)
             win.show()
@@ -207,7 +211,7 @@ Item {
             compare(line.text, "Hi-Fi Cable 未安装")
             part("step_action_button").clicked()
             compare(refreshes, 1)
-            compare(win.devices.audio_refresh_requested, true)
+            compare(awaited_changes, 1)
             // While the refresh runs: the running text, the busy rules, no second start.
             win.write_for_test("audio_refreshing", true)
             compare(line.text, "正在检测已安装设备…")

@@ -153,7 +153,10 @@ TEST_F(PickersOnWindow, CatalogueRowsSitUnderTheTitleAtTheirHeights) {
         EXPECT_FALSE(win().state_holder("slot_languages_active")->property("slot_languages_active").toBool());
         EXPECT_EQ(win().state_holder("source_language_row")->property("source_language_row").toInt(), 0);
         EXPECT_EQ(win().state_holder("target_language_row")->property("target_language_row").toInt(), 1);
-        EXPECT_EQ(win().state_holder("target_language_position")->property("target_language_position").toInt(), 1);
+        // The target side's short list starts at its language.
+        win().devices_controller().open_language_picker(LanguageSide::TargetSide);
+        EXPECT_EQ(win().devices_controller().common_language_cursor(), 1);
+        ASSERT_TRUE(win().write_for_test("language_picker_open", false));
         win().devices_controller().open_language_picker(LanguageSide::SourceSide);
         auto* content = find_item(root()->contentItem(), QStringLiteral("content"));
         ASSERT_NE(content, nullptr);

@@ -52,10 +52,6 @@ Item {
             win.write_for_test("language_catalogue_mode", true)
             win.write_for_test("source_language_row", 0)
             win.write_for_test("target_language_row", 1)
-            win.write_for_test("source_selectable_rows", [0, 1])
-            win.write_for_test("target_selectable_rows", [0, 1])
-            win.write_for_test("source_language_position", 0)
-            win.write_for_test("target_language_position", 1)
         }
         function use_slots() {
             const names = []
@@ -407,7 +403,6 @@ Item {
             win.write_for_test("language_catalogue_mode", true)
             win.write_for_test("source_language_row", 0)
             win.write_for_test("target_language_row", 12)
-            win.write_for_test("target_language_position", 5)
             open_side(WindowEnums.TargetSide)
             wait(0)
             const panel = item("language_picker_panel")

@@ -132,13 +132,15 @@ Item {
 
         function test_detect_again_refreshes_once_and_waits() {
             const refreshed = createTemporaryObject(spy_component, scene, { target: win.devices_controller, signalName: "device_refresh_requested" })
+            const awaited = createTemporaryObject(spy_component, scene, { target: win.devices_controller, signalName: "audio_refresh_requested_changed" })
             const button = show(find("CableDetectButton"))
             compare(button.text, "重新检测")
             win.write_for_test("audio_refresh_text", "检测失败: old")
             mouseClick(button)
             compare(refreshed.count, 1)
             // The guide's detection: its outcome will be reported in the refresh line, the old one goes.
-            compare(win.devices.audio_refresh_requested, true)
+            // The window starts with no refresh waiting: one change is the request turned on.
+            compare(awaited.count, 1)
             compare(win.devices.audio_refresh_text, "")
             win.write_for_test("audio_refreshing", true)
             compare(button.text, "检测中…")

@@ -262,7 +262,6 @@ TEST(ControllerReactions, EachChangeClosesSeedsFocusesAndTells) {
              g.voice_pages.set_voice_library_open(true);
              g.voice_pages.set_reference_reading_active(true);
              g.voice_pages.set_voice_training_open(true);
-             g.settings.set_settings_active_row(2);
          },
          [](Groups& g) { g.settings.set_settings_visible(false); },
          {"request_voice_query", "clear_reference_audio"},
@@ -270,7 +269,6 @@ TEST(ControllerReactions, EachChangeClosesSeedsFocusesAndTells) {
              EXPECT_FALSE(g.voice_pages.voice_library_open());
              EXPECT_FALSE(g.voice_pages.reference_reading_active());
              EXPECT_FALSE(g.voice_pages.voice_training_open());
-             EXPECT_EQ(g.settings.settings_active_row(), -1);
          }},
         {"the end of a session finishes its archive record",
          [](Groups& g) { g.session.set_session_active(true); },
@@ -320,18 +318,16 @@ TEST(ControllerReactions, EachChangeClosesSeedsFocusesAndTells) {
          [](Groups& g) { g.settings.set_settings_visible(true); },
          {"reload_support_qr"},
          nullptr},
-        {"a change of settings page shuts the voice list and forgets the active row",
+        {"a change of settings page shuts the voice list",
          [](Groups& g) {
              g.settings.set_settings_visible(true);
              g.devices.set_list_overlay_open(true);
-             g.settings.set_settings_active_row(3);
              g.devices.set_list_overlay_kind(VoiceContext::InSettingsQwen);
          },
          [](Groups& g) { g.settings.set_settings_page(SettingsPage::AccountPage); },
          {},
          [](Groups& g) {
              EXPECT_FALSE(g.devices.list_overlay_open());
-             EXPECT_EQ(g.settings.settings_active_row(), -1);
              EXPECT_EQ(g.devices.list_overlay_kind(), VoiceContext::InSettings);
          }},
         {"a low balance starts the key dialog empty on the current workspace",

@@ -514,14 +514,20 @@ TEST(DevicesControllerTest, OpeningASideHighlightsItsChoiceAndTheSameSideCloses)
 // scroll them into sight.
 TEST(DevicesControllerTest, OpeningHighlightsTheChoice) {
     Groups g;
-    g.devices.set_language_catalogue_mode(true);
-    g.devices.set_target_language_row(12);
-    g.devices.set_target_language_position(5);
     DevicesController& controller = g.pickers();
+    // Row 12 is the sixth of the rows the target side may take.
+    LanguageCatalogueShown catalogue;
+    catalogue.target_row = 12;
+    for (int i = 0; i <= 12; ++i) {
+        LanguagePickerItem row;
+        row.target_row = i % 2 == 0 && i != 10 ? i : -1;
+        catalogue.rows.push_back(row);
+    }
+    controller.show_language_catalogue(catalogue);
     QSignalSpy keys(&controller, &DevicesController::language_keys_wanted);
     controller.open_language_picker(LanguageSide::TargetSide);
     EXPECT_EQ(g.devices.language_picker_selected_row(), 12);
-    EXPECT_EQ(g.devices.common_language_cursor(), 5);
+    EXPECT_EQ(controller.common_language_cursor(), 5);
     EXPECT_EQ(keys.count(), 1);
 
     Groups s;
@@ -1486,17 +1492,17 @@ TEST(DevicesControllerTest, TheDeviceRefreshIsAnsweredOnce) {
         Groups g;
         DevicesController& controller = g.pickers();
         g.devices.set_audio_refreshing(true);
-        g.devices.set_audio_refresh_requested(true);
+        controller.await_refresh_answer();
         g.devices.set_audio_refresh_text(earlier);
         g.devices.set_audio_status_text(earlier);
         c.tell(controller);
         EXPECT_EQ(g.devices.audio_refreshing(), c.refreshing);
-        EXPECT_EQ(g.devices.audio_refresh_requested(), c.still_requested);
+        EXPECT_EQ(controller.audio_refresh_requested(), c.still_requested);
         EXPECT_EQ(g.devices.audio_refresh_text(), c.refresh_text);
         EXPECT_EQ(g.devices.audio_status_text(), c.status_text);
         EXPECT_EQ(controller.answer_device_refresh(), c.still_requested);
         EXPECT_FALSE(controller.answer_device_refresh());
-        EXPECT_FALSE(g.devices.audio_refresh_requested());
+        EXPECT_FALSE(controller.audio_refresh_requested());
     }
 }
 

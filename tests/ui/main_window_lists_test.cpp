@@ -2,6 +2,7 @@
 // posting to the UI thread.
 #include "main_window_fixture.hpp"
 
+#include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/service_keys_controller.hpp"
 
 namespace vokari::ui {
@@ -33,17 +34,23 @@ TEST_F(MainWindowTest, ServiceHighlightSkipsWhatCannotBeChosen) {
 }
 
 TEST_F(MainWindowTest, LanguageHighlightWraps) {
-    QVariantList common;
-    for (int i = 0; i < 10; ++i) common.append(i * 3);
-    // The source side's selectable rows are the rows the highlight walks.
+    // The source side's selectable rows are the rows the highlight walks: every third of 28.
+    LanguageCatalogueShown catalogue;
+    for (int i = 0; i < 28; ++i) {
+        LanguagePickerItem row;
+        row.source_row = i % 3 == 0 ? i : -1;
+        catalogue.rows.push_back(row);
+    }
+    DevicesController& devices = win().devices_controller();
+    devices.show_language_catalogue(catalogue);
     screen_sets("language_picker_side", QVariant::fromValue(LanguageSide::SourceSide));
-    screen_sets("source_selectable_rows", common);
-    screen_sets("common_language_cursor", 9);
-    win().devices_controller().move_language_highlight(1);
-    EXPECT_EQ(prop("common_language_cursor").toInt(), 0);
+    devices.move_language_highlight(-1);
+    EXPECT_EQ(devices.common_language_cursor(), 9);
+    devices.move_language_highlight(1);
+    EXPECT_EQ(devices.common_language_cursor(), 0);
     EXPECT_EQ(prop("language_picker_selected_row").toInt(), 0);
-    win().devices_controller().move_language_highlight(-1);
-    EXPECT_EQ(prop("common_language_cursor").toInt(), 9);
+    devices.move_language_highlight(-1);
+    EXPECT_EQ(devices.common_language_cursor(), 9);
     EXPECT_EQ(prop("language_picker_selected_row").toInt(), 27);
 
     // The venue list wraps over its own rows.
@@ -59,9 +66,9 @@ TEST_F(MainWindowTest, LanguageHighlightWraps) {
 
     // An empty list leaves everything as it was.
     screen_sets("language_picker_venue", false);
-    screen_sets("source_selectable_rows", QVariantList{});
-    win().devices_controller().move_language_highlight(1);
-    EXPECT_EQ(prop("common_language_cursor").toInt(), 9);
+    devices.show_language_catalogue({});
+    devices.move_language_highlight(1);
+    EXPECT_EQ(devices.common_language_cursor(), 9);
 }
 
 TEST_F(MainWindowTest, ChoosingAServiceNodeIsGuarded) {
@@ -152,7 +159,7 @@ TEST_F(MainWindowTest, EveryEntryOfTheTableIsOnTheWindowWithItsStart) {
     for (const auto& planned : table["planned"]) {
         EXPECT_LT(meta->indexOfProperty(planned.get<std::string>().c_str()), 0) << planned;
     }
-    EXPECT_EQ(public_count, 161);  // entries nothing uses yet wait in the planned tables
+    EXPECT_EQ(public_count, 160);  // entries nothing uses yet wait in the planned tables
     // The screens' requests reach the program through the window's controllers, one of each; the
     // root sends nothing of its own but the changes of its states.
     for (const char* controller : {"devices_controller", "service_keys", "account_controller", "wizard_controller",

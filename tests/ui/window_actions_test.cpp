@@ -204,6 +204,11 @@ struct Window {
         QObject::connect(&controller, &SessionController::status_text_changed, &changes, [this] {
             log.push_back("session.status_line=" + controller.status_text().toStdString());
         });
+        // So is the device refresh waiting for its answer.
+        QObject::connect(&pickers, &DevicesController::audio_refresh_requested_changed, &changes, [this] {
+            log.push_back(std::string("devices.audio_refresh_requested=") +
+                          (pickers.audio_refresh_requested() ? "true" : "false"));
+        });
     }
 };
 
@@ -901,13 +906,6 @@ TEST(NavigationController, EscapeShutsTheFirstThatApplies) {
          {"voices.voice_training_open=false"}},
         {"the ear-monitor panel without a drag",
          [](Window& w) { w.devices.set_ear_monitor_panel_open(true); }, {"devices.ear_monitor_panel_open=false"}},
-        {"a settings page still on its way counts as an open row",
-         [](Window& w) {
-             w.settings.set_settings_active_row(-1);
-             w.settings.set_pending_page_index(2);
-             w.dialogs.set_delete_record_dialog_open(true);
-         },
-         {"settings.pending_page_index=-1"}},
         {"the low-balance dialog forgets the key typed into it",
          [](Window& w) {
              w.account.set_low_balance(true);
@@ -966,7 +964,6 @@ TEST(NavigationController, TheKeyRulesFollowTheOverlays) {
         {"the service picker leaves the start key", [](Window& w) { w.service_page.set_service_picker_open(true); }, true, true},
         {"the language picker takes both", [](Window& w) { w.devices.set_language_picker_open(true); }, true, false},
         {"the tour's card", [](Window& w) { w.setup.set_setup_tips_open(true); }, true, true},
-        {"a settings page on its way", [](Window& w) { w.settings.set_pending_page_index(2); }, true, true},
         {"the settings window", [](Window& w) { w.settings.set_settings_visible(true); }, true, false},
         {"an update on offer keeps Escape to its own popup",
          [](Window& w) {

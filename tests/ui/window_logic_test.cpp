@@ -337,10 +337,7 @@ TEST(WindowLogicKeys, EscapeClosesOneThingInOrder) {
     EXPECT_EQ(wl::escape_target(only_creation), T::VoiceCreationDialog);
 
     wl::EscapeState row;
-    row.settings_active_row = 0;
     row.low_balance = true;
-    EXPECT_EQ(wl::escape_target(row), T::SettingsRow);
-    row.settings_active_row = -1;
     EXPECT_EQ(wl::escape_target(row), T::LowBalance);
 
     // The tour comes last: anything open over it closes first, and the Hi-Fi guide blocks it too.
@@ -361,7 +358,6 @@ TEST(WindowLogicKeys, EscapeClosesOneThingInOrder) {
     sign_in.sign_in_required = true;
     sign_in.device_picker_open = true;
     EXPECT_EQ(wl::escape_target(sign_in), T::SignIn);
-    EXPECT_EQ(wl::EscapeState{}.settings_active_row, -1);
 }
 
 TEST(WindowLogicServices, MissingKeyNotice) {

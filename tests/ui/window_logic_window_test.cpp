@@ -424,7 +424,6 @@ TEST_F(WindowKeysTest, EscapeTakesEachThingBeforeTheNextInThePriorityList) {
         {"reference_reading_active", true, false},
         {"voice_library_open", true, false},
         {"monitor_volume_dragging", true, false},
-        {"settings_active_row", 2, -1},
         {"delete_record_dialog_open", true, false},
         {"low_balance", true, false},
         // Only its buttons close the install prompt: Escape stops there and closes nothing.

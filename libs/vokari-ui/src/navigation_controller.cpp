@@ -89,14 +89,12 @@ void NavigationController::start_reacting() {
             pickers([now](DevicesController& c) { c.settings_window_shown(now); });
             if (now) {
                 if (peers_.account) peers_.account->settings_window_opened();
-            } else {
-                if (peers_.settings) peers_.settings->leave_active_row();
-                if (peers_.voices) peers_.voices->close_voice_library();
+            } else if (peers_.voices) {
+                peers_.voices->close_voice_library();
             }
         });
     reactions_.follow<SettingsState, SettingsPage>(settings, &SettingsState::settings_page_changed,
                                                   &SettingsState::settings_page, [=, this](SettingsPage) {
-                                                      if (peers_.settings) peers_.settings->leave_active_row();
                                                       pickers([](DevicesController& c) { c.settings_page_changed(); });
                                                   });
 }
@@ -131,8 +129,7 @@ void NavigationController::follow_states() {
     if (states_.service_page) follow(states_.service_page, &ServicePageState::service_picker_open_changed);
     follow(states_.dialogs, &DialogsState::update_available_changed, &DialogsState::update_required_changed,
            &DialogsState::delete_record_dialog_open_changed);
-    follow(states_.settings, &SettingsState::settings_visible_changed, &SettingsState::settings_active_row_changed,
-           &SettingsState::pending_page_index_changed);
+    follow(states_.settings, &SettingsState::settings_visible_changed);
     follow(states_.voices, &VoicesState::voice_library_open_changed, &VoicesState::postpaid_voice_confirm_visible_changed,
            &VoicesState::voice_training_open_changed, &VoicesState::reference_reading_active_changed);
     follow(states_.setup, &SetupState::first_run_wizard_open_changed, &SetupState::hifi_guide_open_changed,
@@ -228,7 +225,6 @@ window_logic::EscapeState NavigationController::escape_state() const {
     s.voice_library_open = voices->voice_library_open();
     // The ear-monitor panel and its volume drag are one thing to Escape.
     s.monitor_volume_dragging = monitor_volume_dragging() || d->ear_monitor_panel_open();
-    s.settings_active_row = std::max(settings->settings_active_row(), settings->pending_page_index());
     s.delete_record_dialog_open = dialogs->delete_record_dialog_open();
     s.low_balance = states_.account->low_balance();
     s.driver_install_dialog_open = d->driver_install_dialog_open();
@@ -279,9 +275,6 @@ void NavigationController::close(EscapeTarget target) {
             return;
         case EscapeTarget::MonitorVolume:
             if (peers_.devices) peers_.devices->ear_monitor_escaped();
-            return;
-        case EscapeTarget::SettingsRow:
-            if (peers_.settings) peers_.settings->leave_active_row();
             return;
         case EscapeTarget::AuxiliaryDialog:
             return dialogs->set_delete_record_dialog_open(false);

@@ -5,6 +5,7 @@
 #include "vokari/ui/service_keys_controller.hpp"
 #include "vokari/ui/service_page_state.hpp"
 #include "vokari/ui/history_state.hpp"
+#include "vokari/ui/language_pickers.hpp"
 #include "vokari/ui/derived_rules.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/settings_logic.hpp"
@@ -263,12 +264,17 @@ void DevicesController::move_language_highlight(int delta) {
         devices->set_language_picker_selected_row(wrap_row(double(n), delta, devices->language_picker_selected_row()));
         return;
     }
-    const QVariantList rows = devices->common_language_rows();
+    const QList<double> rows = selectable_language_rows(devices->language_picker_side());
     const auto n = rows.size();
     if (n == 0) return;
-    const int cursor = wrap_row(double(n), delta, devices->common_language_cursor());
-    devices->set_common_language_cursor(cursor);
-    devices->set_language_picker_selected_row(cursor >= 0 && cursor < n ? rows[cursor].toInt() : 0);
+    const int cursor = wrap_row(double(n), delta, common_language_cursor_);
+    common_language_cursor_ = cursor;
+    devices->set_language_picker_selected_row(cursor >= 0 && cursor < n ? int(rows[cursor]) : 0);
+}
+
+QList<double> DevicesController::selectable_language_rows(LanguageSide side) const {
+    const std::vector<LanguagePickerItem> rows = language_picker_rows();
+    return side == LanguageSide::SourceSide ? languages::source_candidates(rows) : languages::target_candidates(rows);
 }
 
 void DevicesController::sync_language_picker_selection() {
@@ -283,10 +289,11 @@ void DevicesController::sync_language_picker_selection() {
         devices->set_language_picker_selected_row(
             std::max(side0 ? venue_screen->venue_language_index() : venue_screen->venue_target_language_index(), 0));
     } else if (devices->language_catalogue_mode()) {
-        devices->set_language_picker_selected_row(side0 ? devices->source_language_row()
-                                                        : devices->target_language_row());
-        devices->set_common_language_cursor(side0 ? devices->source_language_position()
-                                                  : devices->target_language_position());
+        const int row = side0 ? devices->source_language_row() : devices->target_language_row();
+        devices->set_language_picker_selected_row(row);
+        // The short list starts at the side's language, at its top when that side may not take it.
+        const auto at = selectable_language_rows(devices->language_picker_side()).indexOf(double(row));
+        common_language_cursor_ = std::max(int(at), 0);
     } else {
         const int pair = static_cast<int>(devices->language_pair_index());
         devices->set_language_picker_selected_row(side0 ? pair : 1 - pair);
@@ -698,7 +705,7 @@ void DevicesController::show_device_refresh_failed(const QString& reason) {
     DevicesState* devices = devices_;
     // No scan runs, so none answers the request that asked for one: both lines say why.
     devices->set_audio_refreshing(false);
-    devices->set_audio_refresh_requested(false);
+    show_audio_refresh_requested(false);
     devices->set_audio_refresh_text(reason);
     devices->set_audio_status_text(reason);
 }
@@ -708,10 +715,17 @@ void DevicesController::show_device_scan_ended() {
 }
 
 bool DevicesController::answer_device_refresh() {
-    DevicesState* devices = devices_;
-    if (!devices->audio_refresh_requested()) return false;
-    devices->set_audio_refresh_requested(false);
+    if (!audio_refresh_requested_) return false;
+    show_audio_refresh_requested(false);
     return true;
+}
+
+void DevicesController::await_refresh_answer() { show_audio_refresh_requested(true); }
+
+void DevicesController::show_audio_refresh_requested(bool requested) {
+    if (audio_refresh_requested_ == requested) return;
+    audio_refresh_requested_ = requested;
+    emit audio_refresh_requested_changed();
 }
 
 void DevicesController::show_audio_status(const QString& text) { devices_->set_audio_status_text(text); }
@@ -744,11 +758,7 @@ void DevicesController::show_language_catalogue(const LanguageCatalogueShown& sh
     devices->set_language_catalogue_mode(true);
     devices->set_source_language_row(shown.source_row);
     devices->set_target_language_row(shown.target_row);
-    devices->set_source_language_position(shown.source_position);
-    devices->set_target_language_position(shown.target_position);
     devices->set_language_picker_rows(detail::rows_to_variant(shown.rows));
-    devices->set_source_selectable_rows(detail::list_to_variant(shown.source_rows).toList());
-    devices->set_target_selectable_rows(detail::list_to_variant(shown.target_rows).toList());
 }
 
 void DevicesController::show_language_slots(const LanguageSlotsShown& shown) {
@@ -771,7 +781,7 @@ void DevicesController::set_voices_controller(VoicesController* controller) { vo
 
 void DevicesController::refresh_for_cable_check() {
     DevicesState* devices = devices_;
-    devices->set_audio_refresh_requested(true);
+    await_refresh_answer();
     devices->set_audio_refresh_text(QString());
     refresh_devices();
 }

@@ -47,25 +47,12 @@ int index_of(const std::vector<SpeechLanguage>& list, const QString& code) {
     return it == list.end() ? -1 : static_cast<int>(it - list.begin());
 }
 
-namespace {
-
-int position_in(const QList<double>& candidates, int row) {
-    const auto at = candidates.indexOf(static_cast<double>(row));
-    return at < 0 ? 0 : static_cast<int>(at);
-}
-
-}  // namespace
-
 void apply_language_pickers(const MainWindow& window, const std::vector<SpeechLanguage>& list,
                             const QString& source, const QString& target, const BothDirections& both_directions) {
     LanguageCatalogueShown shown;
     shown.rows = language_picker_rows(list, source, target, both_directions);
-    shown.source_rows = source_candidates(shown.rows);
-    shown.target_rows = target_candidates(shown.rows);
     shown.source_row = index_of(list, source);
     shown.target_row = index_of(list, target);
-    shown.source_position = position_in(shown.source_rows, shown.source_row);
-    shown.target_position = position_in(shown.target_rows, shown.target_row);
     window.devices_controller().show_language_catalogue(shown);
 }
 

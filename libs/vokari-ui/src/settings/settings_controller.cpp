@@ -54,11 +54,6 @@ void SettingsController::close_window() {
     settings_->set_settings_visible(false);
 }
 
-void SettingsController::leave_active_row() {
-    settings_->set_settings_active_row(-1);
-    settings_->set_pending_page_index(-1);
-}
-
 void SettingsController::show_settings_path(const QString& path) {
     settings_->set_settings_path_text(path);
 }

@@ -320,7 +320,7 @@ bool escape_enabled(const EscapeState& s) {
     // Escape is its own, and a required update swallows the key.
     if (s.update_available || s.hifi_guide_open) return false;
     return s.session_stopped_visible || s.sign_in_required || s.sign_in_dialog_open ||
-           s.postpaid_voice_confirm_visible || s.voice_library_open || s.settings_active_row >= 0 ||
+           s.postpaid_voice_confirm_visible || s.voice_library_open ||
            s.delete_record_dialog_open || s.low_balance || s.driver_install_dialog_open || s.monitor_volume_dragging ||
            s.list_overlay_open || s.device_picker_open || s.language_picker_open || s.service_picker_open ||
            s.settings_visible || s.guide_tour_shown;
@@ -336,7 +336,6 @@ EscapeTarget escape_target(const EscapeState& s) {
     if (s.reference_reading_active) return EscapeTarget::ReferenceReading;
     if (s.voice_library_open) return EscapeTarget::VoiceQuery;
     if (s.monitor_volume_dragging) return EscapeTarget::MonitorVolume;
-    if (s.settings_active_row >= 0) return EscapeTarget::SettingsRow;
     if (s.delete_record_dialog_open) return EscapeTarget::AuxiliaryDialog;
     if (s.low_balance) return EscapeTarget::LowBalance;
     if (s.driver_install_dialog_open) return EscapeTarget::DriverInstallPrompt;

@@ -65,16 +65,12 @@ struct DeviceListsShown {
     bool voice_output_ready = false;
 };
 
-// The language picker over a service's whole catalogue: its rows, the direction's rows and their
-// places among the rows each side may take.
+// The language picker over a service's whole catalogue: its rows (each says which sides may take
+// it) and the direction's rows.
 struct LanguageCatalogueShown {
     std::vector<LanguagePickerItem> rows;
     int source_row = -1;
     int target_row = -1;
-    int source_position = 0;
-    int target_position = 0;
-    QList<double> source_rows;
-    QList<double> target_rows;
 };
 
 // The language pickers of the four route slots: the input and output lists and each slot's row
@@ -279,6 +275,10 @@ public:
     void show_device_scan_ended();
     // The refresh the user asked for is answered: whether one was waiting for it.
     bool answer_device_refresh();
+    // A refresh is waiting for its answer; the catalogue timer clears it as it applies a result.
+    bool audio_refresh_requested() const { return audio_refresh_requested_; }
+    // The next scan's outcome goes to the refresh line (a detection asked for).
+    void await_refresh_answer();
     // The program's own words on the device lines: the audio status, the refresh's answer, and the
     // virtual driver's status and detail.
     void show_audio_status(const QString& text);
@@ -354,6 +354,10 @@ public:
     bool monitor_volume_dragging() const { return monitor_volume_dragging_; }
     bool driver_install_dialog_open() const;
     std::vector<LanguagePickerItem> language_picker_rows() const;
+    // Where the highlight stands in the catalogue's short list of the rows the picker's side may take.
+    int common_language_cursor() const { return common_language_cursor_; }
+    // The catalogue's rows `side` may take, ascending: the short list the highlight walks.
+    QList<double> selectable_language_rows(vokari::ui::LanguageSide side) const;
 
 signals:
     // What the program is asked for, each after the states it follows are written: it hears them
@@ -383,9 +387,11 @@ signals:
     // The keyboard back to the window's own keys.
     void window_keys_wanted();
     void monitor_volume_dragging_changed();
+    void audio_refresh_requested_changed();
 
 private:
     void show_monitor_volume_dragging(bool dragging);
+    void show_audio_refresh_requested(bool requested);
     // The one place a picker's open state changes.
     static void show_picker(DevicesState& devices, Picker picker, bool open);
     static void show_each_route_ready(DevicesState& devices, bool speak_input, bool listen_source, bool voice_output);
@@ -408,6 +414,8 @@ private:
     DeferredReactions reactions_;
     bool reacting_ = false;
     bool monitor_volume_dragging_ = false;
+    bool audio_refresh_requested_ = false;
+    int common_language_cursor_ = 0;
     LabelListModel* device_rows_;
     LabelListModel* voice_rows_;
     LabelListModel* slot_languages_;

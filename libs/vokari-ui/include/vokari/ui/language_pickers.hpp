@@ -39,7 +39,7 @@ QList<double> target_candidates(const std::vector<LanguagePickerItem>& rows);
 // The row of `code` in `list`, -1 when absent.
 int index_of(const std::vector<SpeechLanguage>& list, const QString& code);
 
-// Catalogue mode: writes the rows, the current rows and positions and the selectable rows, sets language_catalogue_mode and clears slot_languages_active.
+// Catalogue mode: writes the rows and the current rows, sets language_catalogue_mode and clears slot_languages_active.
 void apply_language_pickers(const MainWindow& window, const std::vector<SpeechLanguage>& list,
                             const QString& source, const QString& target, const BothDirections& both_directions);
 

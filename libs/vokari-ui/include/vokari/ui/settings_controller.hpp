@@ -62,12 +62,10 @@ public:
     void show_support_qr(const vokari::ui::SupportQrShown& qr);
 
     // The settings window as the other screens open, turn and close it: open at `page`, turned to
-    // `page` open or not, closed; no row active and no page waiting for its key; and where the
-    // settings file is, as the general page names it.
+    // `page` open or not, closed; and where the settings file is, as the general page names it.
     void open_at(vokari::ui::SettingsPage page);
     void turn_to(vokari::ui::SettingsPage page);
     void close_window();
-    void leave_active_row();
     void show_settings_path(const QString& path);
 
     // What the program asks of the settings window, as the controller left it.

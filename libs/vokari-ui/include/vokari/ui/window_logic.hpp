@@ -128,7 +128,6 @@ struct EscapeState {
     bool reference_reading_active = false;
     bool voice_library_open = false;
     bool monitor_volume_dragging = false;
-    int settings_active_row = -1;
     bool delete_record_dialog_open = false;
     bool low_balance = false;
     bool driver_install_dialog_open = false;
