@@ -96,6 +96,34 @@ TEST(VenueWindow, TheCallbacksEditTheVenueAndARefusedStartIsShown) {
 }
 
 
+// Qwen's venue speaks the input language the user chose, as Doubao's does: the header shows that
+// language, not the list's first row.
+TEST(VenueWindow, TheChosenInputLanguageIsShownForEveryService) {
+    for (const auto provider : {api::ProviderKind::Qwen, api::ProviderKind::Doubao}) {
+        SCOPED_TRACE(static_cast<int>(provider));
+        auto created = ui::MainWindow::create();
+        ASSERT_TRUE(created) << created.error().message;
+        auto window = std::move(created).value();
+        window.set_english_ui(true);
+        venue::test::VenueParts parts;
+        VenueSettings v;
+        v.provider = provider;
+        v.source_language = "en";
+        v.target_language = "zh";
+        parts.set_venue(v);
+        auto deps = parts.deps();
+        deps.scan = [] { return Result<venue::VenueDevices, Error>(two_speakers()); };
+        const auto install = install_venue(window, std::move(deps));
+        ASSERT_TRUE(install);
+        ASSERT_TRUE(wait_for([&] { return shown(window, "venue_speak_input_devices").toStringList().size() == 2; }));
+        const QStringList sources = shown(window, "venue_language_options").toStringList();
+        const int row = shown(window, "venue_language_index").toInt();
+        ASSERT_TRUE(row >= 0 && row < sources.size()) << row;
+        EXPECT_NE(row, 0) << "English is not the list's first row";
+        EXPECT_TRUE(sources.at(row).contains("English")) << sources.at(row).toStdString();
+    }
+}
+
 QQuickItem* find_item(QQuickItem* item, const QString& name) {
     if (item->objectName() == name) return item;
     for (QQuickItem* child : item->childItems())

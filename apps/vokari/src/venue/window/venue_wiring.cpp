@@ -137,10 +137,9 @@ void write_venue_window(const ui::MainWindow& w, const venue::VenueRunner& c) {
     shown.output_label = output_row >= 0 ? qs(outputs[static_cast<std::size_t>(output_row)].label) : QString();
     shown.output_ready = venue::resolve_output_key(v.output, d).has_value();
 
-    // The speech languages: their row counts only for Doubao, whose speech language is chosen.
+    // The speech languages: every service's run speaks the input language chosen here.
     const auto sources = options(VenueField::SourceLanguage);
-    const bool doubao = venue::venue_provider_kind(v) == api::ProviderKind::Doubao;
-    shown.source_language = {labels(sources), doubao ? row(VenueField::SourceLanguage, sources) : 0};
+    shown.source_language = {labels(sources), row(VenueField::SourceLanguage, sources)};
     const auto targets = options(VenueField::TargetLanguage);
     shown.target_language = {labels(targets), row(VenueField::TargetLanguage, targets)};
     const auto voices = c.voice_options(english);
