@@ -4,6 +4,7 @@
 // folded texts searched instead.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
@@ -22,10 +23,12 @@ const std::vector<Session>& long_history() {
         std::mt19937 rng(7);
         const char* english[] = {"Meeting", "budget", "Schedule", "design", "Review", "customer", "release", "plan"};
         const char* chinese[] = {"会议", "预算", "日程", "设计", "评审", "客户", "发布", "计划"};
-        std::vector<Session> out(1000);
+        // The test command's one-shot run (VOKARI_BENCH_SMOKE) searches a short history: it checks
+        // that the bench builds and runs, not how fast.
+        std::vector<Session> out(std::getenv("VOKARI_BENCH_SMOKE") ? 10 : 1000);
         for (std::size_t n = 0; n < out.size(); ++n) {
             Session& s = out[n];
-            s.mode = "meeting";
+            s.mode = vokari::archive::RecordMode{vokari::api::SessionMode::Meeting, {}};
             s.id = "s" + std::to_string(n);
             s.started_at = *vokari::archive::parse_rfc3339("2025-03-01T08:00:00Z");
             for (int c = 0; c < 184; ++c) {

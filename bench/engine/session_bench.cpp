@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <condition_variable>
 #include <fstream>
 #include <map>
@@ -507,8 +508,11 @@ private:
 };
 
 // One session per iteration; `measure` reads what it needs from the stopped session.
+// The test command's one-shot run (VOKARI_BENCH_SMOKE) holds each session for a second: it checks
+// that the bench runs, not its figures.
 template <class Measure>
 void run_sessions(benchmark::State& state, std::chrono::seconds length, bool device_input, Measure measure) {
+    if (std::getenv("VOKARI_BENCH_SMOKE")) length = 1s;
     const auto& service = service_of(state);
     for (auto _ : state) {
         Session session(service);
