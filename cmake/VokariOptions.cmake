@@ -6,6 +6,14 @@ add_library(vokari_options INTERFACE)
 # same in every file of the program: set for the whole build here, before any target is made.
 add_compile_definitions(BOOST_ASIO_RECYCLING_ALLOCATOR_CACHE_SIZE=8)
 target_compile_options(vokari_options INTERFACE -Wall -Wextra)
+# The code's aggregates give their optional members defaults, and a brace list leaves those out;
+# GCC 12 warns about each one even so.
+target_compile_options(vokari_options INTERFACE -Wno-missing-field-initializers)
+# The test command builds with warnings as errors, so a new warning cannot hide among old ones.
+option(VOKARI_WERROR "Treat compiler warnings as errors" OFF)
+if(VOKARI_WERROR)
+  target_compile_options(vokari_options INTERFACE -Werror)
+endif()
 if(VOKARI_SANITIZE)
   target_compile_options(vokari_options INTERFACE -fsanitize=${VOKARI_SANITIZE} -fno-omit-frame-pointer)
   # The tests' fake services (Beast's templates) and the test programs' own sources compile in
@@ -110,6 +118,11 @@ function(vokari_unity target batch)
     set(batch ${VOKARI_UNITY_BATCH})
   endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+  # In a batch GCC takes each source for a header, so a source's own types (and GCC 12's coroutine
+  # frames, whose fields have no linkage) trip -Wsubobject-linkage, a warning meant for headers.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   get_target_property(_dir ${target} SOURCE_DIR)
   foreach(_src ${VOKARI_UNITY_ALONE})
     cmake_path(IS_PREFIX _dir "${PROJECT_SOURCE_DIR}/${_src}" _inside)
