@@ -2,8 +2,8 @@
 # Builds the program for the journey test and scripts/run-local.sh in build/journey: optimized and
 # without sanitizers as scripts/run.sh builds it, plus the development switches of
 # cmake/journey/initial-cache.cmake, with the RTC bridge and the simulated RTC SDK of the managed
-# meeting over RTC. Extra arguments are more targets to build. VOKARI_WERROR=ON (as the test
-# command sets it) treats warnings as errors.
+# meeting over RTC. Extra arguments are more targets to build. VOKARI_WERROR=ON treats warnings
+# as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/journey

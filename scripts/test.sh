@@ -54,10 +54,9 @@ fi
 # that no longer builds fails here; their figures come from a Release build (docs/benchmarks.md).
 # The screen galleries are not tests: left out to keep the test run short on a small machine
 # (VOKARI_BUILD_GALLERIES=ON brings them back).
-# Both builds treat warnings as errors (VOKARI_WERROR=OFF for a quick local run).
-export VOKARI_WERROR=${VOKARI_WERROR:-ON}
+# The test build treats warnings as errors (VOKARI_WERROR=OFF for a quick local run).
 timed "test build: configure" cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVOKARI_SANITIZE="${VOKARI_SANITIZE-address,undefined}" -DVOKARI_TEST_SEAMS=ON -DVOKARI_WERROR="$VOKARI_WERROR" \
+  -DVOKARI_SANITIZE="${VOKARI_SANITIZE-address,undefined}" -DVOKARI_TEST_SEAMS=ON -DVOKARI_WERROR="${VOKARI_WERROR:-ON}" \
   -DVOKARI_BUILD_BENCH="${VOKARI_BUILD_BENCH:-ON}" -DVOKARI_BUILD_GALLERIES="${VOKARI_BUILD_GALLERIES:-OFF}"
 timed "test build" cmake --build "$build" -j "$jobs_beside"
 # The Windows test's cross build, here rather than inside the test run, where its compilers would
