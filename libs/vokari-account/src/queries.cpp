@@ -91,13 +91,13 @@ Result<std::optional<Notice>> normalize_client_update(std::optional<Notice> noti
     if (api::compare_versions(api::client_version(), notice->latest) != api::VersionOrder::Less) {
         return std::optional<Notice>();
     }
-    if (!is_official_origin(base)) return std::move(notice);
+    if (!is_official_origin(base)) return notice;
     auto download = parse_url(notice->download_url);
     if (!download || !download->special()) return Fail(ErrorCode::UpdateNoticeInvalid, kInvalidNotice);
     download->host = base.host;
     download->port.reset();
     notice->download_url = download->serialize();
-    return std::move(notice);
+    return notice;
 }
 
 Task<Result<std::optional<Notice>>> fetch_client_update(const AccountClient& client) {

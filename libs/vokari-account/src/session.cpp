@@ -63,7 +63,7 @@ void SessionLock::announce_change() {
 
 Result<SessionLock::Guard> map_poisoned_lock(SessionLock::Guard guard) {
     if (guard.poisoned()) return Fail(ErrorCode::AccountStateUnavailable);
-    return std::move(guard);
+    return guard;
 }
 
 Result<AccountIdentity> signed_in_identity(const AccountClient& client) {

@@ -94,7 +94,7 @@ ScriptedAnswer error_answer(unsigned status, std::string code, std::string messa
 std::string community_qr_image() {
     constexpr int kModules = 29, kScale = 8, kSide = kModules * kScale;
     auto finder = [](int x, int y) {
-        for (const auto [fx, fy] : {std::pair{0, 0}, std::pair{kModules - 7, 0}, std::pair{0, kModules - 7}}) {
+        for (const auto& [fx, fy] : {std::pair{0, 0}, std::pair{kModules - 7, 0}, std::pair{0, kModules - 7}}) {
             const int dx = x - fx, dy = y - fy;
             if (dx < 0 || dy < 0 || dx > 6 || dy > 6) continue;
             const int ring = std::min(std::min(dx, dy), std::min(6 - dx, 6 - dy));
