@@ -9,10 +9,11 @@ target_compile_options(vokari_options INTERFACE -Wall -Wextra)
 # The code's aggregates give their optional members defaults, and a brace list leaves those out;
 # GCC 12 warns about each one even so.
 target_compile_options(vokari_options INTERFACE -Wno-missing-field-initializers)
-# GCC 12's optimizer sees an overlapping copy in libstdc++'s string concatenation that cannot
-# happen (its bug 105329), wherever one is inlined; the sanitized builds' -Og does not inline it.
+# GCC 12's optimizer sees an overlapping or oversized copy in libstdc++'s string concatenation
+# that cannot happen (its bugs 105329 and 105651), wherever one is inlined; the sanitized builds'
+# -Og does not inline it.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13 AND NOT VOKARI_SANITIZE)
-  target_compile_options(vokari_options INTERFACE -Wno-restrict)
+  target_compile_options(vokari_options INTERFACE -Wno-restrict -Wno-stringop-overflow)
 endif()
 # The test command builds with warnings as errors, so a new warning cannot hide among old ones.
 option(VOKARI_WERROR "Treat compiler warnings as errors" OFF)
