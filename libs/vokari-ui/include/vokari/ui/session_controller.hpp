@@ -205,7 +205,7 @@ signals:
     void session_button_changed();
     void status_text_changed();
     // The meeting's start, its states written first (active, connecting): the program's start
-    // step. A handler that refuses at once calls block_start or clears session_active.
+    // step. A handler that refuses at once clears session_active (no handler calls block_start yet).
     void start_requested();
     // The meeting's stop or the end of its audio preparation, its states written first: the
     // program's stop step.
