@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "vokari/account/money.hpp"
+#include "vokari/core/log.hpp"
 
 namespace vokari::account {
 
@@ -97,7 +98,7 @@ Task<Status> admit_start(const AccountClient& client, AccountIdentity identity, 
         co_return Fail(ErrorCode::StartNotAdmitted, *refused);
     }
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_instant);
-    std::fputs(fmt::format("VOKARI_START phase=account elapsed_ms={}\n", elapsed.count()).c_str(), stderr);
+    log::err(fmt::format("VOKARI_START phase=account elapsed_ms={}", elapsed.count()));
     co_return Status{};
 }
 

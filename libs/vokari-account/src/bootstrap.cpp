@@ -18,6 +18,7 @@
 #include "vokari/core/guarded_thread.hpp"
 #include "vokari/core/strict_json.hpp"
 #include "vokari/core/utf8.hpp"
+#include "vokari/core/log.hpp"
 
 namespace vokari::account {
 
@@ -229,7 +230,7 @@ Result<AccountClient> create_account_client(BootstrapOptions options) {
     if (!given) {
         if (auto region = resolve_account_region(options.http)) base = std::move(*region);
     }
-    std::fputs(("VOKARI_ACCOUNT_SERVICE origin=" + base.origin() + "\n").c_str(), stderr);
+    log::err("VOKARI_ACCOUNT_SERVICE origin=" + base.origin());
     AccountClientOptions client_options;
     client_options.base_url = base.serialize();
     client_options.http = with_settings(std::move(options.http), 60s);

@@ -2,6 +2,7 @@
 
 #include "vokari/account/client_ops.hpp"
 #include "vokari/account/requests.hpp"
+#include "vokari/core/log.hpp"
 
 namespace vokari::account {
 namespace {
@@ -47,7 +48,7 @@ Task<Result<Profile>> fetch_profile(const AccountClient& client, std::optional<A
     if (!answer) co_return Fail(answer.error());
     if (answer->status == 401) {
         if (auto dropped = invalidate_access_token(client, *token); !dropped) co_return Fail(dropped.error());
-        std::fputs("VOKARI_AUTH access_rejected retry=refresh path=/v1/me\n", stderr);
+        log::err("VOKARI_AUTH access_rejected retry=refresh path=/v1/me");
         auto again = join_server_url(client.base(), "/v1/me");
         if (!again) co_return Fail(again.error());
         auto second_token = co_await refresh_session(client);

@@ -3,6 +3,7 @@
 #include <openssl/rand.h>
 
 #include <nlohmann/json.hpp>
+#include "vokari/core/log.hpp"
 
 namespace vokari::account {
 namespace {
@@ -117,7 +118,7 @@ HeaderList build_header_map(const HeaderList& pairs) {
     for (const auto& [name, value] : pairs) {
         if (!valid_header_value(value)) {
             // Build constants: a broken one is a broken build.
-            std::fputs("valid desktop build identity\n", stderr);
+            log::err("valid desktop build identity");
             std::abort();
         }
         HttpRequest r;
@@ -143,7 +144,7 @@ std::string new_idempotency_key() {
     unsigned char b[16];
     if (RAND_bytes(b, sizeof b) != 1) {
         // Without the system's randomness no key could be trusted to be unique.
-        std::fputs("VOKARI_AUTH random source unavailable\n", stderr);
+        log::err("VOKARI_AUTH random source unavailable");
         std::abort();
     }
     b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);

@@ -6,6 +6,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include "vokari/core/log.hpp"
 
 namespace vokari::account {
 
@@ -89,7 +90,7 @@ Task<void> meeting_account_check(MeetingCheck check) {
         const auto verdict = is_authorization_failure(outcome);
         if (verdict == false) continue;
         if (!verdict) {
-            std::fputs("VOKARI_ACCOUNT_CHECK outcome=deferred scope=meeting\n", stderr);
+            log::err("VOKARI_ACCOUNT_CHECK outcome=deferred scope=meeting");
             continue;
         }
         check.stop->set(true);

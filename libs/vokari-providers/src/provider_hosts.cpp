@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include "vokari/core/log.hpp"
+#include <fmt/format.h>
 
 #if !defined(VOKARI_DOUBAO_HOST) || !defined(VOKARI_GEMINI_HOST) || !defined(VOKARI_OPENAI_HOST) ||          \
     !defined(VOKARI_QWEN_BEIJING_HOST) || !defined(VOKARI_QWEN_INTL_HOST) ||                                    \
@@ -40,7 +42,7 @@ std::string chosen(const char* variable, std::string_view built) {
 #ifdef VOKARI_DEV_SERVICE
     if (const char* given = std::getenv(variable); given && *given) {
         if (is_host_and_port(given)) return given;
-        std::fprintf(stderr, "%s ignored: not a host with a port at most\n", variable);
+        log::err(fmt::format("{} ignored: not a host with a port at most", variable));
     }
 #else
     (void)variable;

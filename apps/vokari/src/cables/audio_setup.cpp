@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include "vokari/core/log.hpp"
 
 namespace vokari::audio_setup {
 namespace {
@@ -25,7 +26,7 @@ bool listen_pair_is_ready_hifi(const WindowsAudioRoutes& stored, const cables::C
 SettingsLock::Guard lock_settings(const SharedSettings& settings) {
     auto guard = settings->lock();
     if (guard.poisoned()) {
-        std::fputs("settings lock poisoned\n", stderr);
+        log::err("settings lock poisoned");
         std::abort();
     }
     return guard;

@@ -6,6 +6,8 @@
 #include "cables/audio_setup.hpp"
 #include "vokari/core/guarded_thread.hpp"
 #include "vokari/platform/launch.hpp"
+#include "vokari/core/log.hpp"
+#include <fmt/format.h>
 
 namespace vokari::audio_setup {
 
@@ -15,7 +17,7 @@ Result<cables::CableDetection, Error> run_audio_preflight(const WindowsAudioRout
     auto result = cables::configure_hifi_format(to_cable_routes(routes), steps);
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    std::fprintf(stderr, "VOKARI_START phase=audio_preflight elapsed_ms=%lld\n", static_cast<long long>(ms));
+    log::err(fmt::format("VOKARI_START phase=audio_preflight elapsed_ms={}", ms));
     return result;
 }
 
@@ -46,10 +48,10 @@ Result<void, Error> reap_in_background(Result<platform::StartedChild, Error> chi
     const platform::StartedChild started = *child;
     try {
         spawn_guarded("vokari-sound-panel", [started] { platform::reap_child(started); },
-                      [](const std::string& text) { std::fprintf(stderr, "sound panel reaper failed: %s\n", text.c_str()); })
+                      [](const std::string& text) { log::err(fmt::format("sound panel reaper failed: {}", text)); })
             .detach();
     } catch (const std::exception&) {
-        std::fputs("failed to spawn thread\n", stderr);
+        log::err("failed to spawn thread");
         std::abort();
     }
     return {};

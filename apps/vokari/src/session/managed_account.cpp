@@ -13,6 +13,7 @@
 #include "vokari/account/requests.hpp"
 #include "vokari/account/start_check.hpp"
 #include "vokari/engine/meeting_transport.hpp"
+#include "vokari/core/log.hpp"
 
 namespace vokari::account {
 
@@ -134,7 +135,7 @@ std::string new_admission_id() {
     unsigned char bytes[32];
     if (RAND_bytes(bytes, sizeof bytes) != 1) {
         // Without the system's randomness no admission could be told apart from another.
-        std::fputs("VOKARI_AUTH random source unavailable\n", stderr);
+        log::err("VOKARI_AUTH random source unavailable");
         std::abort();
     }
     static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";

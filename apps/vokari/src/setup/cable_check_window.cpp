@@ -18,6 +18,8 @@
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/venue_controller.hpp"
 #include "vokari/ui/wizard_controller.hpp"
+#include "vokari/core/log.hpp"
+#include <fmt/format.h>
 
 namespace vokari::wiring::device_window {
 namespace {
@@ -155,7 +157,7 @@ void run_cable_check(const ui::MainWindowWeak& window, const std::shared_ptr<con
     // The tones play once the file no longer calls the cables verified.
     const auto then = [window, deps](const audio_setup::SaveStatus& saved) {
         if (!saved) {
-            std::fprintf(stderr, "VOKARI_HIFI cable_check_save_failed error=%s\n", saved.error().message.c_str());
+            log::err(fmt::format("VOKARI_HIFI cable_check_save_failed error={}", saved.error().message));
             if (auto w = window.upgrade()) {
                 w->session_controller().release_start();
                 ui::say(*w, ui::SaidLine::SessionFailure,
@@ -222,7 +224,7 @@ void finish_cable_check(const ui::MainWindowWeak& window, const SharedSettings& 
                     if (s->windows_cables_verified == fingerprint) s->windows_cables_verified.clear();
                 }
                 // The cables passed; the data folder would not keep it.
-                std::fprintf(stderr, "VOKARI_HIFI cable_check_save_failed error=%s\n", saved.error().message.c_str());
+                log::err(fmt::format("VOKARI_HIFI cable_check_save_failed error={}", saved.error().message));
                 return show_cable_check(
                     window, refresh_devices, Err(saved.error()),
                     ui::SaidText("线路检测已通过，但结果无法保存：设置无法保存（{0}）。请释放磁盘空间或检查数据文件夹后重试。",

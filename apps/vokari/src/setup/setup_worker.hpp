@@ -10,6 +10,8 @@
 
 #include "vokari/core/guarded_thread.hpp"
 #include "vokari/ui/main_window.hpp"
+#include "vokari/core/log.hpp"
+#include <fmt/format.h>
 
 namespace vokari::wiring::device_window {
 
@@ -17,10 +19,10 @@ namespace vokari::wiring::device_window {
 inline void spawn_setup_worker(std::function<void()> body) {
     try {
         spawn_guarded("", std::move(body), [](const std::string& text) {
-            std::fprintf(stderr, "audio setup worker failed: %s\n", text.c_str());
+            log::err(fmt::format("audio setup worker failed: {}", text));
         }).detach();
     } catch (const std::exception&) {
-        std::fputs("failed to spawn thread\n", stderr);
+        log::err("failed to spawn thread");
         std::abort();
     }
 }

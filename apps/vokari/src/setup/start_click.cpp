@@ -25,6 +25,8 @@
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/venue_controller.hpp"
 #include "vokari/ui/wizard_controller.hpp"
+#include "vokari/core/log.hpp"
+#include <fmt/format.h>
 
 namespace vokari::wiring::device_window {
 namespace {
@@ -36,7 +38,7 @@ void say_failure(const ui::MainWindow& w, const ui::SaidText& text) {
 }
 
 void fail_preflight(const ui::MainWindow& w, const std::string& text) {
-    std::fprintf(stderr, "VOKARI_HIFI start_preflight_failed error=%s\n", text.c_str());
+    log::err(fmt::format("VOKARI_HIFI start_preflight_failed error={}", text));
     w.session_controller().end_audio_preparation();
     ui::show_session_notice(w, QStringLiteral("准备就绪"));
     // Linux runs the same routes on its own sound server: the text names no system there.
@@ -52,7 +54,7 @@ void fail_preflight(const ui::MainWindow& w, const std::string& text) {
 
 // The routes could not be written to the settings file: the audio is fine, the data folder is not.
 void fail_preflight_save(const ui::MainWindow& w, const std::string& text) {
-    std::fprintf(stderr, "VOKARI_HIFI start_preflight_save_failed error=%s\n", text.c_str());
+    log::err(fmt::format("VOKARI_HIFI start_preflight_save_failed error={}", text));
     w.session_controller().end_audio_preparation();
     ui::show_session_notice(w, QStringLiteral("准备就绪"));
     // The session line only: the audio status line brings the sound-settings link, and the
@@ -79,7 +81,7 @@ void start_clicked(const ui::MainWindowWeak& window, const std::shared_ptr<const
     }
     const auto click = std::chrono::steady_clock::now();
     w.session_controller().show_route(QString());
-    std::fprintf(stderr, "VOKARI_START phase=click mark_ms=%lld\n", static_cast<long long>(start_mark::elapsed_ms()));
+    log::err(fmt::format("VOKARI_START phase=click mark_ms={}", start_mark::elapsed_ms()));
 
     std::shared_ptr<engine::StartAdmission> admission;
     if (deps->new_admission && w.account_controller().is_signed_in()) {

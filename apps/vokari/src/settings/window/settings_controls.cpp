@@ -20,6 +20,8 @@
 #include "settings/voice_options.hpp"
 #include "voices/voice_texts.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
+#include "vokari/core/log.hpp"
+#include <fmt/format.h>
 
 namespace vokari::wiring {
 
@@ -288,8 +290,7 @@ ConfigurationCoach::ConfigurationCoach(const ui::MainWindow& window, SharedSetti
         s->configuration_coach_complete = true;
         save.submit_locked(std::move(s), [weak](const settings::SettingsSave::Outcome& saved) {
             if (!saved) {
-                std::fprintf(stderr, "VOKARI_SETTINGS configuration guide save failed: %s\n", saved.error().message.c_str());
-                std::fflush(stderr);
+                log::err(fmt::format("VOKARI_SETTINGS configuration guide save failed: {}", saved.error().message));
             }
             // Otherwise the tips would come back at every start without a word.
             if (auto w = weak.upgrade()) actions::show_setup_save_failure(*w, saved);
