@@ -256,6 +256,11 @@ function(vokari_test name)
   endif()
   vokari_unity(${name} ${ARG_BATCH})
   target_compile_options(${name} PRIVATE -fPIC)
+  # GoogleTest's assertions expand to an if/else, so GCC takes `if (c) EXPECT_EQ(...)` for a
+  # dangling else, which its macros guard against.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -Wno-dangling-else)
+  endif()
   _vokari_test_program_flags(${name})
   target_link_libraries(${name} PRIVATE vokari_options ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   # libpulse's package flags define _REENTRANT, which the header set must be built with too.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -44,6 +45,7 @@ struct Socket {
     async::Sender<api::ClientMessage> client_messages;
     async::Receiver<MeetingEvent> events;
     std::shared_ptr<peers::WsConnection> first;
+    std::function<Instant()> now;  // the heartbeats' clock; the real one when empty
 
     explicit Socket(asio::io_context& context) : io(context) {}
     ~Socket() {
@@ -87,6 +89,7 @@ struct Socket {
         in.status_sink = std::move(sink);
         in.client_messages = std::move(client_rx);
         in.meeting_events = std::move(event_tx);
+        if (now) in.now = now;
         co_await recover_meeting_control(std::move(in));
     }
 
@@ -132,8 +135,9 @@ public:
     }
 
     Socket& open(bool recovery_offered = true, std::optional<DirectionStatusSink> sink = std::nullopt,
-                 std::size_t event_capacity = kMeetingEventCapacity) {
+                 std::size_t event_capacity = kMeetingEventCapacity, std::function<Instant()> now = {}) {
         sockets.push_back(std::make_unique<Socket>(io));
+        sockets.back()->now = std::move(now);
         sockets.back()->start(recovery_offered, std::move(sink), event_capacity);
         return *sockets.back();
     }
@@ -182,18 +186,19 @@ TEST_F(MeetingSocketTest, ForwardsMessagesAndWritesClientMessagesInOrder) {
 }
 
 TEST_F(MeetingSocketTest, TheFirstActiveStartsHeartbeatsAndOverdueTicksComeAtOnce) {
-    auto& s = open();
+    account::testing::TestClock clock;
+    auto& s = open(true, std::nullopt, kMeetingEventCapacity, clock.fn());
     ASSERT_TRUE(s.next_message<api::Server::Preparing>());
     // Past the second tick, so two ticks are overdue when heartbeats start.
-    std::this_thread::sleep_until(Clock::now() + 1100ms);
+    clock.advance(1100ms);
     s.send({api::Server::Active{}});
+    // Both overdue ticks come while the clock stands still; the next one waits for its period.
+    ASSERT_TRUE(s.peer.wait_received("heartbeat", 2));
+    EXPECT_FALSE(s.peer.wait_received("heartbeat", 3, 200ms));
+    clock.advance(1000ms);
     ASSERT_TRUE(s.peer.wait_received("heartbeat", 3));
     auto beats = s.peer.received_of_type("heartbeat");
     for (std::size_t i = 0; i < beats.size(); ++i) EXPECT_EQ(beats[i]["nonce"], i + 1);
-    const auto frames = s.first->frames();
-    ASSERT_GE(frames.size(), 3u);
-    // The resume, then the two overdue heartbeats one right after the other.
-    EXPECT_LT(frames[2].at - frames[1].at, 500ms);
     // A second "active" changes nothing but is forwarded again.
     EXPECT_TRUE(s.next_message<api::Server::Active>());
     s.send({api::Server::Active{}});

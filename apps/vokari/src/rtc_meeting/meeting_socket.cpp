@@ -139,8 +139,8 @@ struct SocketTask {
     bool heartbeats_started = false;
     std::uint64_t last_nonce = 0;
     std::uint64_t highest_acknowledged = 0;
-    Instant last_acknowledged = SteadyClock::now();
-    Instant next_tick = SteadyClock::now();
+    Instant last_acknowledged = in.now();
+    Instant next_tick = in.now();
     StatusRevisions revisions{0, 0};
     std::minstd_rand order{std::random_device{}()};
     bool ended = false;  // a consumer stopped taking messages
@@ -163,7 +163,7 @@ struct SocketTask {
                 co_return Error(ErrorCode::RtcHeartbeatScope);
             if (beat->nonce > highest_acknowledged) {
                 highest_acknowledged = beat->nonce;
-                last_acknowledged = SteadyClock::now();
+                last_acknowledged = in.now();
             }
             co_return std::nullopt;
         }
@@ -173,7 +173,7 @@ struct SocketTask {
         }
         if (std::holds_alternative<api::Server::Active>(message.value) && !heartbeats_started) {
             heartbeats_started = true;
-            last_acknowledged = SteadyClock::now();
+            last_acknowledged = in.now();
         }
         const bool forwarded = co_await forward(std::move(message));
         if (!forwarded) ended = true;
@@ -181,7 +181,7 @@ struct SocketTask {
     }
 
     Task<std::optional<Error>> heartbeat() {
-        if (SteadyClock::now() - last_acknowledged >= kSilenceLimit) co_return Error(ErrorCode::RtcControlTimeout);
+        if (in.now() - last_acknowledged >= kSilenceLimit) co_return Error(ErrorCode::RtcControlTimeout);
         last_nonce = api::next_heartbeat_nonce(last_nonce);
         api::ClientMessage beat{api::ClientMessage::Heartbeat{last_nonce}};
         co_return co_await send_client_message(writer, beat);
@@ -214,7 +214,7 @@ struct SocketTask {
                 }
                 co_return co_await send_client_message(writer, *message);
             }
-            if (!heartbeat_watch() || SteadyClock::now() < next_tick) continue;
+            if (!heartbeat_watch() || in.now() < next_tick) continue;
             next_tick += kHeartbeatPeriod;
             co_return co_await heartbeat();
         }
@@ -238,7 +238,7 @@ struct SocketTask {
         if (!resumed) co_return false;
         items = co_await start_reader(*resumed, writer);
         items.set_waker(waker);
-        last_acknowledged = SteadyClock::now();
+        last_acknowledged = in.now();
         log::err("VOKARI_RTC_MEETING_CONTROL state=recovered");
         co_return true;
     }
@@ -253,8 +253,10 @@ struct SocketTask {
             auto step = co_await next_step();
             if (ended) break;
             if (!step) {
-                auto wake = SteadyClock::now() + kClosedCheck;
-                if (heartbeat_watch()) wake = std::min(wake, next_tick);
+                // The next tick is on the heartbeats' clock: the pause until it is waited in real time.
+                SteadyClock::duration pause = kClosedCheck;
+                if (heartbeat_watch()) pause = std::clamp<SteadyClock::duration>(next_tick - in.now(), {}, pause);
+                const Instant wake = SteadyClock::now() + pause;
                 (void)co_await waker->wait_until(wake);
                 continue;
             }

@@ -6,6 +6,7 @@
 // one log line.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +61,8 @@ struct MeetingSocketInputs {
     std::optional<DirectionStatusSink> status_sink;
     async::Receiver<api::ClientMessage> client_messages;
     async::Sender<MeetingEvent> meeting_events;
+    // The heartbeats' clock (their period and the silence limit); tests move it by hand.
+    std::function<Instant()> now = [] { return std::chrono::steady_clock::now(); };
 };
 
 // Runs until the meeting is closed, a consumer stops taking messages, or a failure that was not
