@@ -1,6 +1,6 @@
 // The window as `run` opens it on the screen it finds: inside the screen's available area, with
-// the control bar's Start button on screen. CTest runs it on several offscreen screens (a small
-// one, the same at 150 % and at 125 %, and a large one).
+// the control bar's Start button on screen. CTest runs it on several offscreen screens (small
+// ones at 100 % and 125 %, a laptop's at 150 %, and a large one).
 #include "window_test.hpp"
 
 #include <QScreen>
@@ -43,9 +43,9 @@ TEST_F(WindowFitTest, OpensInsideTheScreenWithStartVisible) {
         open_fitted(english);
         QQuickWindow* w = win().window();
         const QRect screen = area();
-        // The workspace is laid out for 980 px and more (the offscreen platform's own screen is
-        // 800 px wide); CTest runs this on the screens users have.
-        if (screen.width() < 980) GTEST_SKIP() << "screen narrower than the workspace's layout";
+        // The workspace is laid out for 980 px and more: CTest gives every run a screen at least
+        // that wide (the offscreen platform's own is 800 px), so a narrower one is a setup fault.
+        ASSERT_GE(screen.width(), 980) << "run on a screen narrower than the workspace's layout";
         SCOPED_TRACE(QStringLiteral("screen %1x%2, scale %3")
                          .arg(screen.width()).arg(screen.height()).arg(w->devicePixelRatio()).toStdString());
         // Where the screen has room the window keeps its own size; where it has none it takes
