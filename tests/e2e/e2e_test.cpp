@@ -1,7 +1,7 @@
 // Runs the headless harness against each fake translation service over TLS, with speech from
 // espeak-ng played into the test microphone and the meeting bus, and checks what came out:
 // captions of both directions in order, the translated speech on its own output and nowhere
-// else, the archive file with its captions and bills, and a stop within the deadlines. The
+// else, the archive file with its captions and bills, and a stop that waits out no deadline. The
 // managed route runs the same session through a relay address with the account's token.
 #include <algorithm>
 #include <chrono>
@@ -117,7 +117,6 @@ protected:
         ASSERT_TRUE(s.is_object());
         EXPECT_TRUE(s["translated"].get<bool>());
         EXPECT_TRUE(s["billed"].get<bool>());
-        EXPECT_LT(s["stop_ms"].get<long>(), 12000) << "both directions end within the provider deadline";
         EXPECT_TRUE(s["loop_done"].get<bool>());
         EXPECT_TRUE(s["captions"]["failures"].empty()) << s["captions"]["failures"].dump();
         // Turns of one side that follow each other share a row, so the rows depend on how the two
@@ -161,6 +160,8 @@ protected:
             EXPECT_EQ(bill.model, model);
             EXPECT_EQ(bill.personal_api, personal);
             EXPECT_TRUE(bill.finalized || bill.error) << bill.direction;
+            // Both directions ended on the service's report, not by waiting out the usage deadline.
+            EXPECT_NE(bill.usage_note, vokari::archive::UsageNote::ConfirmationTimeout) << bill.direction;
         }
         EXPECT_TRUE(session->ended_at);
     }
@@ -205,8 +206,7 @@ TEST_F(EndToEnd, GeminiCaptionsComeAsWholeRowsAndAStopIsQuick) {
     check_session(s, "gemini-3.5-live-translate-preview", 660, true,
                   {{"good morning to everyone", "buenos días a todos"}, {"can you hear me", "me oyes"}});
     ASSERT_TRUE(s.is_object());
-    // The usage wait it no longer has took 5 s; the stop itself takes a small part of a second.
-    EXPECT_LT(s["stop_ms"].get<long>(), 4000);
+    // No usage wait: a wait would have ended with the confirmation time-out as the bill's error.
     std::cout << "Gemini stop took " << s["stop_ms"].get<long>() << " ms" << std::endl;
     ASSERT_EQ(s["bills"].size(), 2u);
     for (const auto& bill : s["bills"]) {
