@@ -231,7 +231,7 @@ TEST(LowerContains, AnswersAsTheFullLowerCaseDoes) {
         }
     }
     // The scripts the matcher passes without the table have no lower case.
-    for (const auto [first, end] : {std::pair<char32_t, char32_t>{0x2E80, 0xA640}, {0xAC00, 0xD7B0}}) {
+    for (const auto& [first, end] : {std::pair<char32_t, char32_t>{0x2E80, 0xA640}, {0xAC00, 0xD7B0}}) {
         for (char32_t c = first; c < end; ++c) {
             std::string one;
             utf8::append(c, one);

@@ -65,7 +65,7 @@ std::vector<Frame> listen_stream() {
 
 std::string clock_text(std::int64_t at_ms) {
     const std::int64_t s = 36000 + at_ms / 1000;
-    char text[16];
+    char text[64];
     std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(s / 3600),
                   static_cast<long long>(s / 60 % 60), static_cast<long long>(s % 60));
     return text;

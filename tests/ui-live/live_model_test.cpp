@@ -34,7 +34,7 @@ CaptionChanges rows_up_to(std::uint64_t session, std::size_t from, std::size_t t
 
 struct NoSteps final : vokari::ui::LiveRowsObserver {};
 
-QStringList originals(const LiveRows& rows) {
+[[maybe_unused]] QStringList originals(const LiveRows& rows) {
     QStringList out;
     for (const auto& r : rows.rows) out.push_back(r.original);
     return out;

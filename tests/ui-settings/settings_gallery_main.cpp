@@ -38,7 +38,7 @@ QString pattern_png() {
     QPainter painter(&image);
     for (int y = 0; y < 29; ++y)
         for (int x = 0; x < 29; ++x) {
-            const bool finder = (x < 7 || x > 21) && y < 7 || (x < 7 && y > 21);
+            const bool finder = ((x < 7 || x > 21) && y < 7) || (x < 7 && y > 21);
             const bool on = finder ? (x % 22 == 0 || x % 22 == 6 || y % 22 == 0 || y % 22 == 6 ||
                                       (x % 22 >= 2 && x % 22 <= 4 && y % 22 >= 2 && y % 22 <= 4))
                                    : ((x * 7 + y * 13 + x * y) % 3 == 0);

@@ -133,7 +133,7 @@ TEST(VenueEdits, TheVenueSpeaksWithItsOwnSavedVoiceNotTheMeetings) {
         (void)c->start(false);
         ASSERT_TRUE(spoke_saved) << venue_choice;
         EXPECT_EQ(*spoke_saved, !venue_choice.empty()) << "venue choice \"" << venue_choice << "\"";
-        c->finish_on_exit();
+        (void)c->finish_on_exit();
     }
 }
 

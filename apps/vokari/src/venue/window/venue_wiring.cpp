@@ -385,7 +385,7 @@ void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue
     QObject::connect(screens, &ui::VenueController::venue_language_swap_requested, receiver,
                      with([](W w, C c) { c.swap_languages(w.navigation().english_ui()); }));
     QObject::connect(screens, &ui::VenueController::venue_devices_check_requested, receiver,
-                     with([](W w, C c) { c.check_devices(); }));
+                     with([](W, C c) { c.check_devices(); }));
     // The venue's start and stop come from the window's venue controller, as the session
     // controller decided them.
     QObject::connect(screens, &ui::VenueController::venue_start_requested, receiver,
