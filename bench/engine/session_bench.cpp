@@ -34,6 +34,7 @@
 #include <future>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -254,6 +255,8 @@ public:
         const auto sleeps_before = engine_sleeps();
         const auto began = SteadyClock::now();
         const auto until = began + length;
+        began_ = began;
+        until_ = until;
         std::thread render([&] { render_loop(until); });
         std::thread speech([&] { speech_loop(until); });
         feed_loop(began, until, stereo_48k_input);
@@ -317,6 +320,26 @@ public:
         return out;
     }
 
+    // Capture blocks come in bursts rather than one every 20 ms.
+    void deliver_in_bursts() { bursts_ = true; }
+
+    // The audio the fake received on one side while the microphone and the meeting were fed,
+    // per second of that time: 1.0 is real time. The first second is left out: the first burst
+    // of capture after the quiet set-up is late by design, and the silence that covered it is
+    // not what this measures.
+    double audio_per_wall_second(Direction side) const {
+        const auto& conn = side == kSpeak ? speak_conn_ : listen_conn_;
+        const std::uint32_t rate = service_.input_rate;
+        const auto from = began_ + 1s;
+        std::uint64_t bytes = 0;
+        for (const auto& frame : conn->frames()) {
+            if (frame.at < from || frame.at > until_) continue;
+            bytes += sent_pcm(service_, frame).size();
+        }
+        const double seconds = std::chrono::duration<double>(until_ - from).count();
+        return static_cast<double>(bytes) / 2.0 / rate / seconds;
+    }
+
     double cpu_ms_per_second() const { return 1000.0 * cpu_seconds_ / audio_seconds_; }
     double sleeps_per_second() const { return static_cast<double>(sleeps_) / audio_seconds_; }
     // The wake-ups the traffic itself asks for: each frame of speech that arrives, and each
@@ -349,6 +372,11 @@ private:
     // A capture block every 20 ms: the speak side's ramp into the microphone forwarder, and the
     // same block into the listen capture.
     void feed_loop(SteadyClock::time_point began, SteadyClock::time_point until, bool stereo_48k) {
+        // In bursts: the blocks are held back and handed over together, as a loaded capture
+        // device delivers them; each is still dated when it was taken.
+        std::mt19937 burst_length(7);
+        std::vector<std::pair<audio::CaptureBlock, CaptureInput>> held;
+        auto release_at = began;
         const std::uint32_t rate = stereo_48k ? 48000 : service_.input_rate;
         const std::uint16_t channels = stereo_48k ? 2 : 1;
         const std::size_t frames = rate / (1000 / kCapturePiece.count());
@@ -382,8 +410,15 @@ private:
             CaptureInput bus{block, kListen, true};
             bus.audio.gate.session = bus_session;
             bus.audio.gate.generation = 1;
-            (void)assembly_->capture_sender->try_send(std::move(bus), now, bus_session, 1);
-            assembly_->mic_forwarder->forward(std::move(block));
+            held.emplace_back(std::move(block), std::move(bus));
+            if (bursts_ && now < release_at) continue;
+            // The next burst comes 20 to 360 ms later.
+            release_at = now + kCapturePiece * std::uniform_int_distribution<int>(1, 18)(burst_length);
+            for (auto& [mic, meeting] : held) {
+                (void)assembly_->capture_sender->try_send(std::move(meeting), now, bus_session, 1);
+                assembly_->mic_forwarder->forward(std::move(mic));
+            }
+            held.clear();
         }
     }
 
@@ -453,6 +488,9 @@ private:
     std::vector<std::pair<SteadyClock::time_point, std::uint64_t>> renders_;
     double cpu_seconds_ = 0;
     double audio_seconds_ = 1;
+    bool bursts_ = false;
+    SteadyClock::time_point began_{};
+    SteadyClock::time_point until_{};
 };
 
 const Service& service_of(const benchmark::State& state) {
@@ -544,9 +582,44 @@ void BM_EngineCpuPerAudioSecond(benchmark::State& state) {
     });
 }
 
+// The audio each direction sends per second of wall time, over many sessions whose capture
+// comes in bursts: silence belongs only to a quiet or missing input, so the goal is 1.00 to 1.01.
+void BM_AudioSentPerWallSecond(benchmark::State& state) {
+    const auto& service = service_of(state);
+    const int sessions = static_cast<int>(state.range(1));
+    for (auto _ : state) {
+        std::vector<double> speak;
+        std::vector<double> listen;
+        for (int i = 0; i < sessions; ++i) {
+            Session session(service);
+            session.deliver_in_bursts();
+            session.run(20s, false);
+            session.stop();
+            if (session.failures() != 0) state.SkipWithError("the session failed");
+            speak.push_back(session.audio_per_wall_second(kSpeak));
+            listen.push_back(session.audio_per_wall_second(kListen));
+            std::printf("VOKARI_BENCH_PACING service=%d session=%d speak=%.4f listen=%.4f\n",
+                        static_cast<int>(state.range(0)), i, speak.back(), listen.back());
+        }
+        for (auto* side : {&speak, &listen}) std::sort(side->begin(), side->end());
+        state.counters["speak_ratio_min"] = speak.front();
+        state.counters["speak_ratio_max"] = speak.back();
+        state.counters["listen_ratio_min"] = listen.front();
+        state.counters["listen_ratio_max"] = listen.back();
+    }
+}
+
 // Arg 0: Qwen (16 kHz in, 100 ms packets); arg 1: OpenAI (24 kHz in, 200 ms packets); arg 2:
 // Doubao (protobuf, 16 kHz in, 80 ms packets).
 BENCHMARK(BM_ClientLatency)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AudioSentPerWallSecond)
+    ->ArgNames({"service", "sessions"})
+    ->Args({0, 10})
+    ->Args({1, 5})
+    ->Args({2, 5})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_EngineCpuPerAudioSecond)
     ->ArgNames({"service", "loaded"})
     ->ArgsProduct({{0, 1, 2}, {0, 1}})

@@ -223,8 +223,8 @@ TEST(SessionFailure, EachKindIsToldByItsCode) {
         {"start not admitted", ErrorCode::StartNotAdmitted, "余额不足", "余额不足", "Insufficient balance", Card::Account},
         // The region chosen is not offered: the user can choose another, so it is no network trouble.
         {"region not offered", ErrorCode::NodeNotOffered, "所选翻译节点未在当前配置中提供",
-         "所选翻译节点暂不可用，请稍后重试或选择其他节点",
-         "The selected translation node is temporarily unavailable. Try again later or select another node.",
+         "所选翻译节点未在当前配置中提供，请选择其他节点",
+         "The selected translation node is not offered in the current configuration. Select another node.",
          Card::ServiceSettings},
         {"service ended", ErrorCode::TranslationDirectionEnded, "closed", "本方向翻译服务已结束，可停止后重新开始",
          "The service has ended this translation direction. Stop and start again to retry.", Card::Service},

@@ -167,22 +167,89 @@ TEST(InputConverter, TheCaptureUntilTheNextPacketIsALittleLessThanItTakes) {
 
 TEST(InputConverter, TicksSendSilenceOnlyWithoutInput) {
     auto conv = InputConverter::for_provider(ProviderKind::Gemini, kSpeak);
-    auto silence = conv.tick();
+    const auto t0 = std::chrono::steady_clock::time_point{} + 1h;
+    const auto allowance = providers::SilencePacer::kAllowance;
+    // Quiet from the start: silence once the input is later than the allowance, then each tick.
+    auto at = t0;
+    std::optional<PcmBuffer> silence;
+    int quiet_ticks = 0;
+    for (; !silence && quiet_ticks < 50; ++quiet_ticks, at += 100ms) silence = conv.tick(at);
     ASSERT_TRUE(silence);
+    EXPECT_EQ(quiet_ticks, allowance / 100ms + 1);
     EXPECT_EQ((*silence)->size(), 3200u);
     EXPECT_EQ(std::count((*silence)->begin(), (*silence)->end(), 0), 3200);
-    (void)conv.convert_block(block(std::vector<float>(160, 0.1f), 1, 16000));
-    EXPECT_FALSE(conv.tick());
-    EXPECT_TRUE(conv.tick());
-    // Audio of the other direction does not count as input and yields nothing.
-    EXPECT_TRUE(conv.convert_block(block(std::vector<float>(3200, 0.1f), 1, 16000, kListen)).empty());
-    EXPECT_TRUE(conv.tick());
+    EXPECT_TRUE(conv.tick(at));
+    // Input that keeps up with the clock is never topped up.
+    for (int i = 0; i < 20; ++i) {
+        (void)conv.convert_block(block(std::vector<float>(1600, 0.1f), 1, 16000));
+        EXPECT_FALSE(conv.tick(at += 100ms)) << "tick " << i;
+    }
+    // Audio of the other direction does not count as input: its direction goes quiet.
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_TRUE(conv.convert_block(block(std::vector<float>(1600, 0.1f), 1, 16000, kListen)).empty());
+        silence = conv.tick(at += 100ms);
+        if (silence) break;
+    }
+    EXPECT_TRUE(silence);
     conv.keep_alive = false;
-    EXPECT_FALSE(conv.tick());
+    EXPECT_FALSE(conv.tick(at += 1s));
     conv.keep_alive = true;
     conv.closed = true;
-    EXPECT_FALSE(conv.tick());
+    EXPECT_FALSE(conv.tick(at += 1s));
     EXPECT_TRUE(conv.convert_block(block(std::vector<float>(3200, 0.1f), 1, 16000)).empty());
+}
+
+// A microphone whose blocks come in bursts (several at once, then none for a while) is late, not
+// quiet: what goes out keeps to the wall clock, with no silence between its blocks, also when
+// the session began quiet. Once the microphone stops, silence keeps the service hearing audio at
+// the same rate.
+TEST(InputConverter, BurstyCaptureIsNotToppedUpWithSilence) {
+    struct Case { const char* name; std::chrono::milliseconds block; int per_burst; };
+    const Case cases[] = {
+        {"two 100 ms blocks every 200 ms", 100ms, 2},
+        {"three 100 ms blocks every 300 ms", 100ms, 3},
+        {"ten 30 ms blocks every 300 ms", 30ms, 10},
+        {"one 350 ms block every 350 ms", 350ms, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto conv = InputConverter::for_provider(ProviderKind::Qwen, kSpeak);
+        const auto t0 = std::chrono::steady_clock::time_point{} + 1h;
+        const auto burst_every = c.block * c.per_burst;
+        const auto frames = static_cast<std::size_t>(16 * c.block.count());
+        // Three quiet seconds first, kept alive with silence.
+        auto now = t0 + 100ms;
+        int quiet_silence = 0;
+        for (; now < t0 + 3s; now += 100ms) quiet_silence += conv.tick(now) ? 1 : 0;
+        EXPECT_GE(quiet_silence, 25);
+        const auto began = now;
+        std::chrono::nanoseconds sent{};
+        auto next_burst = began + burst_every;
+        const auto until = began + 60s;
+        // Ticks every 100 ms; a burst lands just after its tick, the latest a block can be.
+        for (; now <= until; now += 100ms) {
+            if (auto silence = conv.tick(now)) sent += 100ms;
+            while (next_burst <= now) {
+                for (int i = 0; i < c.per_burst; ++i) {
+                    for (const auto& p : conv.convert_block(block(std::vector<float>(frames, 0.2f), 1, 16000))) {
+                        sent += std::chrono::nanoseconds(p->size() / 2 * 62'500);
+                    }
+                }
+                next_burst += burst_every;
+            }
+        }
+        const double ratio = std::chrono::duration<double>(sent) / std::chrono::duration<double>(until - began);
+        EXPECT_GE(ratio, 0.99);
+        EXPECT_LE(ratio, 1.01);
+
+        // The microphone goes away: silence at real time, starting within the allowance.
+        std::chrono::nanoseconds silence_sent{};
+        for (now = until + 100ms; now <= until + 10s; now += 100ms) {
+            if (conv.tick(now)) silence_sent += 100ms;
+        }
+        EXPECT_GE(silence_sent, 10s - providers::SilencePacer::kAllowance - burst_every - 200ms);
+        EXPECT_LE(silence_sent, 10s);
+    }
 }
 
 TEST(InputConverter, ANewGateTokenDiscardsThePartialPacketOfTheOldStream) {
@@ -199,7 +266,7 @@ TEST(InputConverter, ANewGateTokenDiscardsThePartialPacketOfTheOldStream) {
     // The capture session goes away: the bound token is dropped at the next tick.
     (void)conv.convert_block(gated({0.25f}, gate.token(2)));
     gate.running->store(false);
-    EXPECT_TRUE(conv.tick());
+    (void)conv.tick(std::chrono::steady_clock::now());
     EXPECT_FALSE(conv.bound_token);
     EXPECT_EQ(conv.packetizer.pending(), 0u);
 }

@@ -20,12 +20,13 @@ struct QwenDrive {
     std::pair<providers::EventSender, providers::EventReceiver> placeholder = providers::make_event_channel(1);
 
     // Inputs speaking Chinese into English on one's own key; no provider when it cannot be built.
-    DriveInputs inputs(const peers::QwenPeer& peer) {
+    DriveInputs inputs(const peers::QwenPeer& peer) { return inputs(peer.url(), {}); }
+    // The same against the service at `url`, with the settings `config` holds (its voice).
+    DriveInputs inputs(const std::string& url, providers::ProviderSessionConfig config) {
         providers::runtime::ensure_tls_provider();
         providers::ProviderKeys keys;
         keys.dashscope_api_key = "test-key";
-        providers::ProviderSessionConfig config;
-        config.endpoint_override = peer.url();
+        config.endpoint_override = url;
         config.connect.extra_roots_pem.push_back(peers::TestCa::shared().cert_pem());
         auto provider = providers::runtime::build_provider(ProviderKind::Qwen, keys, config);
         EXPECT_TRUE(provider);

@@ -5,6 +5,7 @@
 
 #include "net_fixture.hpp"
 #include "vokari/peers/connect_proxy.hpp"
+#include "vokari/peers/trickling_server.hpp"
 #include "vokari/peers/ws_server.hpp"
 
 namespace vokari::providers {
@@ -274,6 +275,40 @@ TEST_F(Connect, SilentProxyHitsTheTunnelOrTheAttemptBound) {
     r = connect(relay_url(server));
     EXPECT_EQ(error_of(r), "provider connection timed out");
     EXPECT_EQ(stages(last_connection()), (Lines{"proxy_tcp ok", "proxy_connect incomplete"}));
+}
+
+// Whatever the server does short of completing a stage, the attempt ends at its bound, and the
+// stage it was in is the one left incomplete: a server that takes the connection and stays
+// silent, one that never answers the upgrade, and one that sends a correct upgrade reply one
+// byte at a time, each direct and through the proxy.
+TEST_F(Connect, AStalledOrTricklingStageEndsAtTheAttemptBound) {
+    using Stage = peers::TricklingServer::Stage;
+    struct Case { const char* name; Stage stage; bool proxied; Lines lines; };
+    const Case cases[] = {
+        {"silent TLS", Stage::Tls, false, {"dns_tcp ok", "tls_websocket_combined incomplete"}},
+        {"unanswered upgrade", Stage::Upgrade, false, {"dns_tcp ok", "tls_websocket_combined incomplete"}},
+        {"trickled upgrade", Stage::UpgradeTrickle, false, {"dns_tcp ok", "tls_websocket_combined incomplete"}},
+        {"silent TLS, proxied", Stage::Tls, true, {"proxy_tcp ok", "proxy_connect ok", "tls_websocket_combined incomplete"}},
+        {"trickled upgrade, proxied", Stage::UpgradeTrickle, true,
+         {"proxy_tcp ok", "proxy_connect ok", "tls_websocket_combined incomplete"}},
+    };
+    seams.attempt_bound = 1s;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        peers::TricklingServer::Options options;
+        options.stage = c.stage;
+        options.cert_hosts = {std::string(kTestHost)};
+        peers::TricklingServer server(options);
+        ConnectProxy proxy;
+        if (c.proxied) use_proxy(proxy);
+        else env.unset("HTTPS_PROXY");
+        auto r = connect(c.proxied ? server.url("/v1/proxy/qwen/realtime", kTestHost) : server.url("/rt"));
+        EXPECT_EQ(error_of(r), "provider connection timed out");
+        if (!r) EXPECT_EQ(r.error().code, ErrorCode::ProviderConnectionTimeout);
+        EXPECT_EQ(stages(last_connection()), c.lines);
+        EXPECT_EQ(server.connections(), 1u);
+        if (c.stage == Stage::UpgradeTrickle) EXPECT_GT(server.reply_bytes_sent(), 0u) << "the reply did begin";
+    }
 }
 
 TEST_F(Connect, SetupReadsAndWrites) {

@@ -87,15 +87,18 @@ TEST(QwenAddress, SessionUrlTable) {
 }
 
 TEST(QwenMessages, ExactTexts) {
+    // The voice both where the service's public reference reads it and under "audio.output".
     EXPECT_EQ(session_update("en", "Tina"),
               R"({"session":{"audio":{"input":{"turn_detection":{"type":"server_vad"}},"output":{"voice":"Tina"}},)"
-              R"("output_modalities":["text","audio"],"translation":{"language":"en"}},"type":"session.update"})");
+              R"("output_modalities":["text","audio"],"translation":{"language":"en"},"voice":"Tina"},)"
+              R"("type":"session.update"})");
     EXPECT_EQ(session_update("ja", "vc-abc123"),
-              R"({"session":{"audio":{"output":{"voice":"vc-abc123"}},"output_modalities":["text","audio"],)"
-              R"("translation":{"language":"ja"}},"type":"session.update"})");
+              R"({"session":{"audio":{"output":{"voice":"vc-abc123"}},"enable_voice_clone":true,)"
+              R"("output_modalities":["text","audio"],"translation":{"language":"ja"},"voice":"vc-abc123",)"
+              R"("voice_clone_options":{"frequency":"never"}},"type":"session.update"})");
     EXPECT_EQ(voice_clone_options("fr"),
               R"({"session":{"audio":{"output":{"voice":"default"}},"enable_voice_clone":true,)"
-              R"("output_modalities":["text","audio"],"translation":{"language":"fr"},)"
+              R"("output_modalities":["text","audio"],"translation":{"language":"fr"},"voice":"default",)"
               R"("voice_clone_options":{"frequency":"always"}},"type":"session.update"})");
     std::vector<std::uint8_t> pcm{1, 2, 3, 4};
     EXPECT_EQ(audio_message_text(pcm), R"({"audio":"AQIDBA==","type":"input_audio_buffer.append"})");
@@ -130,6 +133,31 @@ TEST(QwenSetup, ConfigLineAndVoiceConfirmation) {
     EXPECT_EQ(confirm_voice("nope", "default").error().to_string(), "invalid qwen voice confirmation");
     EXPECT_EQ(confirm_voice(R"({"session":{"audio":{"output":{"voice":"Tina"}}}})", "default").error().to_string(),
               "qwen selected voice mode was not confirmed by server");
+}
+
+// The echo of either shape confirms the voice: the public reference's ("voice" of the session) or
+// the nested one; a voice named differently in either place refuses it.
+TEST(QwenSetup, VoiceConfirmationTable) {
+    struct Case { const char* echo; const char* sent; bool confirmed; };
+    const Case cases[] = {
+        {R"({"session":{"voice":"default","enable_voice_clone":true}})", "default", true},
+        {R"({"session":{"voice":"vc-1","voice_clone_options":{"frequency":"never"}}})", "vc-1", true},
+        {R"({"session":{"voice":"Cherry"}})", "default", false},
+        {R"({"session":{"voice":"Cherry"}})", "vc-1", false},
+        {R"({"session":{"voice":"default","audio":{"output":{"voice":"default"}}}})", "default", true},
+        {R"({"session":{"voice":"default","audio":{"output":{"voice":"Tina"}}}})", "default", false},
+        {R"({"session":{"voice":"Tina","audio":{"output":{"voice":"default"}}}})", "default", false},
+        {R"({"session":{"voice":7}})", "default", false},
+        {R"({"session":{"enable_voice_clone":true}})", "default", true},
+        {R"({"session":{"enable_voice_clone":true}})", "vc-1", false},
+        {R"({"session":{}})", "default", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.echo);
+        auto r = confirm_voice(c.echo, c.sent);
+        EXPECT_EQ(bool(r), c.confirmed);
+        if (!r) EXPECT_EQ(r.error().code, vokari::ErrorCode::QwenVoiceNotConfirmed);
+    }
 }
 
 TEST(QwenReader, EventsTable) {

@@ -50,7 +50,8 @@ TEST_F(QwenSession, FullSession) {
     ASSERT_TRUE(conn->wait_frames(1));
     EXPECT_EQ(conn->texts()[0],
               R"({"session":{"audio":{"input":{"turn_detection":{"type":"server_vad"}},"output":{"voice":"Tina"}},)"
-              R"("output_modalities":["text","audio"],"translation":{"language":"en"}},"type":"session.update"})");
+              R"("output_modalities":["text","audio"],"translation":{"language":"en"},"voice":"Tina"},)"
+              R"("type":"session.update"})");
     auto lines = capture.texts(vokari::log::Stream::Err);
     auto config = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("VOKARI_QWEN_CONFIG"); });
     ASSERT_NE(config, lines.end());
@@ -120,7 +121,7 @@ TEST_F(QwenSession, CloneModesAreConfirmed) {
         ASSERT_TRUE(conn && conn->wait_frames(1));
         EXPECT_EQ(conn->texts()[0],
                   R"({"session":{"audio":{"output":{"voice":"default"}},"enable_voice_clone":true,)"
-                  R"("output_modalities":["text","audio"],"translation":{"language":"ja"},)"
+                  R"("output_modalities":["text","audio"],"translation":{"language":"ja"},"voice":"default",)"
                   R"("voice_clone_options":{"frequency":"always"}},"type":"session.update"})");
         p->close();
     }

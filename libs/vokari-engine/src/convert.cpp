@@ -65,6 +65,8 @@ ProviderStatus InputConverter::configure(const SessionAudioFormat& format) {
     packet_bytes = 2 * samples;
     keep_alive = format.keep_alive;
     reset();
+    // A new session: the service's audio clock starts afresh.
+    pacer.restart();
     return {};
 }
 
@@ -90,16 +92,15 @@ std::vector<PcmBuffer> InputConverter::convert_block(const CaptureInput& block) 
     return packets;
 }
 
-std::optional<PcmBuffer> InputConverter::tick() {
+std::optional<PcmBuffer> InputConverter::tick(std::chrono::steady_clock::time_point now) {
     if (bound_token && !token_is_valid(*bound_token)) {
         reset();
         bound_token.reset();
     }
-    if (closed || packet_bytes == 0 || !keep_alive) return std::nullopt;
-    if (sent_since_tick) {
-        sent_since_tick = false;
-        return std::nullopt;
-    }
+    sent_since_tick = false;
+    if (closed || packet_bytes == 0 || !keep_alive || target_rate == 0) return std::nullopt;
+    const auto packet = std::chrono::nanoseconds(packet_bytes / 2 * 1'000'000'000u / target_rate);
+    if (!pacer.owes_silence(now, packet)) return std::nullopt;
     return providers::make_pcm(std::vector<std::uint8_t>(packet_bytes, 0));
 }
 
@@ -129,6 +130,7 @@ std::vector<PcmBuffer> convert_input(InputConverter& c, Direction direction, std
     }
     if (direction != c.direction) return {};
     c.sent_since_tick = true;
+    if (rate != 0) c.pacer.sent(std::chrono::nanoseconds(mono.size() * 1'000'000'000u / rate));
     c.input_rate = rate;
     c.resampled_scratch.clear();
     audio::resample::resample_stream(c.resampled_scratch, c.resampler, c.pending, mono, rate, c.target_rate);

@@ -355,7 +355,7 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
     };
 
     auto on_tick = [&](Clock::time_point due, bool late) -> Task<Step> {
-        auto silence = conv.tick();
+        auto silence = conv.tick(due);
         // A tick played late: a block taken after its time counts for the next one.
         if (late && last_accepted > due) conv.sent_since_tick = true;
         if (!silence) co_return Step::go();
@@ -475,7 +475,7 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
                     if (tick_slept_through && next_tick + period <= now) {
                         // The tick slept through: it clears the mark of the audio before it; a
                         // block accepted after it belongs to the next tick's interval.
-                        auto silence = conv.tick();
+                        auto silence = conv.tick(next_tick);
                         if (last_accepted > next_tick) conv.sent_since_tick = true;
                         next_tick += period;
                         if (silence) {

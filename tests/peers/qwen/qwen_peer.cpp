@@ -143,12 +143,7 @@ QwenPeer::QwenPeer(Script script) : FakeService("/api-ws/v1/realtime?model=qwen3
     impl_->owner = this;
     impl_->script = std::move(script);
     Impl* impl = impl_.get();
-    if (impl->script.accepted_key) {
-        server().on_upgrade([key = "Bearer " + *impl->script.accepted_key](const UpgradeRequest& r) -> std::optional<HttpReply> {
-            if (r.header("Authorization") == key) return std::nullopt;
-            return HttpReply{401, {{"Content-Type", "application/json"}}, R"({"code":"InvalidApiKey","message":"Invalid API-key provided."})"};
-        });
-    }
+    if (impl->script.accepted_key) accept_only_dashscope_key(*impl->script.accepted_key);
     server().on_open([impl](WsConnection& c) {
         if (!impl->script.silent) c.send_text(R"({"type":"session.created","event_id":"ev_1","session":{"id":"sess_1"}})");
     });

@@ -75,8 +75,8 @@ constexpr FailureRow kFailures[] = {
     {C::NodeCapacity, kNodeUnavailable, Advice::Unavailable},
     {C::NodeDraining, kNodeUnavailable, Advice::Unavailable},
     {C::NodeNotReady, kNodeUnavailable, Advice::Unavailable},
-    // The region chosen is not offered: another choice of it is what helps, not the network.
-    {C::NodeNotOffered, kNodeUnavailable, Advice::ServiceSettings},
+    // The region chosen is not offered: another choice of it is what helps; a later try never does.
+    {C::NodeNotOffered, "所选翻译节点未在当前配置中提供，请选择其他节点", Advice::ServiceSettings},
     // The product's service's own words for what it turned away or closed, as it gave them.
     {C::ServiceAccountRefused, "{}", Advice::Account},
     // The account's own refusal of a start, in the words the window's own check shows.

@@ -16,6 +16,7 @@
 #include "vokari/providers/doubao/doubao_protocol.hpp"
 #include "vokari/providers/redact.hpp"
 #include "vokari/providers/runtime.hpp"
+#include "vokari/providers/silence_pacer.hpp"
 
 namespace vokari::providers::doubao {
 
@@ -48,6 +49,12 @@ asio::awaitable<void> guarded(const char* name, F body) {
 // non-trivial temporaries inside a co_await expression.
 asio::awaitable<void> write_task(PcmReceiver pcm, FrameSender frames, ClosedFlag closed) {
     runtime::PcmChunker chunker(kFrameBytes);
+    // The engine keeps the input alive itself: this silence is for input that stopped reaching
+    // the writer altogether.
+    SilencePacer pacer(2 * SilencePacer::kAllowance);
+    const auto frame_length = [](std::size_t bytes) {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(kTick) * bytes / kFrameBytes;
+    };
     bool audio_since_tick = false;
     bool input_ended = false;
     // One waker for the whole loop, which the input and the close both wake.
@@ -87,6 +94,7 @@ asio::awaitable<void> write_task(PcmReceiver pcm, FrameSender frames, ClosedFlag
             if (!*packet) continue;
             chunker.append(**packet);
             while (auto chunk = chunker.next()) {
+                pacer.sent(frame_length(chunk->size()));
                 std::string frame = audio_frame(*chunk);
                 if (!co_await runtime::send_with_deadline(frames, std::move(frame), closed)) co_return;
             }
@@ -97,6 +105,7 @@ asio::awaitable<void> write_task(PcmReceiver pcm, FrameSender frames, ClosedFlag
             // The input ended: the wait was one tick, the quiet one that clears the mark.
             if (input_ended) continue;
         }
+        if (!pacer.owes_silence(std::chrono::steady_clock::now(), frame_length(kFrameBytes))) continue;
         std::string silence = audio_frame(chunker.silence());
         if (!co_await runtime::send_with_deadline(frames, std::move(silence), closed)) co_return;
     }

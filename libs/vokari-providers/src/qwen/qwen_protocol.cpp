@@ -23,14 +23,24 @@ bool listed(std::span<const std::string_view> list, std::string_view code) {
     return std::find(list.begin(), list.end(), code) != list.end();
 }
 
+// The voice goes where the service's public reference reads it, "voice" of the session itself,
+// and under "audio.output" as well for a service that reads it there. A voice that is neither
+// built-in nor the real-time clone is a pre-created one, which the reference selects with cloning
+// on and a frequency of "never".
 Json update_object(std::string_view target_language, std::string_view voice) {
     Json audio = {{"output", {{"voice", voice}}}};
-    if (is_builtin_voice(voice)) audio["input"] = {{"turn_detection", {{"type", "server_vad"}}}};
+    const bool builtin = is_builtin_voice(voice);
+    if (builtin) audio["input"] = {{"turn_detection", {{"type", "server_vad"}}}};
     Json session = {
         {"audio", std::move(audio)},
         {"output_modalities", Json::array({"text", "audio"})},
         {"translation", {{"language", target_language}}},
+        {"voice", voice},
     };
+    if (!builtin && voice != kCloneVoice) {
+        session["enable_voice_clone"] = true;
+        session["voice_clone_options"] = {{"frequency", "never"}};
+    }
     return {{"session", std::move(session)}, {"type", "session.update"}};
 }
 
@@ -156,15 +166,23 @@ ProviderStatus confirm_voice(std::string_view updated_text, std::string_view voi
     if (!message) {
         return Err(ProviderError::message_error("invalid qwen voice confirmation").refused(ErrorCode::QwenVoiceNotConfirmed));
     }
-    const std::string* voice = detail::find_string(*message, {"session", "audio", "output", "voice"});
-    if (!voice && !detail::find_path(*message, {"session", "audio", "output", "voice"})) {
-        voice = detail::find_string(*message, {"session", "voice"});
+    const auto not_confirmed = [] {
+        return Err(ProviderError::message_error("qwen selected voice mode was not confirmed by server")
+                       .refused(ErrorCode::QwenVoiceNotConfirmed));
+    };
+    // The echo may name the voice in either place the update sent it: each one it names must be
+    // the voice sent, and a different one anywhere is a refusal.
+    bool named = false;
+    for (const Json* at : {detail::find_path(*message, {"session", "audio", "output", "voice"}),
+                           detail::find_path(*message, {"session", "voice"})}) {
+        if (!at) continue;
+        if (!at->is_string() || at->get<std::string>() != voice_sent) return not_confirmed();
+        named = true;
     }
-    if (voice && *voice == voice_sent) return {};
+    if (named) return {};
     const Json* clone = detail::find_path(*message, {"session", "enable_voice_clone"});
-    if (!voice && voice_sent == kCloneVoice && clone && clone->is_boolean() && clone->get<bool>()) return {};
-    return Err(ProviderError::message_error("qwen selected voice mode was not confirmed by server")
-                   .refused(ErrorCode::QwenVoiceNotConfirmed));
+    if (voice_sent == kCloneVoice && clone && clone->is_boolean() && clone->get<bool>()) return {};
+    return not_confirmed();
 }
 
 std::optional<ProviderEvent::Usage> read_usage(std::string_view text) {

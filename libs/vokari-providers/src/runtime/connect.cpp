@@ -313,6 +313,8 @@ asio::awaitable<ProviderResult<UpgradedWebsocket>> connect_websocket(std::string
                                                                      CreationObserver observer, std::uint64_t connection,
                                                                      ConnectSeams seams) {
     runtime::ensure_tls_provider();
+    // Just past the attempt's own bound, which thus ends it first with its own words.
+    const auto close_at = Clock::now() + bounds(seams).attempt + std::chrono::milliseconds(100);
     bool managed = std::any_of(headers.begin(), headers.end(), [](const auto& h) { return iequals(h.first, "X-Vokari-Mode"); });
 
     auto parsed = parse_ws_url(url_text);
@@ -371,7 +373,7 @@ asio::awaitable<ProviderResult<UpgradedWebsocket>> connect_websocket(std::string
     }
     auto upgraded = co_await tls_websocket_upgrade(std::move(*socket), std::move(tls), std::move(url), std::move(headers),
                                                    std::move(settings), managed, std::move(observer), connection,
-                                                   std::move(seams));
+                                                   std::move(seams), close_at);
     co_return upgraded;
 }
 

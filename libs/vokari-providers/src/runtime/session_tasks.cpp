@@ -9,6 +9,7 @@
 
 #include "vokari/core/log.hpp"
 #include "vokari/providers/runtime.hpp"
+#include "vokari/providers/silence_pacer.hpp"
 
 namespace vokari::providers::runtime {
 
@@ -205,6 +206,13 @@ asio::awaitable<bool> send_event(EventSender& events, ProviderEvent event) {
 
 asio::awaitable<void> write_task(WriterInputs in) {
     PcmChunker chunker(in.pacing.chunk_size);
+    // The engine keeps the input alive itself: the writer's own silence is for input that stopped
+    // reaching it altogether, so it allows twice the engine's lateness.
+    SilencePacer pacer(2 * SilencePacer::kAllowance);
+    const auto chunk_length = [&](std::size_t bytes) {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(in.pacing.interval) * bytes /
+               std::max<std::size_t>(in.pacing.chunk_size, 1);
+    };
     bool audio_seen = false;
     bool input_ended = false;
     std::optional<ProviderError> failure;
@@ -251,6 +259,7 @@ asio::awaitable<void> write_task(WriterInputs in) {
                 while (auto chunk = chunker.next()) {
                     bool sent = co_await send_chunk(*chunk);
                     if (!sent) break;
+                    pacer.sent(chunk_length(chunk->size()));
                 }
             }
             if (failure) break;
@@ -262,6 +271,7 @@ asio::awaitable<void> write_task(WriterInputs in) {
             // The input ended: the wait was one interval, the quiet one that clears the mark.
             if (input_ended) continue;
         }
+        if (!pacer.owes_silence(Clock::now(), chunk_length(in.pacing.chunk_size))) continue;
         auto silence = chunker.silence();
         bool sent = co_await send_chunk(silence);
         if (!sent) break;

@@ -15,11 +15,13 @@
 namespace vokari::providers::ws_proxy {
 
 // Stages "tls" + "websocket_upgrade" (wss with a TLS configuration), "tls_websocket_combined"
-// (wss with the system store) or "websocket_upgrade" (ws).
+// (wss with the system store) or "websocket_upgrade" (ws). The connection is closed at
+// `close_at` if the stages are not through by then, so that a peer that keeps them going a byte
+// at a time cannot hold the attempt past its bound.
 boost::asio::awaitable<ProviderResult<UpgradedWebsocket>> tls_websocket_upgrade(
     boost::asio::ip::tcp::socket stream, std::optional<TlsConfig> tls, WsUrl url, HeaderList headers,
     std::optional<WebsocketSettings> settings, bool managed, CreationObserver observer, std::uint64_t connection,
-    ConnectSeams seams);
+    ConnectSeams seams, std::chrono::steady_clock::time_point close_at);
 
 // The system store, read afresh, with what a test build adds.
 inline TlsConfig system_roots_for([[maybe_unused]] const ConnectSeams& seams) {

@@ -537,18 +537,44 @@ ProviderResult<UpgradedWebsocket> finish(std::shared_ptr<WebSocket::Impl> impl, 
     return runtime::managed_route_headers(WebSocket(std::move(impl)), headers);
 }
 
+// Closes the watched socket at a deadline. Cancelling an operation on a TLS stream does not end
+// it while its peer keeps sending a byte now and then; a closed socket does.
+class AttemptWatchdog {
+public:
+    AttemptWatchdog(const asio::any_io_executor& ex, std::chrono::steady_clock::time_point deadline)
+        : timer_(ex, deadline) {
+        timer_.async_wait([target = target_](error_code ec) {
+            if (ec || !*target) return;
+            error_code ignored;
+            (*target)->shutdown(tcp::socket::shutdown_both, ignored);
+            (*target)->close(ignored);
+        });
+    }
+    ~AttemptWatchdog() { *target_ = nullptr; }
+    AttemptWatchdog(const AttemptWatchdog&) = delete;
+    AttemptWatchdog& operator=(const AttemptWatchdog&) = delete;
+    void watch(tcp::socket& socket) { *target_ = &socket; }
+
+private:
+    std::shared_ptr<tcp::socket*> target_ = std::make_shared<tcp::socket*>(nullptr);
+    asio::steady_timer timer_;
+};
+
 }  // namespace
 
 asio::awaitable<ProviderResult<UpgradedWebsocket>> tls_websocket_upgrade(tcp::socket stream, std::optional<TlsConfig> tls,
                                                                           WsUrl url, HeaderList headers,
                                                                           std::optional<WebsocketSettings> settings,
                                                                           bool managed, CreationObserver observer,
-                                                                          std::uint64_t connection, ConnectSeams seams) {
+                                                                          std::uint64_t connection, ConnectSeams seams,
+                                                                          std::chrono::steady_clock::time_point close_at) {
     const WebsocketSettings ws_settings = settings.value_or(WebsocketSettings{});
     auto strand = stream.get_executor();
+    AttemptWatchdog watchdog(strand, close_at);
 
     if (url.scheme == "ws") {
         auto ws = std::make_unique<Ws>(ByteStream::plain(std::move(stream)));
+        watchdog.watch(ws->next_layer().socket());
         apply_settings(*ws, ws_settings, headers);
         auto stage = StageTimer::start("websocket_upgrade", connection);
         auto [ec, res] = co_await handshake(*ws, url);
@@ -576,6 +602,7 @@ asio::awaitable<ProviderResult<UpgradedWebsocket>> tls_websocket_upgrade(tcp::so
         ctx = system_roots_for(seams).context();
     }
     auto tls_stream = std::make_unique<ByteStream::TlsStream>(std::move(stream), ctx->ssl);
+    watchdog.watch(tls_stream->next_layer());
     if (!set_server_name(tls_stream->native_handle(), host)) {
         if (staged) co_return Err(ProviderError::protocol("invalid TLS hostname"));
         combined->set_outcome("failed");

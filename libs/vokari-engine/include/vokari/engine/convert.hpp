@@ -14,6 +14,7 @@
 #include "vokari/engine/direction.hpp"
 #include "vokari/providers/provider.hpp"
 #include "vokari/providers/runtime.hpp"
+#include "vokari/providers/silence_pacer.hpp"
 
 namespace vokari::engine {
 
@@ -65,6 +66,8 @@ struct InputConverter {
     Direction direction = kSpeak;
     bool keep_alive = true;
     bool sent_since_tick = false;
+    // The audio this direction sent against the wall clock, for the keep-alive silence.
+    providers::SilencePacer pacer;
     // The rate of the last block converted (0: none yet).
     std::uint32_t input_rate = 0;
     // Used by the drive session's event step only.
@@ -80,8 +83,9 @@ struct InputConverter {
     // at most 1 s) holds a whole number of samples.
     ProviderStatus configure(const SessionAudioFormat& format);
     std::vector<PcmBuffer> convert_block(const CaptureInput& block);
-    // One packet of silence when keep-alive is on and nothing was accepted since the last tick.
-    std::optional<PcmBuffer> tick();
+    // One packet of silence when keep-alive is on and the audio accepted is behind the clock at
+    // `now` by more than the pacer's allowance: the input is quiet or gone, not merely late.
+    std::optional<PcmBuffer> tick(std::chrono::steady_clock::time_point now);
     void reset();
     // How much more capture, at the rate of the last block, completes the next packet; a little
     // less rather than more, and zero when it cannot tell. The session sleeps until that much

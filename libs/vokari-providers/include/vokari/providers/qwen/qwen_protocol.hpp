@@ -39,7 +39,8 @@ ProviderResult<std::string> session_url(const std::optional<std::string>& endpoi
                                         const std::optional<std::string>& workspace_id,
                                         std::optional<Region> region);
 
-// The session.update text: turn detection only for a built-in voice.
+// The session.update text: turn detection only for a built-in voice; a pre-created voice asks
+// for cloning at the frequency "never".
 std::string session_update(std::string_view target_language, std::string_view voice);
 // The update for cloning the speaker's voice in real time.
 std::string voice_clone_options(std::string_view target_language);
@@ -56,9 +57,9 @@ SetupStep read_setup_event(SetupPhase phase, std::string_view text);
 // for a "session.updated" text that is JSON; nothing otherwise.
 std::optional<std::string> config_line(std::uint64_t session, std::string_view updated_text, bool builtin_voice);
 
-// With a saved or real-time cloned voice the echo must name the voice that was sent; the real-time
-// clone is confirmed too by "enable_voice_clone" true beside the session fields, the form of the
-// service's reference, when the echo names no other voice.
+// With a saved or real-time cloned voice the echo must name the voice that was sent wherever it
+// names one ("voice" of the session, or "audio.output.voice"); the real-time clone is confirmed
+// too by "enable_voice_clone" true when the echo names no voice.
 ProviderStatus confirm_voice(std::string_view updated_text, std::string_view voice_sent);
 
 // One running-phase message. Error texts come back as the service wrote them.

@@ -39,6 +39,13 @@ protected:
         for (auto& t : pending) t.join();
         server_.reset();
     }
+    // Refuses at the upgrade, as DashScope does with 401, every bearer key but `key`.
+    void accept_only_dashscope_key(const std::string& key) {
+        server_->on_upgrade([bearer = "Bearer " + key](const UpgradeRequest& r) -> std::optional<HttpReply> {
+            if (r.header("Authorization") == bearer) return std::nullopt;
+            return HttpReply{401, {{"Content-Type", "application/json"}}, R"({"code":"InvalidApiKey","message":"Invalid API-key provided."})"};
+        });
+    }
     // Sends one message, after `delay` when it is not zero: a slow service, answering from a
     // thread of its own so that the server's other connections go on.
     void send_after(WsConnection& c, std::string message, bool binary, std::chrono::milliseconds delay) {
