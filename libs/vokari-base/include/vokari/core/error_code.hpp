@@ -201,6 +201,8 @@ enum class ErrorCode : std::uint16_t {
     SignInIncomplete,
     SignOutIncomplete,
     CredentialsStoreFailed,
+    // a renewal of the sign-in held back: the token store cannot take the token it would bring
+    SignInRenewalHeld,
     // the product's service: a request that could not be sent as built, an answer that refused
     // without the service's words, an answer that cannot be read, a custom address in a release
     // build
@@ -781,6 +783,7 @@ inline constexpr ErrorCodeName kErrorCodeNames[] = {
     {ErrorCode::SignInIncomplete, "SIGN_IN_INCOMPLETE"},
     {ErrorCode::SignOutIncomplete, "SIGN_OUT_INCOMPLETE"},
     {ErrorCode::CredentialsStoreFailed, "CREDENTIALS_STORE_FAILED"},
+    {ErrorCode::SignInRenewalHeld, "SIGN_IN_RENEWAL_HELD"},
     {ErrorCode::ServiceRequestInvalid, "SERVICE_REQUEST_INVALID"},
     {ErrorCode::ServiceRequestRejected, "SERVICE_REQUEST_REJECTED"},
     {ErrorCode::ServiceAnswerInvalid, "SERVICE_ANSWER_INVALID"},
