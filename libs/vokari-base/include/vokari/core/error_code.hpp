@@ -160,6 +160,8 @@ enum class ErrorCode : std::uint16_t {
     CredentialsKeyDamaged,
     // a provider socket that failed a write: the service's reason for it may follow
     ProviderWriteFailed,
+    // a service whose certificate was refused: its identity could not be verified
+    ServiceIdentityUnverified,
     // providers and engine
     // (end of providers and engine)
     // account and sign-in
@@ -756,6 +758,7 @@ inline constexpr ErrorCodeName kErrorCodeNames[] = {
     {ErrorCode::ServiceUnreachable, "SERVICE_UNREACHABLE"},
     {ErrorCode::CredentialsKeyDamaged, "CREDENTIALS_KEY_DAMAGED"},
     {ErrorCode::ProviderWriteFailed, "PROVIDER_WRITE_FAILED"},
+    {ErrorCode::ServiceIdentityUnverified, "SERVICE_IDENTITY_UNVERIFIED"},
     // providers and engine
     // (end of providers and engine)
     // account and sign-in
