@@ -137,8 +137,8 @@ if [ "$fuzz" != 0 ] && command -v clang++-14 >/dev/null; then
   else
     timed "fuzz build" cmake --build "$fuzz_build" -j "$jobs" --target fuzz_json_events relay_fuzz proxy_reply_fuzz \
       archive_reader_fuzz settings_fuzz account_reply_fuzz support_image_fuzz rtc_installation_fuzz \
-      enrollment_reply_fuzz hub_wire_fuzz
+      enrollment_reply_fuzz hub_wire_fuzz login_callback_fuzz process_rows_fuzz host_events_fuzz
     timed "fuzz tests" ctest --test-dir "$fuzz_build" --output-on-failure -j "$jobs" --timeout 600 -L fuzz \
-      -R '^(fuzz_(qwen|gemini|openai)_events|relay_.*_fuzz|proxy_reply_fuzz|archive_reader_fuzz|settings_fuzz|account_reply_fuzz|support_image_fuzz|rtc_installation_fuzz|enrollment_reply_fuzz|hub_wire_fuzz)$'
+      -R '^(fuzz_(qwen|gemini|openai)_events|relay_.*_fuzz|proxy_reply_fuzz|archive_reader_fuzz|settings_fuzz|account_reply_fuzz|support_image_fuzz|rtc_installation_fuzz|enrollment_reply_fuzz|hub_wire_fuzz|login_callback_fuzz|process_rows_fuzz|host_events_fuzz)$'
   fi
 fi

@@ -140,6 +140,67 @@ TEST(ResultPage, PagesAndAnswer) {
     EXPECT_EQ(kRejectAnswer.size(), 91u);
 }
 
+// What any local process or web page may send to the listener: each hostile request is turned
+// away with the 400 answer on its own connection, and the wait still takes the valid callback
+// that follows.
+TEST(CallbackWait, HostileRequestsAreTurnedAwayAndTheWaitGoesOn) {
+    boost::asio::io_context io;
+    auto attempt_future = boost::asio::co_spawn(io, make_login_attempt(), boost::asio::use_future);
+    io.run();
+    auto attempt = attempt_future.get();
+    ASSERT_TRUE(attempt) << attempt.error().to_string();
+    const std::string good_query = "state=" + attempt->state + "&handoff_code=" + kCode;
+    const auto head = [](const std::string& request_line) { return request_line + "\r\nHost: 127.0.0.1\r\n\r\n"; };
+    const std::string good = head(line(callback(good_query)));
+    const std::vector<std::pair<const char*, std::string>> hostile = {
+        {"long", head(line(callback(good_query + "&x=" + std::string(5000, 'a'))))},
+        {"non-UTF-8 target", head(line(callback("state=\xff\xfe&handoff_code=" + kCode)))},
+        {"non-UTF-8 header", line(callback(good_query)) + "\r\nX: \xc3\x28\r\n\r\n"},
+        {"wrong method", head(line(callback(good_query), "POST"))},
+        {"wrong path", head(line("/vokari/other?" + good_query))},
+        {"repeated parameters", head(line(callback(good_query + "&handoff_code=" + kCode)))},
+        {"second request on one connection", good + good},
+        {"no request line", "\r\n\r\n"},
+        {"binary", std::string("\x16\x03\x01\x00\xa5\x01\x00\x00\xa1\x03\x03\r\n\r\n", 15)},
+    };
+    std::vector<std::string> answers(hostile.size());
+    std::thread client([&] {
+        boost::asio::io_context client_io;
+        const boost::asio::ip::tcp::endpoint at(boost::asio::ip::address_v4::loopback(), attempt->port);
+        for (std::size_t i = 0; i < hostile.size(); ++i) {
+            boost::asio::ip::tcp::socket socket(client_io);
+            socket.connect(at);
+            boost::asio::write(socket, boost::asio::buffer(hostile[i].second));
+            boost::system::error_code ec;
+            char chunk[512];
+            for (std::size_t n; (n = socket.read_some(boost::asio::buffer(chunk), ec)) > 0 && !ec;) answers[i].append(chunk, n);
+        }
+        boost::asio::ip::tcp::socket socket(client_io);
+        socket.connect(at);
+        boost::asio::write(socket, boost::asio::buffer(good));
+        // Held open until the wait has taken it.
+        boost::system::error_code ec;
+        char byte;
+        (void)socket.read_some(boost::asio::buffer(&byte, 1), ec);
+    });
+    io.restart();
+    auto waited = [&]() -> boost::asio::awaitable<Result<std::string>> {
+        auto r = co_await wait_for_login_callback(*attempt->listener, std::chrono::seconds(60), attempt->port,
+                                                  attempt->state, false);
+        if (!r) co_return Fail(r.error());
+        std::string code = r->callback.code;
+        r->socket.close();
+        co_return code;
+    };
+    auto wait = boost::asio::co_spawn(io, waited(), boost::asio::use_future);
+    io.run();
+    client.join();
+    const auto code = wait.get();
+    ASSERT_TRUE(code) << code.error().to_string();
+    EXPECT_EQ(*code, kCode);
+    for (std::size_t i = 0; i < hostile.size(); ++i) EXPECT_EQ(answers[i], kRejectAnswer) << hostile[i].first;
+}
+
 // Connections that send nothing hold their slots for the head limit; the wait ends at its deadline.
 TEST(CallbackWait, TimesOutWithTheModeText) {
     boost::asio::io_context io;

@@ -16,14 +16,21 @@ using testing::TestClock;
 
 using vokari::testing::SmallDisk;
 
-TEST(UnwritableDataFolder, FullThenReadOnlyThenWritableStaysSignedIn) {
+// A signed-out client on a small disk over the data folder; skipped without the right to mount.
+class UnwritableDataFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << disk.why();
+        peer.access_lifetime_seconds = 120;
+    }
     TempHome home;
-    SmallDisk disk(home.data_dir());
-    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << disk.why();
+    SmallDisk disk{home.data_dir()};
     peers::AccountPeer peer;
-    peer.access_lifetime_seconds = 120;
     TestClock clock;
     AccountClient client = testing::make_client(peer.base_url(), &clock);
+};
+
+TEST_F(UnwritableDataFolder, FullThenReadOnlyThenWritableStaysSignedIn) {
 
     // A fresh sign-in on a full disk: signed in, the token kept in memory, the reason told.
     disk.fill();
@@ -61,6 +68,61 @@ TEST(UnwritableDataFolder, FullThenReadOnlyThenWritableStaysSignedIn) {
     auto again = run(fetch_profile(next, std::nullopt, false));
     ASSERT_TRUE(again) << again.error();
     EXPECT_EQ(again->user.id, "u-1001");
+}
+
+// A stored sign-in on a folder that turns read-only, and stays so across a restart: the working
+// access token serves; the stored refresh token is never spent while the file could not take its
+// successor; the refusal says why; once the folder takes a write the renewal goes ahead.
+TEST_F(UnwritableDataFolder, AStoredSignInIsNotSpentWhileTheFolderCannotBeWritten) {
+    ASSERT_TRUE(testing::sms_sign_in(client));
+    const auto path = token_store_path(client.base());
+    const auto stored = platform::read_file(path).value();
+    const std::string refresh_token = peer.current_refresh_token();
+    const std::string access_token = peer.current_access_token();
+
+    ASSERT_TRUE(disk.remount(true));
+    clock.advance(std::chrono::seconds(60));
+    auto still = run(refresh_session(client));
+    ASSERT_TRUE(still) << still.error();
+    EXPECT_EQ(*still, access_token) << "the working access token was not kept";
+
+    clock.advance(std::chrono::seconds(31));
+    auto held = run(refresh_session(client));
+    ASSERT_FALSE(held);
+    EXPECT_EQ(held.error().code, ErrorCode::SignInRenewalHeld);
+    EXPECT_EQ(account::failure_text(held.error()),
+              "数据文件夹无法写入：Read-only file system (os error 30)。为免丢失登录状态，Vokari 在可以写入之前不续期登录，请释放磁盘空间或检查文件夹权限");
+    EXPECT_EQ(renewal_held_reason(client).value_or(Error()).code, ErrorCode::SignInRenewalHeld);
+    EXPECT_FALSE(unsaved_sign_in_reason(client)) << "nothing was rotated, so nothing is unsaved";
+    // Within the remembered 30 s, and after them: still held, nothing spent.
+    EXPECT_EQ(run(refresh_session(client)).error().code, ErrorCode::SignInRenewalHeld);
+    clock.advance(std::chrono::seconds(31));
+    EXPECT_EQ(run(retry_held_renewal(client)).error().code, ErrorCode::SignInRenewalHeld);
+    EXPECT_EQ(run(refresh_session(client)).error().code, ErrorCode::SignInRenewalHeld);
+    EXPECT_EQ(peer.requests_to("/v1/auth/refresh").size(), 0u) << "a refresh token was spent that could not be stored";
+    EXPECT_EQ(platform::read_file(path).value(), stored);
+
+    // A restart on the same read-only folder: the stored token is read, and not spent either.
+    TestClock next_clock;
+    AccountClient next = testing::make_client(peer.base_url(), &next_clock);
+    auto restored = run(fetch_profile(next, std::nullopt, false));
+    ASSERT_FALSE(restored);
+    EXPECT_EQ(restored.error().code, ErrorCode::SignInRenewalHeld);
+    EXPECT_EQ(peer.requests_to("/v1/auth/refresh").size(), 0u);
+    EXPECT_EQ(peer.current_refresh_token(), refresh_token);
+
+    // Writable: once the remembered failure is over, the held renewal's store takes a write, and
+    // the renewal goes ahead with the token the file holds; its successor is saved.
+    ASSERT_TRUE(disk.remount(false));
+    next_clock.advance(std::chrono::seconds(31));
+    ASSERT_TRUE(run(retry_held_renewal(next)));
+    EXPECT_FALSE(renewal_held_reason(next));
+    auto profile = run(fetch_profile(next, std::nullopt, false));
+    ASSERT_TRUE(profile) << profile.error();
+    EXPECT_EQ(peer.requests_to("/v1/auth/refresh").size(), 1u);
+    EXPECT_NE(peer.current_refresh_token(), refresh_token);
+    EXPECT_EQ(platform::dpapi_unprotect(platform::read_file(path).value()).value(), peer.current_refresh_token());
+    EXPECT_FALSE(unsaved_sign_in_reason(next));
 }
 
 }  // namespace

@@ -488,6 +488,60 @@ TEST_F(AccountHandlerTest, ARestoreThatTakesTooLongSaysWhyAndKeepsTheCardAwayUnt
     }
 }
 
+// A restore the service does not confirm offers two ways on: a try at once (not only at the next
+// retry's time), and a sign-out on this computer that needs no answer from the service: the
+// card comes back, the token store is gone, and the service is not asked.
+TEST_F(AccountHandlerTest, AWaitingRestoreCanBeTriedAgainAtOnceOrSignedOutHere) {
+    for (const bool sign_out : {false, true}) {
+        SCOPED_TRACE(sign_out ? "sign out here" : "try again");
+        ASSERT_TRUE(account::save_token_store(client->base(), peer.issue_tokens().second));
+        auto made = next_start_client();
+        ASSERT_TRUE(made) << made.error();
+        peer.set_failure_status(500);
+        auto fresh = std::make_shared<wiring::AccountLink>();
+        flows->link = fresh;
+        wiring::AccountStartup startup;
+        startup.create = [made = *made] { return Result<account::AccountClient>(made); };
+        startup.view_generation = flows->generation;
+        startup.restore_limit = 10ms;
+        startup.restore_retry = std::chrono::hours(1);  // only the user's word tries again
+        w().set_account_notice(QString());
+        w().set_restoring_sign_in(true);
+        shown.clear();
+        wiring::start_account_bootstrap(w().as_weak(), fresh, startup);
+        const std::size_t refreshes = peer.requests_to("/v1/auth/refresh").size();
+        ASSERT_TRUE(pump_until([&] { return text(prop("account_notice")).starts_with("暂时无法恢复登录状态"); }))
+            << text(prop("account_notice"));
+        ASSERT_TRUE(pump_until([&] { return !fresh->busy(); }));
+        const std::size_t after_first = peer.requests_to("/v1/auth/refresh").size();
+        EXPECT_GT(after_first, refreshes);
+        if (!sign_out) {
+            ASSERT_TRUE(fresh->retry_restore_now());
+            EXPECT_FALSE(fresh->retry_restore_now()) << "a second try while one runs";
+            ASSERT_TRUE(pump_until([&] { return peer.requests_to("/v1/auth/refresh").size() > after_first && !fresh->busy(); }));
+            EXPECT_EQ(prop("restoring_sign_in"), "true");
+            peer.set_failure_status(std::nullopt);
+            ASSERT_TRUE(pump_until([&] { return fresh->retry_restore_now(); }));
+            ASSERT_TRUE(pump_until([&] { return prop("restoring_sign_in") != "true"; }));
+            EXPECT_TRUE(made->session_snapshot()) << "the try at once restored the sign-in";
+            continue;
+        }
+        const std::size_t logouts = peer.requests_to("/v1/auth/logout").size();
+        actions::sign_out_while_restoring(w(), flows);
+        EXPECT_NE(prop("restoring_sign_in"), "true") << "the card is not back at once";
+        ASSERT_TRUE(pump_until([&] { return !fresh->busy() && text(prop("account_notice")) == "已退出登录"; }))
+            << text(prop("account_notice"));
+        EXPECT_FALSE(made->session_snapshot());
+        EXPECT_FALSE(std::filesystem::exists(account::token_store_path(client->base())));
+        EXPECT_EQ(peer.requests_to("/v1/auth/logout").size(), logouts) << "the silent service was asked";
+        EXPECT_FALSE(fresh->retry_restore_now()) << "the restore's next try outlived the sign-out";
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back(), std::nullopt);
+        peer.set_failure_status(std::nullopt);
+    }
+    flows->link = link;
+}
+
 // A stored sign-in the service cannot confirm yet (no answer, a server error) is still being
 // restored: the card stays hidden and the restore is tried again until it lands. A refusal of the
 // stored sign-in hands the card back at once.

@@ -156,7 +156,23 @@ inline std::optional<std::string> failure_text(const actions::CommandStatus& sta
     if (status) return std::nullopt;
     return status.error().message;
 }
-using CredentialsFileOf = FileOf<actions::CredentialsFile, Credentials>;
+// A credentials file whose saves and set-asides a test decides.
+class CredentialsFileOf final : public actions::CredentialsFile {
+public:
+    explicit CredentialsFileOf(std::function<actions::CommandStatus(const Credentials&)> save) : save_(std::move(save)) {}
+    actions::CommandStatus save(const Credentials& record) override { return save_(record); }
+    Result<std::string> set_aside_damaged() override {
+        ++set_asides;
+        if (set_aside_error) return Err(ErrorCode::CredentialsWrite, *set_aside_error);
+        return std::string("credentials.dpapi.bad");
+    }
+    // How often an unreadable file was set aside, and the failure to answer instead.
+    int set_asides = 0;
+    std::optional<std::string> set_aside_error;
+
+private:
+    std::function<actions::CommandStatus(const Credentials&)> save_;
+};
 
 // A cable re-detection whose outcome a test decides.
 class RedetectionOf final : public actions::CableRedetection {

@@ -105,18 +105,66 @@ TEST_F(Preferences, TheDialogLineFollowsTheSaveAndTheInterfaceLanguage) {
         {true, std::nullopt, true, "Key saved"},
         {false, "disk full", true, "仅本次运行可用 · 保存失败"},
         {true, "disk full", true, "Available for this run only; save failed"},
-        {false, std::nullopt, false, "密钥保存失败，请检查配置"},
-        {true, std::nullopt, false, "Could not save the key; check configuration"},
+        {false, std::nullopt, false, "凭据文件无法读取，未保存。再次保存：保留损坏的文件为 credentials.dpapi.bad 并新建"},
+        {true, std::nullopt, false,
+         "The credentials file cannot be read; not saved. Save again to keep the damaged file as credentials.dpapi.bad and start a new one"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         w().set_english_ui(c.english);
         save_error = c.save_error;
         store->readable = c.readable;
+        store->set_aside_offered.reset();
         emit w().service_keys().key_save_requested(ui::ServiceProvider::Qwen, QStringLiteral("sk"));
         EXPECT_EQ(text(w().service_keys().key_message()), c.line);
     }
     w().set_english_ui(false);
+}
+
+// A credentials file that cannot be read is set aside only when the user saves the same key for
+// the same service a second time; the new file then starts with that key alone.
+TEST_F(Preferences, AnUnreadableCredentialsFileIsSetAsideOnlyOnTheSecondSaveOfTheSameKey) {
+    auto* file = static_cast<CredentialsFileOf*>(store->file.get());
+    ui::forget_notices(w());
+    store->readable = false;
+    const auto save = [&](ui::ServiceProvider service, const char* key) {
+        emit w().service_keys().key_save_requested(service, QString::fromUtf8(key));
+        return text(w().service_keys().key_message());
+    };
+    const std::string offer = "凭据文件无法读取，未保存。再次保存：保留损坏的文件为 credentials.dpapi.bad 并新建";
+    EXPECT_EQ(save(ui::ServiceProvider::Qwen, "sk-1"), offer);
+    // Another key, then another service: each is a new refusal, never an acceptance.
+    EXPECT_EQ(save(ui::ServiceProvider::Qwen, "sk-2"), offer);
+    EXPECT_EQ(save(ui::ServiceProvider::Gemini, "sk-2"), offer);
+    EXPECT_EQ(file->set_asides, 0);
+    EXPECT_TRUE(saved.empty()) << "the unreadable file was written over";
+    EXPECT_EQ(store->session_keys->get().gemini_api_key, std::nullopt);
+
+    // Setting aside fails: nothing is written, the file stays unreadable, the offer stands.
+    file->set_aside_error = "Permission denied (os error 13)";
+    save(ui::ServiceProvider::Gemini, "sk-2");
+    EXPECT_EQ(text(prop("session_error_text")),
+              "无法将损坏的凭据文件移到一旁（Permission denied (os error 13)），未写入新密钥");
+    EXPECT_TRUE(saved.empty());
+    EXPECT_FALSE(store->readable);
+
+    file->set_aside_error.reset();
+    EXPECT_EQ(save(ui::ServiceProvider::Gemini, "  sk-2 "), "密钥已保存");
+    EXPECT_EQ(file->set_asides, 2);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0], (Credentials{.gemini = "sk-2"}));
+    EXPECT_TRUE(store->readable);
+    EXPECT_EQ(store->session_keys->get().gemini_api_key, std::optional<std::string>("sk-2"));
+    const auto notices = ui::held_notices(w());
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(text(notices[0]), "无法读取的凭据文件已保留为 credentials.dpapi.bad，已新建凭据文件");
+    EXPECT_EQ(runtime_text::translate_runtime_text(text(notices[0]), true),
+              "The credentials file that could not be read was kept as credentials.dpapi.bad; a new one was started.");
+    // The next save is an ordinary one.
+    save(ui::ServiceProvider::Qwen, "sk-3");
+    EXPECT_EQ(file->set_asides, 2);
+    EXPECT_EQ(saved.back(), (Credentials{.gemini = "sk-2", .qwen = "sk-3"}));
+    ui::forget_notices(w());
 }
 
 TEST_F(Preferences, AFailedSetupSaveIsShownAndASuccessfulOneClearsIt) {

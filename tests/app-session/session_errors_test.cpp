@@ -248,6 +248,22 @@ TEST(SessionFailure, EachKindIsToldByItsCode) {
     }
 }
 
+// A refused certificate (another host's, an expired one, an unknown authority's) is told as an
+// identity that could not be verified, with OpenSSL's reason, never as a poor network.
+TEST(SessionFailure, ARefusedCertificateIsAnUnverifiedIdentity) {
+    using vokari::runtime_text::translate_runtime_text;
+    for (const char* reason : {"hostname mismatch", "certificate has expired", "unable to get local issuer certificate"}) {
+        const std::string detail = std::string("TLS error: certificate verify failed (SSL routines): ") + reason;
+        const auto described = vokari::app::describe_session_error("我说：SERVICE_IDENTITY_UNVERIFIED: " + detail);
+        EXPECT_EQ(described.text, "我说：无法验证翻译服务的身份，已拒绝连接：所在网络可能拦截了连接（" + detail + "）") << reason;
+        EXPECT_EQ(translate_runtime_text(described.text, true),
+                  "Speaking: The translation service's identity could not be verified, so the connection was refused: "
+                  "the network may be intercepting connections (" + detail + ").")
+            << reason;
+        EXPECT_EQ(described.text.find("网络不佳"), std::string::npos) << reason;
+    }
+}
+
 // A venue device failure is told by its code: words in its detail that look like the check's own
 // findings no longer pick the text, in either language.
 TEST(SessionFailure, AVenueDeviceIsToldByItsCodeNotItsWords) {

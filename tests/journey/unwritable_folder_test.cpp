@@ -1,8 +1,8 @@
 // The program users run on a data folder that cannot be written: a small tmpfs over it, full when
 // the user signs in, then mounted read-only, then writable again. The user stays signed in
-// throughout while the account service rotates the refresh token at every step, the window says
-// in each step's words why the sign-in is not saved, the token is saved once the folder takes it
-// (at a refresh, or at the exit when no refresh came), and the next start is still signed in.
+// throughout; a token only in memory is renewed, a stored one only once the folder can take its
+// successor; the window says in each step's words why, the token is saved once the folder takes
+// it, and the next start is still signed in.
 #include <sys/mount.h>
 
 #include <cerrno>
@@ -156,11 +156,14 @@ TEST_F(UnwritableDataFolder, FullThenReadOnlyThenWritableStaysSignedIn) {
     ASSERT_EQ(token_files().size(), 1u);
     EXPECT_TRUE(token_files()[0].ends_with(".dpapi")) << token_files()[0];
 
-    // Read-only once more until a rotated token is held unsaved; then writable, and the window
-    // closed before any refresh: the exit saves that token.
+    // Read-only once more, with the token saved: a renewal would spend the stored token for one
+    // the folder cannot take, so none is sent and the window says why; then writable, and the
+    // window closed before any refresh: the stored token is the one the service still takes.
     ASSERT_TRUE(remount(true)) << std::strerror(errno);
+    const std::size_t refreshes_held = account.requests_to("/v1/auth/refresh").size();
     EXPECT_TRUE(refresh_until(*screen, [&] { return screen->shows_text_containing(std::string(kCannotWrite) + kReadOnly); }))
         << screen->dump();
+    EXPECT_EQ(account.requests_to("/v1/auth/refresh").size(), refreshes_held) << "the stored token was spent";
     ASSERT_TRUE(remount(false)) << std::strerror(errno);
     EXPECT_EQ(screen->close_window(), "");
     EXPECT_EQ(program.wait_exit(30s), std::optional<int>(0));

@@ -113,6 +113,14 @@ TEST_F(Connect, RefusedCertificatesNameTheReason) {
         auto r = connect(server.url("/", "localhost"));
         ASSERT_FALSE(r) << c.name;
         EXPECT_EQ(r.error().to_string(), "TLS error: certificate verify failed (SSL routines): " + c.reason) << c.name;
+        // Told as an identity that could not be verified, never as a poor network.
+        EXPECT_EQ(r.error().code, ErrorCode::ServiceIdentityUnverified) << c.name;
+        EXPECT_EQ(r.error().coded_text(),
+                  "SERVICE_IDENTITY_UNVERIFIED: TLS error: certificate verify failed (SSL routines): " + c.reason)
+            << c.name;
+        auto staged = connect(server.url("/", "localhost"), {}, TlsConfig::system_roots(seams.extra_roots_pem));
+        EXPECT_EQ(error_of(staged), "TLS handshake failed") << c.name;
+        EXPECT_EQ(staged.error().code, ErrorCode::ServiceIdentityUnverified) << c.name;
         EXPECT_EQ(server.connection_count(), 0u) << c.name;
     }
 }

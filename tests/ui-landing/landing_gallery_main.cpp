@@ -66,6 +66,13 @@ int main(int argc, char** argv) {
                  idle(w);
                  w.set_restoring_sign_in(true);
              }},
+            // The restore that waits for the service, with its ways on, in the smallest window.
+            {QStringLiteral("restoring-waits"), [&w] {
+                 w.window()->resize(980, 760);
+                 idle(w);
+                 w.set_restoring_sign_in(true);
+                 w.set_account_notice(QStringLiteral("Vokari 服务暂未回应，正在继续恢复登录状态…"));
+             }},
             {QStringLiteral("google-pending"), [&w] {
                  w.window()->resize(1280, 900);
                  idle(w);

@@ -90,16 +90,20 @@ Item {
         }
 
         // Until the service says which sign-ins it offers, the phone fields take no typing and
-        // look it; the answer makes them editable again.
+        // look it: not even the focus, so that no ring invites typing that is dropped; the answer
+        // makes them editable again.
         function test_fields_wait_for_the_sign_in_options() {
             win.write_for_test("sms_sign_in_available", false)
             const number = item("phone_number_field")
             for (const f of ["country_code_field", "phone_number_field", "code_field"]) {
                 compare(item(f).input.readOnly, true, f)
+                compare(item(f).input.enabled, false, f)
                 compare(item(f).opacity, 0.55, f)
             }
             compare(item("send_code_button").enabled, false)
             mouseClick(number.input)
+            compare(number.input.activeFocus, false)
+            compare(findChild(number, "focus_ring").visible, false)
             keyClick(Qt.Key_5)
             compare(win.account.phone_number, "")
             win.write_for_test("sms_sign_in_available", true)
@@ -478,6 +482,43 @@ Item {
             compare(item("send_code_button").enabled, false)
             win.write_for_test("account_notice", "")
             win.write_for_test("restoring_sign_in", false)
+        }
+
+        // Once the restore says why it waits, it offers to try again now and to sign out here,
+        // and says what each does; each button asks only while the restore lasts.
+        function test_a_waiting_restore_offers_a_way_on() {
+            win.write_for_test("restoring_sign_in", true)
+            const notice = findChild(win.contentItem, "SessionRestoringNotice")
+            const ways = findChild(notice, "restoring_ways")
+            const hint = findChild(notice, "restoring_ways_hint")
+            compare(ways.visible, false)
+            compare(hint.visible, false)
+            win.write_for_test("account_notice", "Vokari 服务暂未回应，正在继续恢复登录状态…")
+            compare(ways.visible, true)
+            compare(hint.visible, true)
+            const reason = findChild(notice, "restoring_reason")
+            verify(ways.y >= reason.y + reason.height, "below the reason")
+            const retry = findChild(notice, "restore_retry_button")
+            const sign_out = findChild(notice, "restore_sign_out_button")
+            compare(retry.label, "Try again now")
+            compare(sign_out.label, "Sign out")
+            verify(hint.text.indexOf("Sign out forgets the sign-in stored on this computer") >= 0, hint.text)
+            const retries = spy("restore_retry_requested"), sign_outs = spy("restore_sign_out_requested")
+            mouseClick(retry)
+            compare(retries.count, 1)
+            mouseClick(sign_out)
+            compare(sign_outs.count, 1)
+            win.write_for_test("english_ui", false)
+            compare(retry.label, "立即重试")
+            compare(sign_out.label, "退出登录")
+            win.account_controller.retry_restore()
+            compare(retries.count, 2)
+            win.write_for_test("account_notice", "")
+            win.write_for_test("restoring_sign_in", false)
+            win.account_controller.retry_restore()
+            win.account_controller.sign_out_while_restoring()
+            compare(retries.count, 2)
+            compare(sign_outs.count, 1)
         }
     }
 }

@@ -11,6 +11,29 @@ Result<std::string> require_refresh_token(const std::optional<std::string>& toke
 
 namespace {
 
+Status mark_signing_out(const AccountClient& client) {
+    auto guard = lock_state(client);
+    if (!guard) return Fail(guard.error());
+    (*guard)->access_token.reset();
+    (*guard)->access_expires_at.reset();
+    (*guard)->logged_out = true;
+    return {};
+}
+
+// The store removed, then a fresh signed-out state one generation on; the auth lock is held.
+Status finish_sign_out(const AccountClient& client) {
+    if (auto marked = mark_signing_out(client); !marked) return marked;
+    if (auto deleted = delete_token_store(client); !deleted) return deleted;
+    auto guard = lock_state(client);
+    if (!guard) return Fail(guard.error());
+    const std::uint64_t next = (*guard)->generation + 1;
+    auto uploader = std::move((*guard)->nodes.client_events);
+    **guard = AccountSession::signed_out();
+    (*guard)->nodes.client_events = std::move(uploader);
+    (*guard)->generation = next;
+    return {};
+}
+
 bool token_unsaved(const AccountClient& client) {
     auto guard = client.state().lock();
     return guard.poisoned() || guard->token_store_dirty;
@@ -45,9 +68,11 @@ Task<Result<std::string>> refresh_session(const AccountClient& client) {
         refresh_token = std::move(*token);
         unsaved = (*guard)->token_store_dirty;
     }
-    // The file still holds the token before the unsaved one: comparing would refuse our own token.
+    // The file still holds the token before the unsaved one: comparing would refuse our own token,
+    // and spending it loses nothing stored. A stored token is spent only once the file can take
+    // the one that replaces it.
     if (!unsaved) {
-        if (auto checked = check_stored_refresh_token(client, refresh_token); !checked) co_return Fail(checked.error());
+        if (auto ready = ready_for_renewal(client, refresh_token); !ready) co_return Fail(ready.error());
     }
     std::string key;
     {
@@ -88,22 +113,15 @@ Task<Status> logout(const AccountClient& client) {
         const bool confirmed = answer && ((answer->status >= 200 && answer->status <= 299) || answer->status == 401);
         if (!confirmed) co_return Fail(ErrorCode::SignOutIncomplete, "服务端撤销尚未确认，请联网后重试退出登录");
     }
-    {
-        auto guard = lock_state(client);
-        if (!guard) co_return Fail(guard.error());
-        (*guard)->access_token.reset();
-        (*guard)->access_expires_at.reset();
-        (*guard)->logged_out = true;
-    }
-    if (auto deleted = delete_token_store(client); !deleted) co_return deleted;
-    auto guard = lock_state(client);
-    if (!guard) co_return Fail(guard.error());
-    const std::uint64_t next = (*guard)->generation + 1;
-    auto uploader = std::move((*guard)->nodes.client_events);
-    **guard = AccountSession::signed_out();
-    (*guard)->nodes.client_events = std::move(uploader);
-    (*guard)->generation = next;
-    co_return Status{};
+    co_return finish_sign_out(client);
+}
+
+Task<Status> forget_sign_in_here(AccountClient client) {
+    // Marked before the lock is awaited: a refresh waiting for the service cannot hand out a token
+    // once it returns, and none starts meanwhile.
+    if (auto marked = mark_signing_out(client); !marked) co_return marked;
+    auto held = co_await client.auth_lock().lock();
+    co_return finish_sign_out(client);
 }
 
 }  // namespace vokari::account

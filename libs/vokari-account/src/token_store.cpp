@@ -1,5 +1,6 @@
 #include "vokari/account/token_store.hpp"
 
+#include <fmt/format.h>
 #include <openssl/evp.h>
 
 #include "vokari/core/app_paths.hpp"
@@ -178,6 +179,59 @@ Status delete_token_store(const AccountClient& client) {
     return remember(client, remove_token_store_file(client.base()));
 }
 
+namespace {
+
+constexpr std::string_view kRenewalHeld =
+    "数据文件夹无法写入：{}。为免丢失登录状态，Vokari 在可以写入之前不续期登录，请释放磁盘空间或检查文件夹权限";
+
+// Records the outcome of a try at the store before a renewal; a store that cannot be used holds
+// renewals back, any other failure (another token in the file) is told as it is.
+Status note_renewal_store(const AccountClient& client, Status tried) {
+    auto guard = lock_state(client);
+    if (!guard) return Fail(guard.error());
+    if (tried) {
+        (*guard)->renewal_held.reset();
+        return tried;
+    }
+    if (tried.error().code != ErrorCode::CredentialsStoreFailed || tried.error().message == kTokenStoreDamaged) return tried;
+    Error held(ErrorCode::SignInRenewalHeld, fmt::format(fmt::runtime(kRenewalHeld), failure_words(tried.error())));
+    (*guard)->renewal_held = held;
+    return Fail(std::move(held));
+}
+
+}  // namespace
+
+Status ready_for_renewal(const AccountClient& client, std::string_view token) {
+    if (auto checked = check_stored_refresh_token(client, token); !checked) return note_renewal_store(client, checked);
+    // The same token written again through the temporary file: every step the rotated token's
+    // save takes is tried before the service is asked for it.
+    Status written = remember(client, save_token_store(client.base(), token));
+    return note_renewal_store(client, std::move(written));
+}
+
+std::optional<Error> renewal_held_reason(const AccountClient& client) {
+    auto guard = client.state().lock();
+    if (guard.poisoned() || guard->logged_out) return std::nullopt;
+    return guard->renewal_held;
+}
+
+Task<Status> retry_held_renewal(AccountClient client) {
+    auto held = co_await client.auth_lock().lock();
+    std::optional<std::string> token;
+    {
+        auto guard = lock_state(client);
+        if (!guard) co_return Fail(guard.error());
+        if (!(*guard)->renewal_held) co_return Status{};
+        // A token held unsaved has nothing stored to lose: its own save is what is retried.
+        if ((*guard)->token_store_dirty || !(*guard)->refresh_token) {
+            (*guard)->renewal_held.reset();
+            co_return Status{};
+        }
+        token = (*guard)->refresh_token;
+    }
+    co_return ready_for_renewal(client, *token);
+}
+
 Status install_tokens(const AccountClient& client, TokenResponse tokens) {
     {
         auto guard = lock_state(client);
@@ -205,6 +259,7 @@ Task<Status> sign_in_tokens(const AccountClient& client, TokenResponse tokens) {
         // What was remembered about the stored sign-in (one that cannot be decrypted, say) is
         // about the file this sign-in replaces: its save gets its own try.
         (*guard)->token_store_error.reset();
+        (*guard)->renewal_held.reset();
     }
     // The tokens stay in memory when the save fails; the caller reads why from the session.
     (void)install_tokens(client, std::move(tokens));

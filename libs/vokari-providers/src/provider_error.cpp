@@ -83,7 +83,8 @@ bool code_leads_words(ErrorCode code) {
         case ErrorCode::InsufficientBalance:
         case ErrorCode::NodeCapacity:
         case ErrorCode::NodeDraining:
-        case ErrorCode::NodeNotReady: return true;
+        case ErrorCode::NodeNotReady:
+        case ErrorCode::ServiceIdentityUnverified: return true;
         default: return false;
     }
 }

@@ -48,6 +48,7 @@ Task<R> holding(std::shared_ptr<void> work, Task<R> task) {
 }
 
 Task<Status> logout_job(AccountClient client) { co_return co_await account::logout(client); }
+Task<Status> forget_job(AccountClient client) { co_return co_await account::forget_sign_in_here(client); }
 Task<Result<Profile>> sync_job(AccountClient client) { co_return co_await account::sync_profile(client); }
 Task<Result<account::AuthCapabilities>> capabilities_job(AccountClient client) {
     co_return co_await account::fetch_capabilities(client);
@@ -582,6 +583,30 @@ void sign_out(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flow
         });
 }
 
+// A stored sign-in the service does not confirm, given up at the user's word: the restore stops,
+// the sign-in card shows, and the sign-in is forgotten on this computer without the service.
+void sign_out_while_restoring(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows) {
+    auto client = flows->link->client();
+    if (!client || !w.account_controller().restoring_sign_in()) return;
+    const auto generation = ++*flows->generation;
+    flows->link->set_restore_retry({});
+    flows->follow->pending.reset();
+    flows->follow->last_refresh.reset();
+    w.account_controller().sign_in_restore_ended();
+    w.account_controller().clear_notice();
+    start_account_worker<Status>(w, *flows, forget_job(*client),
+                                 [flows, generation](const ui::MainWindow& sw, Status outcome) {
+                                     if (flows->generation->load() != generation) return;
+                                     if (flows->apply_status) flows->apply_status(sw, std::nullopt);
+                                     if (outcome) {
+                                         sw.account_controller().show_notice(QStringLiteral("已退出登录"));
+                                     } else {
+                                         sw.session_controller().show_failure(
+                                             qs(account::account_failure_notice(outcome.error())));
+                                     }
+                                 });
+}
+
 void sync_account(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows) {
     auto client = flows->link->client();
     if (!client) {
@@ -681,6 +706,10 @@ void register_account_handlers(const ui::MainWindow& window, std::shared_ptr<Acc
          with([](const ui::MainWindow& w, const auto& f) { confirm_phone_bind(w, f); }));
     hear(&ui::AccountController::sign_out_requested,
          with([ctx](const ui::MainWindow& w, const auto& f) { sign_out(w, f, ctx.get()); }));
+    hear(&ui::AccountController::restore_retry_requested,
+         with([](const ui::MainWindow&, const auto& f) { (void)f->link->retry_restore_now(); }));
+    hear(&ui::AccountController::restore_sign_out_requested,
+         with([](const ui::MainWindow& w, const auto& f) { sign_out_while_restoring(w, f); }));
     hear(&ui::AccountController::profile_refresh_requested,
          with([](const ui::MainWindow& w, const auto& f) { refresh_account_profile(w, f); }));
 }

@@ -114,6 +114,8 @@ void cancel_google_bind(const ui::MainWindow& window, AccountFlows& flows);
 void load_sign_in_options(const ui::MainWindow& window, const std::shared_ptr<AccountFlows>& flows);
 // `ctx` ends a running meeting; it may be null.
 void sign_out(const ui::MainWindow& window, const std::shared_ptr<AccountFlows>& flows, HandlerContext* ctx);
+// The restoring notice's sign-out: the stored sign-in forgotten on this computer alone.
+void sign_out_while_restoring(const ui::MainWindow& window, const std::shared_ptr<AccountFlows>& flows);
 void sync_account(const ui::MainWindow& window, const std::shared_ptr<AccountFlows>& flows);
 void refresh_account_profile(const ui::MainWindow& window, const std::shared_ptr<AccountFlows>& flows);
 

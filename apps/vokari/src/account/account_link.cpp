@@ -186,6 +186,15 @@ void show_account_saved_state(const ui::MainWindow& w, const account::AccountCli
     static const QString kUnwritable = QStringLiteral("数据文件夹无法写入：");
     static const QString kKeyDamaged = QString::fromUtf8(account::kKeyFileDamaged.data(), account::kKeyFileDamaged.size());
     auto reason = account::unsaved_sign_in_reason(client);
+    // Nothing unsaved, but renewals wait for the folder: said until it takes a write.
+    if (!reason) {
+        if (auto held = account::renewal_held_reason(client)) {
+            const auto text = QString::fromStdString(account::failure_text(*held));
+            w.account_controller().show_condition_notice(notice_keys::kUnsavedSignIn, text);
+            ui::hold_notice(w, notice_keys::kUnsavedSignIn, text, ui::NoticeNews::Restated);
+            return;
+        }
+    }
     if (!reason) {
         if (otherwise) {
             w.account_controller().show_notice(*otherwise);
@@ -283,15 +292,27 @@ void run_startup_sync(ui::MainWindowWeak window, std::shared_ptr<AccountLink> li
                 // Past the limit the notice says why it still waits, in the service's own words
                 // when it answered.
                 *last_reason = outcome.error();
-                if (*limit_passed) sw.account_controller().show_notice(restore_slow_notice(*last_reason));
-                QTimer::singleShot(startup->restore_retry, sw.window(),
-                                   [window, link, startup, delivered, limit_passed, last_reason, generation] {
-                                       run_startup_sync(window, link, startup, delivered, limit_passed, last_reason,
-                                                        generation);
-                                   });
+                // A renewal held back for the folder is no slow service: why is said at once.
+                const bool held = outcome.error().code == ErrorCode::SignInRenewalHeld;
+                if (*limit_passed || held) sw.account_controller().show_notice(restore_slow_notice(*last_reason));
+                // Taken once: by the timer, or sooner by the user's "try again".
+                auto taken = std::make_shared<bool>(false);
+                // The link holds this try: it holds the link weakly.
+                auto again = [window, weak_link = std::weak_ptr<AccountLink>(link), startup, delivered, limit_passed,
+                              last_reason, generation, taken] {
+                    if (std::exchange(*taken, true)) return;
+                    auto held = weak_link.lock();
+                    if (!held) return;
+                    held->set_restore_retry({});
+                    if (startup->view_generation->load() != generation) return;
+                    run_startup_sync(window, held, startup, delivered, limit_passed, last_reason, generation);
+                };
+                link->set_restore_retry(again);
+                QTimer::singleShot(startup->restore_retry, sw.window(), again);
                 return;
             }
             *delivered = true;
+            link->set_restore_retry({});
             startup_account_update(sw, *link, *startup, generation, outcome);
         });
 }

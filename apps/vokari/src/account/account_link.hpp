@@ -38,6 +38,15 @@ public:
     // Told when the attached client's signed-in user, profile or node choice changed, and when a
     // client is attached.
     const std::shared_ptr<ChangeNews>& changes() const { return changes_; }
+    // The start-up restore's next try while it waits between tries (UI thread only): run now at
+    // the user's word, or dropped once the restore is over. False when no try waits.
+    void set_restore_retry(std::function<void()> retry) { restore_retry_ = std::move(retry); }
+    bool retry_restore_now() {
+        auto retry = std::exchange(restore_retry_, {});
+        if (!retry) return false;
+        retry();
+        return true;
+    }
 
     Result<engine::AccountIdentity> signed_in_identity() override;
     std::optional<std::string> valid_access_token() override;
@@ -67,6 +76,7 @@ private:
     std::atomic<bool> settled_{false};
     std::shared_ptr<std::atomic<int>> work_ = std::make_shared<std::atomic<int>>(0);
     std::shared_ptr<ChangeNews> changes_ = std::make_shared<ChangeNews>();
+    std::function<void()> restore_retry_;
 };
 
 std::optional<actions::AccountSnapshot> account_snapshot(const account::AccountClient& client);

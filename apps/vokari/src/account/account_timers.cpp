@@ -38,6 +38,12 @@ account::Task<Status> save_owned(account::AccountClient client, std::shared_ptr<
     co_return saved;
 }
 
+account::Task<Status> retry_renewal_owned(account::AccountClient client, std::shared_ptr<void> work) {
+    (void)work;  // held by the frame until the try ends
+    auto tried = co_await account::retry_held_renewal(client);
+    co_return tried;
+}
+
 }  // namespace
 
 std::optional<std::pair<std::uint64_t, std::string>> current_user_id(const account::AccountClient& client) {
@@ -132,6 +138,10 @@ void AccountTimers::follow_unsaved_sign_in() {
     auto w = deps_->window.upgrade();
     auto client = deps_->link->client();
     if (!w || !client) return;
+    if (!account::unsaved_sign_in_reason(*client) && account::renewal_held_reason(*client)) {
+        follow_held_renewal(*client);
+        return;
+    }
     if (!account::unsaved_sign_in_reason(*client)) {
         if (!unsaved_seen_) return;
         unsaved_seen_ = false;
@@ -151,6 +161,22 @@ void AccountTimers::follow_unsaved_sign_in() {
             // Saved: the line and the account's word about the data folder go now. Not saved:
             // the reason may have changed (a full disk made read-only).
             show_account_saved_state(sw, held, std::nullopt);
+        });
+}
+
+// Renewals held back for a folder that could not be written: its store is tried again once the
+// remembered failure is over, and a success renews at once (the start-up restore renews by itself).
+void AccountTimers::follow_held_renewal(const account::AccountClient& client) {
+    unsaved_seen_ = true;
+    if (*unsaved_save_running_ || deps_->link->busy() || account::token_store_failure_remembered(client)) return;
+    *unsaved_save_running_ = true;
+    start_worker<Status>(
+        deps_->window, retry_renewal_owned(client, deps_->link->begin_work()),
+        [](std::string text) { return Status(account::Fail(ErrorCode::AccountWorkerFailed, text)); },
+        [deps = deps_, running = unsaved_save_running_, client](const ui::MainWindow& sw, const Status& tried) {
+            *running = false;
+            show_account_saved_state(sw, client, std::nullopt);
+            if (tried && !sw.account_controller().restoring_sign_in() && deps->refresh_profile) deps->refresh_profile(sw);
         });
 }
 

@@ -65,6 +65,7 @@ public:
     // Each second too: a sign-in held in memory only is saved again as soon as the token store
     // may be tried again, and once saved, by whichever flow, the line says so no longer.
     void follow_unsaved_sign_in();
+    void follow_held_renewal(const account::AccountClient& client);
     // One second of the SMS cooldown; its timer stops once the cooldown is at zero.
     void tick_sms_cooldown();
     bool sms_cooldown_running() const;

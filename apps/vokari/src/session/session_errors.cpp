@@ -58,6 +58,8 @@ constexpr FailureRow kFailures[] = {
     {C::VenueCaptureInterrupted, "会场音频采集已中断，请检查麦克风后重新开始", Advice::Devices},
     {C::VirtualCablesRequired, {}, Advice::Devices},
     {C::InsufficientBalance, "余额不足，请充值后重试", Advice::Account},
+    // A refused certificate: not the network's quality, but a network that may intercept.
+    {C::ServiceIdentityUnverified, "无法验证翻译服务的身份，已拒绝连接：所在网络可能拦截了连接（{}）", Advice::Connection},
     {C::RtcDecodeBacklog, kBusy, Advice::Connection},
     {C::RtcInputBackpressure, kBusy, Advice::Connection},
     {C::RtcSpeakUnavailable, kDirectionOver, Advice::Service},

@@ -104,6 +104,9 @@ struct KeyStore {
     // False when the file could not be read at start-up: nothing is written then, so the keys
     // it still holds are never overwritten.
     bool readable = true;
+    // The save refused for that file, for which setting the file aside was offered: the same key
+    // for the same service, saved again, accepts the offer.
+    std::optional<std::pair<api::ProviderKind, std::string>> set_aside_offered;
     // The keys sessions read; none when there is no session side (tests).
     std::shared_ptr<engine::Shared<providers::ProviderKeys>> session_keys;
     // None: nothing is written, the keys hold for this run.

@@ -157,11 +157,15 @@ class CredentialsFile {
 public:
     virtual ~CredentialsFile() = default;
     virtual CommandStatus save(const Credentials& credentials) = 0;
+    // Keeps a file that cannot be read beside itself, so that the next save may replace it; gives
+    // the copy's file name. None here: nothing to keep.
+    virtual Result<std::string> set_aside_damaged() { return std::string(); }
 };
 
 class SystemCredentialsFile final : public CredentialsFile {
 public:
     CommandStatus save(const Credentials& credentials) override;
+    Result<std::string> set_aside_damaged() override;
 };
 
 // Re-detects the cables and applies the Hi-Fi Cable as the meeting bus; it takes the settings'

@@ -263,7 +263,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     }
     if (!services.credentials_readable()) {
         ui::hold_notice(window, wiring::notice_keys::kCredentialsFile,
-                        QStringLiteral("本机凭据文件无法读取；请先备份或修复，避免覆盖原有密钥"), ui::NoticeNews::News);
+                        QStringLiteral("本机凭据文件无法读取，已保持原样；在设置 API 密钥时再次保存，可将其保留在旁并新建"), ui::NoticeNews::News);
     }
 
     // The engine's inputs and the window's start and stop.

@@ -615,18 +615,24 @@ asio::awaitable<ProviderResult<UpgradedWebsocket>> tls_websocket_upgrade(tcp::so
                                                               asio::as_tuple(asio::use_awaitable));
         if (ec) {
             bool gone = co_await abandoned();
+            // A refused certificate is no poor network: the service's identity could not be verified.
+            const long verify = SSL_get_verify_result(tls_stream->native_handle());
+            const bool unverified = verify != X509_V_OK;
+            ProviderError failure;
             if (staged) {
                 if (!gone) tls_stage->set_outcome("failed");
-                co_return Err(ProviderError::network("TLS handshake failed"));
+                failure = ProviderError::network("TLS handshake failed");
+            } else {
+                if (!gone) combined->set_outcome("failed");
+                UpgradeFailure f;
+                f.description = "TLS error: " + ec.message();
+                // OpenSSL's reason for refusing the peer's certificate tells an expired certificate,
+                // a wrong name and an unknown issuer (a TLS-inspecting proxy) apart.
+                if (unverified) f.description += std::string(": ") + X509_verify_cert_error_string(verify);
+                failure = runtime::managed_http_error_message(f, managed);
             }
-            if (!gone) combined->set_outcome("failed");
-            UpgradeFailure f;
-            f.description = "TLS error: " + ec.message();
-            // OpenSSL's reason for refusing the peer's certificate tells an expired certificate,
-            // a wrong name and an unknown issuer (a TLS-inspecting proxy) apart.
-            const long verify = SSL_get_verify_result(tls_stream->native_handle());
-            if (verify != X509_V_OK) f.description += std::string(": ") + X509_verify_cert_error_string(verify);
-            co_return Err(runtime::managed_http_error_message(f, managed));
+            if (unverified) failure = std::move(failure).coded(ErrorCode::ServiceIdentityUnverified);
+            co_return Err(std::move(failure));
         }
         if (tls_stage) tls_stage->set_outcome("ok");
     }

@@ -1,8 +1,9 @@
 import QtQuick
 import Vokari.Ui
 
-// The single-line input of the landing sign-in card. `editable` false makes it read-only: it still
-// shows its text and keeps its link, but takes no typing and no Enter.
+// The single-line input of the landing sign-in card. `editable` false makes it read-only and
+// disabled: it still shows its text and keeps its link, but takes no focus, no typing and no
+// Enter, so that nothing typed into it is dropped unseen.
 Item {
     id: root
 
@@ -62,6 +63,7 @@ Item {
         clip: true
         selectByMouse: true
         readOnly: !root.editable
+        enabled: root.editable
         activeFocusOnTab: true
         onAccepted: if (root.editable) root.accepted()
         // Every change, not only typing: assistive technology sets the value directly, and a

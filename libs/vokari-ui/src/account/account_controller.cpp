@@ -69,6 +69,14 @@ void AccountController::load_sign_in_options() { emit sign_in_options_requested(
 
 void AccountController::sync_account() { emit account_sync_requested(); }
 
+void AccountController::retry_restore() {
+    if (ready() && account_->restoring_sign_in()) emit restore_retry_requested();
+}
+
+void AccountController::sign_out_while_restoring() {
+    if (ready() && account_->restoring_sign_in()) emit restore_sign_out_requested();
+}
+
 void AccountController::set_demo_playing(bool playing) {
     if (ready()) account_->set_landing_demo_playing(playing);
 }

@@ -1,5 +1,6 @@
 #include "session/window/audio_controls.hpp"
 #include "session/window/handlers.hpp"
+#include "settings/settings.hpp"
 #include "shell/line_notice_keys.hpp"
 #include "shell/qt_text.hpp"
 
@@ -33,6 +34,12 @@ CommandStatus SystemCredentialsFile::save(const Credentials& credentials) {
     auto r = vokari::credentials::save_credentials(credentials);
     if (!r) return Err(ErrorCode::CredentialsWrite, r.error().message);
     return {};
+}
+
+Result<std::string> SystemCredentialsFile::set_aside_damaged() {
+    auto kept = settings::keep_aside(vokari::credentials::credentials_path());
+    if (!kept) return Err(ErrorCode::CredentialsWrite, kept.error().message);
+    return kept->filename().string();
 }
 
 std::optional<std::string> microphone_request_key(const DeviceChoice& choice) {

@@ -40,6 +40,38 @@ std::optional<std::string>* session_key(providers::ProviderKeys& keys, api::Prov
 }
 
 
+// A credentials file that cannot be read is never overwritten unasked: the first save is refused
+// with the offer to keep the file beside itself; the same key saved again accepts it, and a new
+// file is started. True once the file was set aside.
+bool set_aside_on_second_save(const ui::MainWindow& w, KeyStore& store, api::ProviderKind service,
+                              const std::string& key) {
+    const auto asked = std::pair{service, key};
+    if (store.set_aside_offered != asked || !store.file) {
+        store.set_aside_offered = asked;
+        w.service_keys().show_key_save_refused();
+        w.session_controller().show_failure(QStringLiteral("凭据文件读取失败，未写入新密钥"));
+        return false;
+    }
+    auto kept = store.file->set_aside_damaged();
+    if (!kept) {
+        log::err("VOKARI_CREDENTIALS set aside failed: " + kept.error().message);
+        w.service_keys().show_key_save_refused();
+        w.session_controller().show_failure(QString::fromStdString(
+            fmt::format("无法将损坏的凭据文件移到一旁（{}），未写入新密钥", kept.error().message)));
+        return false;
+    }
+    log::err("VOKARI_CREDENTIALS unreadable file kept as " + *kept + "; a new one is started");
+    std::lock_guard lock(store.mutex);
+    store.readable = true;
+    store.set_aside_offered.reset();
+    // The kept file's keys could not be read: the new file starts empty.
+    store.credentials = Credentials{};
+    ui::hold_notice(w, wiring::notice_keys::kCredentialsFile,
+                    QString::fromStdString(fmt::format("无法读取的凭据文件已保留为 {}，已新建凭据文件", *kept)),
+                    ui::NoticeNews::News);
+    return true;
+}
+
 }  // namespace
 
 void save_api_key(const ui::MainWindow& w, HandlerContext& ctx, KeyStore* keys, api::ProviderKind service,
@@ -48,13 +80,9 @@ void save_api_key(const ui::MainWindow& w, HandlerContext& ctx, KeyStore* keys, 
     const auto index = static_cast<std::size_t>(service);
     if (index > 3 || !keys) return;
     KeyStore& store = *keys;
-    if (!store.readable) {
-        w.service_keys().show_key_save_refused();
-        w.session_controller().show_failure(QStringLiteral("凭据文件读取失败，未写入新密钥"));
-        return;
-    }
     // What is stored is the trimmed key, the same text any check sees.
     const QString trimmed = key.trimmed();
+    if (!store.readable && !set_aside_on_second_save(w, store, service, trimmed.toStdString())) return;
     const std::optional<std::string> value =
         trimmed.isEmpty() ? std::nullopt : std::optional<std::string>(trimmed.toStdString());
     CommandStatus saved;
@@ -93,6 +121,13 @@ void save_api_key_from_dialog(const ui::MainWindow& w, HandlerContext& ctx, KeyS
             ui::say(w, ui::SaidLine::KeyMessage, ui::SaidText("仅本次运行可用 · 保存失败", "Available for this run only; save failed"));
             break;
         default:
+            if (keys && keys->set_aside_offered) {
+                ui::say(w, ui::SaidLine::KeyMessage,
+                        ui::SaidText("凭据文件无法读取，未保存。再次保存：保留损坏的文件为 credentials.dpapi.bad 并新建",
+                                     "The credentials file cannot be read; not saved. Save again to keep the damaged "
+                                     "file as credentials.dpapi.bad and start a new one"));
+                break;
+            }
             ui::say(w, ui::SaidLine::KeyMessage, ui::SaidText("密钥保存失败，请检查配置", "Could not save the key; check configuration"));
             break;
     }

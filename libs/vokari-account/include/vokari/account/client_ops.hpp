@@ -12,6 +12,10 @@ Result<std::string> require_refresh_token(const std::optional<std::string>& toke
 // The cached access token while usable, else one exchange of the refresh token (single flight).
 Task<Result<std::string>> refresh_session(const AccountClient& client);
 Task<Status> logout(const AccountClient& client);
+// Signs out on this machine alone, for a stored sign-in the service does not confirm: the tokens
+// are dropped at once, then the token store is removed under the auth lock (after any refresh
+// still waiting for the service), and the state is signed out. The service is not asked.
+Task<Status> forget_sign_in_here(AccountClient client);
 
 Task<Result<Profile>> fetch_profile(const AccountClient& client, std::optional<AccountIdentity> expected,
                                         bool reuse_recent);

@@ -77,6 +77,8 @@ struct AccountSession {
     std::optional<std::string> refresh_idempotency_key;
     std::optional<Error> token_store_error;
     Clock::time_point token_store_error_until{};
+    // Why the last renewal was not sent: the token store could not be written then.
+    std::optional<Error> renewal_held;
     bool token_store_dirty = false;
     bool token_store_unloaded = true;
     bool logged_out = false;

@@ -30,6 +30,15 @@ Status persist_refresh_token(const AccountClient& client);
 Status persist_refresh_token_at_exit(const AccountClient& client);
 Status check_stored_refresh_token(const AccountClient& client, std::string_view token);
 Status delete_token_store(const AccountClient& client);
+// Before a renewal spends the stored refresh token: the file must still hold `token` and take a
+// write, or the token the service rotates in would live only until the program closes. A store
+// that cannot be written holds the renewal back (SignInRenewalHeld, with the folder's reason).
+Status ready_for_renewal(const AccountClient& client, std::string_view token);
+// Why renewals are held back, while they are; none once the store took a write.
+std::optional<Error> renewal_held_reason(const AccountClient& client);
+// The held-back renewal's store tried again under the client's auth lock; a success lets the next
+// renewal go ahead.
+Task<Status> retry_held_renewal(AccountClient client);
 Status install_tokens(const AccountClient& client, TokenResponse tokens);
 // A new sign-in: a new generation, then the tokens, under the client's auth lock. A token that
 // cannot be saved is kept in memory: the sign-in still succeeds.

@@ -160,6 +160,8 @@ enum class ErrorCode : std::uint16_t {
     CredentialsKeyDamaged,
     // a provider socket that failed a write: the service's reason for it may follow
     ProviderWriteFailed,
+    // a service whose certificate was refused: its identity could not be verified
+    ServiceIdentityUnverified,
     // providers and engine
     // (end of providers and engine)
     // account and sign-in
@@ -201,6 +203,8 @@ enum class ErrorCode : std::uint16_t {
     SignInIncomplete,
     SignOutIncomplete,
     CredentialsStoreFailed,
+    // a renewal of the sign-in held back: the token store cannot take the token it would bring
+    SignInRenewalHeld,
     // the product's service: a request that could not be sent as built, an answer that refused
     // without the service's words, an answer that cannot be read, a custom address in a release
     // build
@@ -754,6 +758,7 @@ inline constexpr ErrorCodeName kErrorCodeNames[] = {
     {ErrorCode::ServiceUnreachable, "SERVICE_UNREACHABLE"},
     {ErrorCode::CredentialsKeyDamaged, "CREDENTIALS_KEY_DAMAGED"},
     {ErrorCode::ProviderWriteFailed, "PROVIDER_WRITE_FAILED"},
+    {ErrorCode::ServiceIdentityUnverified, "SERVICE_IDENTITY_UNVERIFIED"},
     // providers and engine
     // (end of providers and engine)
     // account and sign-in
@@ -781,6 +786,7 @@ inline constexpr ErrorCodeName kErrorCodeNames[] = {
     {ErrorCode::SignInIncomplete, "SIGN_IN_INCOMPLETE"},
     {ErrorCode::SignOutIncomplete, "SIGN_OUT_INCOMPLETE"},
     {ErrorCode::CredentialsStoreFailed, "CREDENTIALS_STORE_FAILED"},
+    {ErrorCode::SignInRenewalHeld, "SIGN_IN_RENEWAL_HELD"},
     {ErrorCode::ServiceRequestInvalid, "SERVICE_REQUEST_INVALID"},
     {ErrorCode::ServiceRequestRejected, "SERVICE_REQUEST_REJECTED"},
     {ErrorCode::ServiceAnswerInvalid, "SERVICE_ANSWER_INVALID"},

@@ -91,6 +91,10 @@ public:
     void load_sign_in_options();
     // A fresh account sync: the balance, the plan and the usage.
     Q_INVOKABLE void sync_account();
+    // The restoring notice's ways on while the service does not confirm the stored sign-in: ask
+    // it again now, or sign out on this computer and sign in anew.
+    Q_INVOKABLE void retry_restore();
+    Q_INVOKABLE void sign_out_while_restoring();
     // The account's profile asked for again (the window entering the venue while signed in).
     void refresh_profile();
     // The landing's demo playing or paused.
@@ -276,6 +280,8 @@ signals:
     void google_bind_cancel_requested();
     void account_sync_requested();
     void profile_refresh_requested();
+    void restore_retry_requested();
+    void restore_sign_out_requested();
     // The keyboard back to the window's own keys.
     void window_keys_wanted();
     void ui_language_requested(bool english);
