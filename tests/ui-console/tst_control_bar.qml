@@ -74,7 +74,8 @@ Item {
 
         // Personal mode unless `venue`; the state is written on top of a ready, idle window.
         function test_session_button_data() {
-            const ready = { routes_ready: true, access_mode: WindowEnums.Managed, signed_in: true }
+            const ready = { routes_ready: true, access_mode: WindowEnums.Managed, signed_in: true,
+                            start_blocker: WindowEnums.StartAllowed }
             const venue = { session_mode: 2, venue_speak_input_ready: true, venue_voice_output_ready: true,
                             access_mode: WindowEnums.Managed, signed_in: true }
             return [
@@ -83,6 +84,16 @@ Item {
                   variant: "primary", enabled: false, opacity: 0.45 },
                 { tag: "no key", set: Object.assign({}, ready, { access_mode: WindowEnums.PersonalKey, personal_key_ready: false }),
                   zh: "设置密钥以开始", en: "Set key to start", icon: "play", variant: "primary", enabled: true, opacity: 1 },
+                // The account's reason for a meeting that cannot start; the venue has its own gate.
+                { tag: "balance short", set: Object.assign({}, ready, { start_blocker: WindowEnums.TopUpToStart }),
+                  zh: "充值后开始翻译", en: "Top up to start translation", icon: "play", variant: "primary", enabled: true, opacity: 1 },
+                { tag: "signed out", set: Object.assign({}, ready, { signed_in: false, start_blocker: WindowEnums.SignInToStart }),
+                  zh: "登录后开始翻译", en: "Sign in to start translation", icon: "play", variant: "primary", enabled: true, opacity: 1 },
+                { tag: "service not open", set: Object.assign({}, ready, { start_blocker: WindowEnums.ServiceNotOpen }),
+                  zh: "服务暂未开放", en: "The service is not available yet", icon: "play", variant: "primary", enabled: false,
+                  opacity: 0.45 },
+                { tag: "venue, balance short", set: Object.assign({}, venue, { start_blocker: WindowEnums.TopUpToStart }),
+                  zh: "开始口译", en: "Start interpretation", icon: "play", variant: "primary", enabled: true, opacity: 1 },
                 { tag: "preparing audio", set: Object.assign({}, ready, { audio_preparing: true }), zh: "取消", en: "Cancel",
                   icon: "close", variant: "secondary", enabled: true, opacity: 1 },
                 { tag: "connecting", set: Object.assign({}, ready, { session_active: true, session_phase: WindowEnums.Connecting }),
@@ -158,7 +169,8 @@ Item {
 
         // A start that the application refuses leaves the idle button, not "正在连接"/"取消".
         function test_a_refused_start_restores_the_previous_state() {
-            set_state({ routes_ready: true, access_mode: WindowEnums.Managed, session_phase: WindowEnums.Idle })
+            set_state({ routes_ready: true, access_mode: WindowEnums.Managed, session_phase: WindowEnums.Idle,
+                        start_blocker: WindowEnums.StartAllowed })
             win.session_controller.start_requested.connect(() => { win.write_for_test("session_active", false) })
             mouseClick(item("session_touch"))
             compare(fired, ["start_clicked"])

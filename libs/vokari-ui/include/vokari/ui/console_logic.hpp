@@ -46,7 +46,11 @@ struct SessionState {
     bool managed = false;
     bool venue_key_ready = false;
     bool venue_own_key_start_ready = false;
+    // What the account says stands in the way of a meeting's start.
+    StartBlocker blocker = StartBlocker::StartAllowed;
 };
+// The start button's words for what stands in the way of a start; empty when nothing does.
+QString start_blocker_text(StartBlocker blocker, bool english);
 QString session_text(const SessionState& s, bool english);
 QString session_icon(const SessionState& s);
 QString session_variant(const SessionState& s);
