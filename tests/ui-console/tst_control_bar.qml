@@ -221,6 +221,21 @@ Item {
                 { tag: "my voice", set: { speak_input_ready: true }, zh: "仅翻译我的语音", en: "Translating my voice only", red: false },
                 { tag: "their audio", set: { listen_source_ready: true }, zh: "仅翻译对方音频", en: "Translating their audio only", red: false },
                 { tag: "neither", set: {}, zh: "请检查音频设备", en: "Check audio devices", red: false },
+                // A source that takes more than the meeting says where that audio goes, in amber;
+                // an error still comes first, and the venue has its own line.
+                { tag: "whole system captured", set: { speak_input_ready: true, listen_source_ready: true,
+                  listen_capture_notice: WindowEnums.SystemCaptureNotice },
+                  zh: "本机正在播放的所有应用，都会送给所选供应商。", en: "Everything playing on this computer goes to the selected provider.",
+                  amber: true },
+                { tag: "one process captured", set: { listen_source_ready: true, listen_capture_notice: WindowEnums.ProcessCaptureNotice },
+                  zh: "这个进程的全部声音都会送给所选供应商，不只是当前标签。会议原文若仍从耳机播出，会和译语叠在一起。",
+                  en: "All sound of this process goes to the selected provider, not only the current tab. If the meeting's original audio still plays in your headphones, it overlaps the translation.",
+                  amber: true },
+                { tag: "error before the capture notice", set: { listen_source_ready: true, session_error_text: "连接中断",
+                  listen_capture_notice: WindowEnums.SystemCaptureNotice }, zh: "连接中断", en: "Connection lost", red: true },
+                { tag: "venue, system captured", set: { session_mode: 2, listen_capture_notice: WindowEnums.SystemCaptureNotice },
+                  zh: "现场发言翻译为目标语言，通过所选扬声器播报",
+                  en: "Translate venue speech into the target language and play it through your speaker", red: false },
                 { tag: "error", set: { speak_input_ready: true, listen_source_ready: true, session_error_text: "连接中断" },
                   zh: "连接中断", en: "Connection lost", red: true },
                 // A key in a failure is hidden as the caption area's notice hides it.
@@ -261,7 +276,8 @@ Item {
                     const where = row.tag + (dark ? " dark" : " light") + (english ? " en" : " zh")
                     // The joiner that keeps a wrapped line's last characters together is not read.
                     compare(hint.text.replace(/\u2060/g, ""), english ? row.en : row.zh, where)
-                    const colour = row.red ? (dark ? "#f06363" : "#dc2626") : (dark ? "#a1a1a1" : "#6b6b6b")
+                    const colour = row.red ? (dark ? "#f06363" : "#dc2626")
+                        : row.amber ? (dark ? "#e8c14a" : "#7f6423") : (dark ? "#a1a1a1" : "#6b6b6b")
                     compare(hint.color.toString(), colour, where)
                 }
             }

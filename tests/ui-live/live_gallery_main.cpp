@@ -27,6 +27,7 @@ void idle(const MainWindow& w) {
     w.set_session_mode(vokari::ui::SessionMode::Meeting);
     w.set_start_blocker(vokari::ui::StartBlocker::StartAllowed);
     w.set_routes_ready(false);
+    w.set_listen_capture_notice(vokari::ui::CaptureNotice::NoCaptureNotice);
     w.set_venue_live(false);
     w.set_venue_session_active(false);
     w.set_venue_state(vokari::ui::VenueState::VenueIdle);
@@ -170,6 +171,12 @@ int main(int argc, char** argv) {
              }},
             {QStringLiteral("start-account-check-failed"), [&w] {
                  blocked_start(w, vokari::ui::StartBlocker::AccountCheckFailed);
+             }},
+            // The other side's audio taken from one process: the hint says where it goes.
+            {QStringLiteral("process-captured"), [&w] {
+                 blocked_start(w, vokari::ui::StartBlocker::StartAllowed);
+                 w.set_listen_source_ready(true);
+                 w.set_listen_capture_notice(vokari::ui::CaptureNotice::ProcessCaptureNotice);
              }},
             {QStringLiteral("start-service-not-open"), [&w] {
                  blocked_start(w, vokari::ui::StartBlocker::ServiceNotOpen);

@@ -109,11 +109,7 @@ SettingsPageFrame {
                 y: root.note_gap
                 width: root.block_width
                 height: preferred_height
-                text: root.capture_notice === WindowEnums.SystemCaptureNotice
-                      ? UiText.pick("本机正在播放的所有应用，都会送给所选供应商。",
-                                    "Everything playing on this computer goes to the selected provider.")
-                      : UiText.pick("这个进程的全部声音都会送给所选供应商，不只是当前标签。会议原文若仍从耳机播出，会和译语叠在一起。",
-                                    "All sound of this process goes to the selected provider, not only the current tab. If the meeting's original audio still plays in your headphones, it overlaps the translation.")
+                text: ConsoleLogic.capture_notice_text(root.capture_notice, UiText.english)
                 font_size: 12
                 color: Theme.warning_text
                 wrap: Text.WordWrap

@@ -167,9 +167,23 @@ bool session_busy(const SessionState& s) { return s.venue && !s.engaged && !s.si
 
 double session_opacity(const SessionState& s) { return session_enabled(s) || session_busy(s) ? 1.0 : 0.45; }
 
+QString capture_notice_text(CaptureNotice notice, bool english) {
+    switch (notice) {
+        case CaptureNotice::NoCaptureNotice: return {};
+        case CaptureNotice::ProcessCaptureNotice:
+            return pick(english, "这个进程的全部声音都会送给所选供应商，不只是当前标签。会议原文若仍从耳机播出，会和译语叠在一起。",
+                        "All sound of this process goes to the selected provider, not only the current tab. If the "
+                        "meeting's original audio still plays in your headphones, it overlaps the translation.");
+        case CaptureNotice::SystemCaptureNotice:
+            return pick(english, "本机正在播放的所有应用，都会送给所选供应商。",
+                        "Everything playing on this computer goes to the selected provider.");
+    }
+    return {};
+}
+
 QString mode_hint_text(bool venue, const QString& venue_notice_raw, const QString& venue_notice_shown,
                        const QString& venue_status, const QString& error_raw, const QString& error_shown,
-                       bool input_ready, bool listen_ready, bool english) {
+                       bool input_ready, bool listen_ready, bool english, CaptureNotice capture) {
     if (venue) {
         if (!venue_notice_raw.isEmpty()) return keep_last_characters_together(venue_notice_shown);
         if (!venue_status.isEmpty()) return venue_status;
@@ -177,6 +191,7 @@ QString mode_hint_text(bool venue, const QString& venue_notice_raw, const QStrin
                     "Translate venue speech into the target language and play it through your speaker");
     }
     if (!error_raw.isEmpty()) return keep_last_characters_together(error_shown);
+    if (capture != CaptureNotice::NoCaptureNotice) return keep_last_characters_together(capture_notice_text(capture, english));
     if (input_ready && listen_ready) return pick(english, "一个服务，同时翻译我说与我听", "One service translating both directions");
     if (input_ready) return pick(english, "仅翻译我的语音", "Translating my voice only");
     if (listen_ready) return pick(english, "仅翻译对方音频", "Translating their audio only");
