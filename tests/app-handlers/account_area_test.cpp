@@ -218,6 +218,71 @@ TEST_F(AccountStatusTest, PersonalKeyReadyFollowsModeAndTheSelectedServicesKey) 
     }
 }
 
+// The start button says what the account leaves in the way of a meeting's start, by the start's
+// own admission rule, before any click; only a service that is not open offers nothing to click.
+TEST_F(AccountStatusTest, TheStartButtonSaysWhyAStartCannotHappen) {
+    constexpr auto D = api::ProviderKind::Doubao, G = api::ProviderKind::Gemini, Q = api::ProviderKind::Qwen;
+    const auto required_update = [](account::Profile& p) {
+        p.client_update = account::Notice{"n1", {"9.1.0", 7}, "Update", "", "", true};
+    };
+    const auto one_short = [](account::Profile& p) {
+        p.reserve_window_ms = 60000;
+        for (auto& [model, price] : p.model_prices) price.micro_per_minute_per_stream = 1000;
+        p.wallet.balance_micro = p.wallet.available_micro = 999;
+        p.wallet.reserved_micro = p.session_reserved_micro = 0;
+    };
+    const auto no_window = [](account::Profile& p) { p.reserve_window_ms = 999; };
+    const auto as_is = [](account::Profile&) {};
+    struct Case {
+        const char* name;
+        bool signed_in;
+        std::function<void(account::Profile&)> change;
+        bool personal;
+        api::ProviderKind provider;
+        std::array<bool, 4> keys;
+        const char* zh;
+        const char* en;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"signed out", false, as_is, false, D, {}, "登录后开始翻译", "Sign in to start translation", true},
+        {"funded", true, as_is, false, D, {}, "开始翻译", "Start", true},
+        {"funds one short of the reserve", true, one_short, false, Q, {}, "充值后开始翻译", "Top up to start translation", true},
+        {"no reserve window", true, no_window, false, D, {}, "服务暂未开放", "The service is not available yet", false},
+        {"no managed price for Gemini", true, as_is, false, G, {}, "服务暂未开放", "The service is not available yet", false},
+        {"required update", true, required_update, false, D, {}, "请先升级 Vokari 客户端",
+         "Please update the Vokari client first.", true},
+        {"required update wins in personal mode", true, required_update, true, D, {true, false, false, false},
+         "请先升级 Vokari 客户端", "Please update the Vokari client first.", true},
+        {"own key missing", true, as_is, true, Q, {true, false, false, false}, "配置个人密钥以开始",
+         "Configure a personal key to start", true},
+        {"own key needs no funds", true, one_short, true, Q, {false, false, false, true}, "开始翻译", "Start", true},
+    };
+    w().write_for_test("routes_ready", true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        account::Profile p = funded_profile();
+        c.change(p);
+        apply(c.signed_in ? std::optional(p) : std::nullopt, c.personal, c.provider, c.keys);
+        w().set_update_available(false);
+        for (const bool english : {false, true}) {
+            w().set_english_ui(english);
+            const auto button = w().session_controller().session_button();
+            EXPECT_EQ(text(button.text), english ? c.en : c.zh);
+            EXPECT_EQ(button.enabled, c.enabled);
+        }
+        w().set_english_ui(false);
+    }
+    // A failed account check asks for a retry until the next profile is shown.
+    apply(funded_profile());
+    w().account_controller().show_profile_check_failed(QStringLiteral("网络错误"), false);
+    EXPECT_EQ(text(w().session_controller().session_button().text),
+              "账户校验失败，请重试");
+    apply(funded_profile());
+    EXPECT_EQ(text(w().session_controller().session_button().text), "开始翻译");
+    w().write_for_test("routes_ready", false);
+}
+
 TEST_F(AccountStatusTest, ClientUpdateBannerAnnouncesEachReleaseOnce) {
     account::Profile p = funded_profile();
     p.client_update = account::Notice{"n1", {"9.1.0", 7}, "Update", "Faster captions", official_page("/d/v.exe"), false};

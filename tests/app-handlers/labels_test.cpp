@@ -267,6 +267,24 @@ TEST_F(WindowLabels, PickersMirrorTheSelectionInTheInterfaceLanguage) {
     EXPECT_EQ(w().state_holder("speak_input_index")->property("speak_input_index").toInt(), 2);
 }
 
+// A listen source that takes more than the meeting (the whole system, one process, an application
+// captured once it runs) tells the window so, for the notice that this audio goes to the service.
+TEST_F(WindowLabels, TheChosenListenSourceSaysWhatItSendsBeyondTheMeeting) {
+    using N = ui::CaptureNotice;
+    actions::AudioSelection a;
+    a.listen_sources = {ListenSource::off(), ListenSource::meeting_bus(), ListenSource::system(), ListenSource::app("Teams"),
+                        ListenSource::process(1, "zoom.exe", "Zoom", 42)};
+    const N expected[] = {N::NoCaptureNotice, N::NoCaptureNotice, N::SystemCaptureNotice, N::ProcessCaptureNotice,
+                          N::ProcessCaptureNotice};
+    for (int row = 0; row < 5; ++row) {
+        a.listen_source_index = row;
+        actions::refresh_device_pickers(w(), a);
+        EXPECT_EQ(state<N>("listen_capture_notice"), expected[row]) << row;
+    }
+    a.listen_source_index = 0;
+    actions::refresh_device_pickers(w(), a);
+}
+
 TEST_F(WindowLabels, CopyShowsItsToastAndClearsItLater) {
     actions::register_window_service_handlers(w());
     w().set_english_ui(true);

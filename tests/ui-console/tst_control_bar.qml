@@ -74,7 +74,8 @@ Item {
 
         // Personal mode unless `venue`; the state is written on top of a ready, idle window.
         function test_session_button_data() {
-            const ready = { routes_ready: true, access_mode: WindowEnums.Managed, signed_in: true }
+            const ready = { routes_ready: true, access_mode: WindowEnums.Managed, signed_in: true,
+                            start_blocker: WindowEnums.StartAllowed }
             const venue = { session_mode: 2, venue_speak_input_ready: true, venue_voice_output_ready: true,
                             access_mode: WindowEnums.Managed, signed_in: true }
             return [
@@ -83,6 +84,16 @@ Item {
                   variant: "primary", enabled: false, opacity: 0.45 },
                 { tag: "no key", set: Object.assign({}, ready, { access_mode: WindowEnums.PersonalKey, personal_key_ready: false }),
                   zh: "设置密钥以开始", en: "Set key to start", icon: "play", variant: "primary", enabled: true, opacity: 1 },
+                // The account's reason for a meeting that cannot start; the venue has its own gate.
+                { tag: "balance short", set: Object.assign({}, ready, { start_blocker: WindowEnums.TopUpToStart }),
+                  zh: "充值后开始翻译", en: "Top up to start translation", icon: "play", variant: "primary", enabled: true, opacity: 1 },
+                { tag: "signed out", set: Object.assign({}, ready, { signed_in: false, start_blocker: WindowEnums.SignInToStart }),
+                  zh: "登录后开始翻译", en: "Sign in to start translation", icon: "play", variant: "primary", enabled: true, opacity: 1 },
+                { tag: "service not open", set: Object.assign({}, ready, { start_blocker: WindowEnums.ServiceNotOpen }),
+                  zh: "服务暂未开放", en: "The service is not available yet", icon: "play", variant: "primary", enabled: false,
+                  opacity: 0.45 },
+                { tag: "venue, balance short", set: Object.assign({}, venue, { start_blocker: WindowEnums.TopUpToStart }),
+                  zh: "开始口译", en: "Start interpretation", icon: "play", variant: "primary", enabled: true, opacity: 1 },
                 { tag: "preparing audio", set: Object.assign({}, ready, { audio_preparing: true }), zh: "取消", en: "Cancel",
                   icon: "close", variant: "secondary", enabled: true, opacity: 1 },
                 { tag: "connecting", set: Object.assign({}, ready, { session_active: true, session_phase: WindowEnums.Connecting }),
@@ -158,7 +169,8 @@ Item {
 
         // A start that the application refuses leaves the idle button, not "正在连接"/"取消".
         function test_a_refused_start_restores_the_previous_state() {
-            set_state({ routes_ready: true, access_mode: WindowEnums.Managed, session_phase: WindowEnums.Idle })
+            set_state({ routes_ready: true, access_mode: WindowEnums.Managed, session_phase: WindowEnums.Idle,
+                        start_blocker: WindowEnums.StartAllowed })
             win.session_controller.start_requested.connect(() => { win.write_for_test("session_active", false) })
             mouseClick(item("session_touch"))
             compare(fired, ["start_clicked"])
@@ -209,6 +221,21 @@ Item {
                 { tag: "my voice", set: { speak_input_ready: true }, zh: "仅翻译我的语音", en: "Translating my voice only", red: false },
                 { tag: "their audio", set: { listen_source_ready: true }, zh: "仅翻译对方音频", en: "Translating their audio only", red: false },
                 { tag: "neither", set: {}, zh: "请检查音频设备", en: "Check audio devices", red: false },
+                // A source that takes more than the meeting says where that audio goes, in amber;
+                // an error still comes first, and the venue has its own line.
+                { tag: "whole system captured", set: { speak_input_ready: true, listen_source_ready: true,
+                  listen_capture_notice: WindowEnums.SystemCaptureNotice },
+                  zh: "本机正在播放的所有应用，都会送给所选供应商。", en: "Everything playing on this computer goes to the selected provider.",
+                  amber: true },
+                { tag: "one process captured", set: { listen_source_ready: true, listen_capture_notice: WindowEnums.ProcessCaptureNotice },
+                  zh: "这个进程的全部声音都会送给所选供应商，不只是当前标签。会议原文若仍从耳机播出，会和译语叠在一起。",
+                  en: "All sound of this process goes to the selected provider, not only the current tab. If the meeting's original audio still plays in your headphones, it overlaps the translation.",
+                  amber: true },
+                { tag: "error before the capture notice", set: { listen_source_ready: true, session_error_text: "连接中断",
+                  listen_capture_notice: WindowEnums.SystemCaptureNotice }, zh: "连接中断", en: "Connection lost", red: true },
+                { tag: "venue, system captured", set: { session_mode: 2, listen_capture_notice: WindowEnums.SystemCaptureNotice },
+                  zh: "现场发言翻译为目标语言，通过所选扬声器播报",
+                  en: "Translate venue speech into the target language and play it through your speaker", red: false },
                 { tag: "error", set: { speak_input_ready: true, listen_source_ready: true, session_error_text: "连接中断" },
                   zh: "连接中断", en: "Connection lost", red: true },
                 // A key in a failure is hidden as the caption area's notice hides it.
@@ -249,7 +276,8 @@ Item {
                     const where = row.tag + (dark ? " dark" : " light") + (english ? " en" : " zh")
                     // The joiner that keeps a wrapped line's last characters together is not read.
                     compare(hint.text.replace(/\u2060/g, ""), english ? row.en : row.zh, where)
-                    const colour = row.red ? (dark ? "#f06363" : "#dc2626") : (dark ? "#a1a1a1" : "#6b6b6b")
+                    const colour = row.red ? (dark ? "#f06363" : "#dc2626")
+                        : row.amber ? (dark ? "#e8c14a" : "#7f6423") : (dark ? "#a1a1a1" : "#6b6b6b")
                     compare(hint.color.toString(), colour, where)
                 }
             }

@@ -25,6 +25,9 @@ using vokari::ui::SessionListRow;
 
 void idle(const MainWindow& w) {
     w.set_session_mode(vokari::ui::SessionMode::Meeting);
+    w.set_start_blocker(vokari::ui::StartBlocker::StartAllowed);
+    w.set_routes_ready(false);
+    w.set_listen_capture_notice(vokari::ui::CaptureNotice::NoCaptureNotice);
     w.set_venue_live(false);
     w.set_venue_session_active(false);
     w.set_venue_state(vokari::ui::VenueState::VenueIdle);
@@ -62,6 +65,15 @@ void running(const MainWindow& w, bool english) {
         changes.rows.push_back({i, rows[i].original, rows[i].translation, rows[i].time, rows[i].mine, true, {}});
     w.apply_caption_changes(changes);
     w.set_session_title(english ? QStringLiteral("Weekly sync") : QStringLiteral("周会"));
+}
+
+// At rest with the routes in place, the account leaving `blocker` in the way of a start.
+void blocked_start(const MainWindow& w, vokari::ui::StartBlocker blocker) {
+    idle(w);
+    vokari::ui::show_session_phase(w, vokari::ui::SessionPhase::Idle);
+    w.set_session_error_text(QString());
+    w.set_routes_ready(true);
+    w.set_start_blocker(blocker);
 }
 
 std::vector<SessionListRow> history_rows(bool english) {
@@ -152,6 +164,22 @@ int main(int argc, char** argv) {
                       {1, QStringLiteral("Today we will talk about real-time translation."), QString(), QStringLiteral("14:00:17"),
                        false, true, {}}},
                      2, 1});
+             }},
+            // The start button says what the account leaves in the way, before any click.
+            {QStringLiteral("start-top-up"), [&w] {
+                 blocked_start(w, vokari::ui::StartBlocker::TopUpToStart);
+             }},
+            {QStringLiteral("start-account-check-failed"), [&w] {
+                 blocked_start(w, vokari::ui::StartBlocker::AccountCheckFailed);
+             }},
+            // The other side's audio taken from one process: the hint says where it goes.
+            {QStringLiteral("process-captured"), [&w] {
+                 blocked_start(w, vokari::ui::StartBlocker::StartAllowed);
+                 w.set_listen_source_ready(true);
+                 w.set_listen_capture_notice(vokari::ui::CaptureNotice::ProcessCaptureNotice);
+             }},
+            {QStringLiteral("start-service-not-open"), [&w] {
+                 blocked_start(w, vokari::ui::StartBlocker::ServiceNotOpen);
              }},
             {QStringLiteral("history"), [&w] {
                  idle(w);

@@ -29,6 +29,8 @@ struct Page {
     bool missing;
     bool hifi_ready;
     double scroll;
+    // What the chosen listen source sends beyond the meeting.
+    vokari::ui::CaptureNotice notice = vokari::ui::CaptureNotice::NoCaptureNotice;
 };
 
 // A QR-like pattern of black modules, as the application hands a decoded code to the window.
@@ -92,8 +94,6 @@ int main(int argc, char** argv) {
         w.set_speak_input_index(1);
         w.set_voice_output_devices({QStringLiteral("默认"), QStringLiteral("External Headphones")});
         w.set_voice_output_index(1);
-        w.set_listen_sources({QStringLiteral("VokariMeetingBus"), QStringLiteral("系统声音")});
-        w.set_listen_source_index(0);
         w.set_listen_source_label(QStringLiteral("VokariMeetingBus"));
         w.set_app_version(QStringLiteral("0.1.0 (42)"));
         w.set_settings_path_text(QStringLiteral("/home/user/.config/Vokari/settings.toml"));
@@ -111,6 +111,11 @@ int main(int argc, char** argv) {
             {QStringLiteral("1-audio-windows"), SettingsPage::AudioDevicesPage, true, false, true, 0},
             {QStringLiteral("1-audio-windows-cables"), SettingsPage::AudioDevicesPage, true, false, true, 330},
             {QStringLiteral("1-audio-windows-bottom"), SettingsPage::AudioDevicesPage, true, false, true, 2000},
+            {QStringLiteral("1-audio-system-capture"), SettingsPage::AudioDevicesPage, true, false, true, 200,
+             vokari::ui::CaptureNotice::SystemCaptureNotice},
+            {QStringLiteral("1-audio-process-capture"), SettingsPage::AudioDevicesPage, true, false, true, 200,
+             vokari::ui::CaptureNotice::ProcessCaptureNotice},
+            {QStringLiteral("1-audio-meeting-notes"), SettingsPage::AudioDevicesPage, false, false, false, 560},
             {QStringLiteral("2-general"), SettingsPage::GeneralPage, false, false, false, 0},
             {QStringLiteral("2-general-windows"), SettingsPage::GeneralPage, true, false, false, 0},
             {QStringLiteral("5-contact"), SettingsPage::ContactPage, false, false, false, 0},
@@ -123,6 +128,19 @@ int main(int argc, char** argv) {
                                   w.set_virtual_cable_missing(p.missing);
                                   w.set_virtual_driver_missing(p.missing);
                                   w.set_hifi_cable_ready(p.hifi_ready);
+                                  // The source row names the source whose notice shows.
+                                  using vokari::ui::CaptureNotice;
+                                  const int source = p.notice == CaptureNotice::SystemCaptureNotice    ? 1
+                                                     : p.notice == CaptureNotice::ProcessCaptureNotice ? 2
+                                                                                                       : 0;
+                                  // In the interface language, as the program labels them.
+                                  const bool english = w.state_holder("english_ui")->property("english_ui").toBool();
+                                  w.set_listen_sources({QStringLiteral("VokariMeetingBus"),
+                                                        english ? QStringLiteral("System audio (all apps)")
+                                                                : QStringLiteral("系统声音（所有应用）"),
+                                                        QStringLiteral("Zoom (4120)")});
+                                  w.set_listen_source_index(source);
+                                  w.set_listen_capture_notice(p.notice);
                                   w.set_settings_page(p.page);
                                   gallery::settle(50);
                                   // Scrolls the hosted page's viewport to show its lower blocks.

@@ -88,10 +88,12 @@ Item {
 
         function test_blocks_by_platform_data() {
             return [
-                { tag: "linux", windows: false, shown: ["VirtualMicCard", "MeetingBusCard", "DeviceCopyButton"],
+                { tag: "linux", windows: false, shown: ["VirtualMicCard", "MeetingBusCard", "DeviceCopyButton",
+                                                        "MeetingRoutingNote", "MeetingSpeakerNote"],
                   absent: ["SpeakerVolumeRow", "VbCableCard", "VbAudioTermsNote", "HifiCableSection", "SettingsDriverInstallButton"] },
                 { tag: "windows", windows: true, shown: ["SpeakerVolumeRow", "VbCableCard", "VbAudioTermsNote", "HifiCableSection"],
-                  absent: ["VirtualMicCard", "MeetingBusCard", "DeviceCopyButton", "VirtualDriverDetailNote"] }
+                  absent: ["VirtualMicCard", "MeetingBusCard", "DeviceCopyButton", "VirtualDriverDetailNote",
+                           "MeetingRoutingNote", "MeetingSpeakerNote"] }
             ]
         }
         function test_blocks_by_platform(data) {
@@ -101,6 +103,41 @@ Item {
                 verify(findChild(page(), name) !== null, name)
             for (const name of data.absent)
                 compare(findChild(page(), name), null, name)
+        }
+
+        // A source that captures more than the meeting says, under the source row, that this audio
+        // goes to the service; the meeting bus and no source say nothing.
+        function test_the_capture_notice_follows_the_chosen_source_data() {
+            return [
+                { tag: "meeting bus", notice: WindowEnums.NoCaptureNotice, zh: "", en: "" },
+                { tag: "one process", notice: WindowEnums.ProcessCaptureNotice,
+                  zh: "这个进程的全部声音都会送给所选供应商，不只是当前标签。会议原文若仍从耳机播出，会和译语叠在一起。",
+                  en: "All sound of this process goes to the selected provider, not only the current tab. If the meeting's original audio still plays in your headphones, it overlaps the translation." },
+                { tag: "whole system", notice: WindowEnums.SystemCaptureNotice,
+                  zh: "本机正在播放的所有应用，都会送给所选供应商。",
+                  en: "Everything playing on this computer goes to the selected provider." }
+            ]
+        }
+        function test_the_capture_notice_follows_the_chosen_source(data) {
+            for (const windows of [true, false]) {
+                win.write_for_test("windows_platform", windows)
+                win.write_for_test("listen_capture_notice", data.notice)
+                for (const english of [false, true]) {
+                    UiText.english = english
+                    wait(0)
+                    const note = findChild(page(), "CaptureNotice")
+                    const where = data.tag + (windows ? " windows" : " linux") + (english ? " en" : " zh")
+                    if (data.zh === "") {
+                        compare(note, null, where)
+                        continue
+                    }
+                    verify(note !== null, where)
+                    compare(note.text, english ? data.en : data.zh, where)
+                    // It stands under the source row, before the virtual devices.
+                    const row = findChild(page(), "ListenSourceRow")
+                    verify(note.mapToItem(page(), 0, 0).y >= row.mapToItem(page(), 0, row.height).y, where)
+                }
+            }
         }
 
         function test_device_rows_show_the_windows_choices_and_their_geometry() {

@@ -365,12 +365,14 @@ TEST(ControllerReactions, TheSessionButtonFollowsTheStatesItIsMadeFrom) {
         if (from == From::Nothing) return;
         g.service_page.set_access_mode(ui::AccessMode::Managed);
         g.account.set_signed_in(true);
+        g.account.set_start_blocker(ui::StartBlocker::StartAllowed);
         if (from == From::Meeting) return g.devices.set_routes_ready(true);
         g.session.set_session_mode(SessionMode::Venue);
         g.venue.set_venue_speak_input_ready(true);
         g.venue.set_venue_voice_output_ready(true);
     };
     const auto nothing_more = [](Groups&) {};
+    const auto blocker = [](ui::StartBlocker b) { return [b](Groups& g) { g.account.set_start_blocker(b); }; };
     const struct {
         const char* name;
         From from;
@@ -396,6 +398,37 @@ TEST(ControllerReactions, TheSessionButtonFollowsTheStatesItIsMadeFrom) {
          "停止", "Stop", "stop", "dark", true},
         {"failed, ready", From::Meeting, [](Groups& g) { g.session.set_session_phase(SessionPhase::Failed); },
          "重新开始", "Start again", "refresh", "primary", true},
+        // What the account says stands in the way: the button says it, and a click leads to its
+        // remedy, but for a service that is not open.
+        {"signed out", From::Meeting, blocker(ui::StartBlocker::SignInToStart), "登录后开始翻译",
+         "Sign in to start translation", "play", "primary", true},
+        {"update required", From::Meeting, blocker(ui::StartBlocker::UpdateClientFirst), "请先升级 Vokari 客户端",
+         "Please update the Vokari client first.", "play", "primary", true},
+        {"service not open", From::Meeting, blocker(ui::StartBlocker::ServiceNotOpen), "服务暂未开放",
+         "The service is not available yet", "play", "primary", false, 0.45},
+        {"balance short", From::Meeting, blocker(ui::StartBlocker::TopUpToStart), "充值后开始翻译",
+         "Top up to start translation", "play", "primary", true},
+        {"own key missing", From::Meeting, blocker(ui::StartBlocker::PersonalKeyToStart), "配置个人密钥以开始",
+         "Configure a personal key to start", "play", "primary", true},
+        {"account check failed", From::Meeting, blocker(ui::StartBlocker::AccountCheckFailed), "账户校验失败，请重试",
+         "Account verification failed. Try again.", "play", "primary", true},
+        {"failed, balance short", From::Meeting,
+         [](Groups& g) {
+             g.session.set_session_phase(SessionPhase::Failed);
+             g.account.set_start_blocker(ui::StartBlocker::TopUpToStart);
+         },
+         "充值后开始翻译", "Top up to start translation", "play", "primary", true},
+        {"balance short, devices missing", From::Nothing, blocker(ui::StartBlocker::TopUpToStart), "选择音频来源",
+         "Choose audio", "play", "primary", false, 0.45},
+        {"running, balance short", From::Meeting,
+         [](Groups& g) {
+             g.session.set_session_active(true);
+             g.session.set_session_phase(SessionPhase::Live);
+             g.account.set_start_blocker(ui::StartBlocker::TopUpToStart);
+         },
+         "停止", "Stop", "stop", "dark", true},
+        {"venue, balance short", From::Venue, blocker(ui::StartBlocker::TopUpToStart), "开始口译",
+         "Start interpretation", "play", "primary", true},
         {"venue idle", From::Venue, nothing_more, "开始口译", "Start interpretation", "play", "primary", true},
         {"venue live", From::Venue,
          [](Groups& g) {

@@ -791,6 +791,39 @@ TEST(DevicesControllerTest, TheChosenDevicesNamesFollowTheirListsAndRows) {
     }
 }
 
+// The notice of what the chosen listen source sends beyond the meeting follows the row in effect,
+// whoever moves it: the program's lists, the picker, a refused choice put back, a row past the list.
+TEST(DevicesControllerTest, TheCaptureNoticeFollowsTheListenSourceInEffect) {
+    Groups g;
+    using N = CaptureNotice;
+    DeviceListsShown lists;
+    lists.listen_sources = {"关闭", "会议扬声器", "系统声音（所有应用）", "Zoom (41)"};
+    lists.listen_source_notices = {N::NoCaptureNotice, N::NoCaptureNotice, N::SystemCaptureNotice, N::ProcessCaptureNotice};
+    lists.listen_source_row = 2;
+    g.pickers().show_device_lists(lists);
+    EXPECT_EQ(g.devices.listen_capture_notice(), N::SystemCaptureNotice);
+    const struct {
+        const char* what;
+        std::function<void(Groups&)> change;
+        N shown;
+    } steps[] = {
+        {"the picker's choice of a process", [](Groups& g) { g.pickers().choose_device(3); }, N::ProcessCaptureNotice},
+        {"a refused choice put back", [](Groups& g) { g.pickers().keep_listen_source(1); }, N::NoCaptureNotice},
+        {"the program's own pick", [](Groups& g) { g.pickers().pick_listen_source(2); }, N::SystemCaptureNotice},
+        {"a row past the list", [](Groups& g) { g.pickers().keep_listen_source(7); }, N::NoCaptureNotice},
+        {"lists without notices", [](Groups& g) {
+             DeviceListsShown plain;
+             plain.listen_sources = {"a", "b", "c"};
+             plain.listen_source_row = 2;
+             g.pickers().show_device_lists(plain);
+         }, N::NoCaptureNotice},
+    };
+    for (const auto& step : steps) {
+        step.change(g);
+        EXPECT_EQ(g.devices.listen_capture_notice(), step.shown) << step.what;
+    }
+}
+
 // The slot list marks its slot's row as the indexes hold it (none for a language not in its list);
 // the service page's drop-downs sit on the first row then, and past the indexes both do.
 TEST(DevicesControllerTest, EachSlotsLanguageRowFollowsTheIndexes) {

@@ -122,6 +122,7 @@ void SessionController::follow_states() {
     connect(states_.shell, &ShellState::english_ui_changed, this, &SessionController::follow_language_with_status);
     follow_language_with_status();
     connect(states_.account, &AccountState::signed_in_changed, this, &SessionController::update_session_button);
+    connect(states_.account, &AccountState::start_blocker_changed, this, &SessionController::update_session_button);
     if (states_.service_page)
         connect(states_.service_page, &ServicePageState::access_mode_changed, this,
                 &SessionController::update_session_button);
@@ -141,7 +142,8 @@ void SessionController::update_session_button() {
                                           account.signed_in(),
                                           managed_service(),
                                           venue.venue_key_ready(),
-                                          peers_.venue && peers_.venue->own_key_start_ready()};
+                                          peers_.venue && peers_.venue->own_key_start_ready(),
+                                          account.start_blocker()};
     const SessionButton button = console_logic::session_button(now, states_.shell->english_ui());
     if (button == session_button_) return;
     session_button_ = button;

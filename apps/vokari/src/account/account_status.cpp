@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fmt/format.h>
 
+#include "vokari/account/admission.hpp"
 #include "vokari/account/money.hpp"
 #include "account/account_link.hpp"
 #include "shell/service_choice.hpp"
@@ -78,6 +79,20 @@ std::optional<bool> funds_short_of_reserve(const account::Profile& profile, api:
     return spendable < need;
 }
 
+ui::StartBlocker start_blocker(const account::Profile& profile, bool personal, bool key_present,
+                               api::ProviderKind provider) {
+    using account::Admission;
+    switch (account::admission_decision(&profile, personal, key_present, provider)) {
+        case Admission::Allowed: return ui::StartBlocker::StartAllowed;
+        case Admission::UpdateRequired: return ui::StartBlocker::UpdateClientFirst;
+        case Admission::SignIn: return ui::StartBlocker::SignInToStart;
+        case Admission::PriceUnavailable: return ui::StartBlocker::ServiceNotOpen;
+        case Admission::InsufficientBalance: return ui::StartBlocker::TopUpToStart;
+        case Admission::OwnKeyRequired: return ui::StartBlocker::PersonalKeyToStart;
+    }
+    return ui::StartBlocker::StartAllowed;
+}
+
 void show_model_prices(const ui::MainWindow& window, const std::optional<account::Profile>& profile) {
     WindowPrices prices(window);
     account::show_model_prices(prices, profile);
@@ -140,6 +155,7 @@ void apply_account_status(const ui::MainWindow& w, const std::optional<account::
                                                  account::format_money(wallet.debt_micro, wallet.currency))),
         .personal_key_ready = personal && key_present,
         .balance_insufficient = funds_short_of_reserve(*profile, provider).value_or(false),
+        .start_blocker = start_blocker(*profile, personal, key_present, provider),
     });
 }
 

@@ -24,6 +24,11 @@ class AccountLink;
 // `provider`; none while that price or a reserve window of 1 to 600 s is not known.
 std::optional<bool> funds_short_of_reserve(const account::Profile& profile, api::ProviderKind provider);
 
+// What the start button says stands in the way of a signed-in account's meeting start: the
+// start's own admission rule, so the button and the start refuse alike.
+ui::StartBlocker start_blocker(const account::Profile& profile, bool personal, bool key_present,
+                               api::ProviderKind provider);
+
 // The program's own stop steps of the meeting and of the venue, for what must end without the
 // user's press; an empty step has nothing to stop.
 struct SessionStops {

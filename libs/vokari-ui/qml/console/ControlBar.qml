@@ -349,13 +349,15 @@ Rectangle {
                 return ConsoleLogic.mode_hint_text(root.venue, w.venue.venue_error_text, error,
                                                    root.venue_status, w.session.session_error_text,
                                                    error, w.session.active_speak_input_ready, w.devices.listen_source_ready,
-                                                   UiText.english)
+                                                   UiText.english, w.devices.listen_capture_notice)
             }
             color: {
                 const w = root.window
                 const alert = w ? ConsoleLogic.mode_hint_alert(root.venue, w.venue.venue_error_text, root.venue_status,
                                                                  w.session.session_error_text) : false
-                return alert ? (Theme.danger) : (Theme.text_muted)
+                // Where the other side's audio goes beyond the meeting is a caution, not a fault.
+                const capture = w && !root.venue && w.devices.listen_capture_notice !== WindowEnums.NoCaptureNotice
+                return alert ? (Theme.danger) : capture ? Theme.warning_text : (Theme.text_muted)
             }
             Accessible.role: Accessible.StaticText
             Accessible.name: text

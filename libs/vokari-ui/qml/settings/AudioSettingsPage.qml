@@ -19,6 +19,7 @@ SettingsPageFrame {
     readonly property bool windows: window ? window.shell.windows_platform : false
     readonly property bool english: window ? window.shell.english_ui : false
     readonly property bool cable_missing: window ? window.devices.virtual_cable_missing : false
+    readonly property int capture_notice: window ? window.devices.listen_capture_notice : WindowEnums.NoCaptureNotice
     // A note under a device card stands as far from it as the install button does.
     readonly property real note_gap: 12
     readonly property string installed_text: cable_missing ? UiText.pick("未安装", "Not installed") : UiText.pick("已安装", "Installed")
@@ -91,6 +92,31 @@ SettingsPageFrame {
         description: UiText.pick("用于采集会议里对方讲话的设备", "Captures the other side's meeting audio")
         value: root.window ? root.window.devices.chosen_listen_source_name : ""
         onChoose_clicked: root.open_picker(false, false)
+    }
+
+    // A source that takes more than the meeting: the user is told where that audio goes.
+    Loader {
+        objectName: "capture_notice_slot"
+        x: 28
+        visible: active
+        active: root.capture_notice !== WindowEnums.NoCaptureNotice
+        sourceComponent: Item {
+            width: root.block_width
+            height: root.note_gap + capture_note.height
+            ParagraphText {
+                id: capture_note
+                objectName: "CaptureNotice"
+                y: root.note_gap
+                width: root.block_width
+                height: preferred_height
+                text: ConsoleLogic.capture_notice_text(root.capture_notice, UiText.english)
+                font_size: 12
+                color: Theme.warning_text
+                wrap: Text.WordWrap
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
     }
 
     SettingsSection {
@@ -238,6 +264,39 @@ SettingsPageFrame {
         window: root.window
         listen: true
         label: root.windows ? (root.english ? "Meeting speaker" : "会议扬声器") : UiText.pick("扬声器", "Speaker")
+    }
+
+    // Where the meeting app's devices are Vokari's own (not the Windows cables), how to set it up.
+    Loader {
+        objectName: "meeting_routing_note_slot"
+        x: 28
+        visible: active
+        active: !root.windows
+        sourceComponent: Column {
+            width: root.block_width
+            topPadding: root.note_gap
+            spacing: 6
+            ParagraphText {
+                objectName: "MeetingRoutingNote"
+                width: root.block_width
+                height: preferred_height
+                text: UiText.pick("请在腾讯会议把麦克风选为 VokariVirtualMic，扬声器选为 VokariMeetingBus。不要把扬声器选成耳机，也不要选成 VokariVirtualMic。",
+                                  "In Tencent Meeting, choose VokariVirtualMic as the microphone and VokariMeetingBus as the speaker. Do not choose your headphones or VokariVirtualMic as the speaker.")
+                font_size: 12
+                color: Theme.text_muted
+                wrap: Text.WordWrap
+            }
+            ParagraphText {
+                objectName: "MeetingSpeakerNote"
+                width: root.block_width
+                height: preferred_height
+                text: UiText.pick("腾讯会议的扬声器应选 VokariMeetingBus。耳机里只有译语。",
+                                  "Tencent Meeting's speaker should be VokariMeetingBus. Your headphones carry only the translation.")
+                font_size: 12
+                color: Theme.text_muted
+                wrap: Text.WordWrap
+            }
+        }
     }
 
     SettingsSection {

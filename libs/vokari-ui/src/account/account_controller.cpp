@@ -244,6 +244,7 @@ void AccountController::show_signed_in(const SignedInShown& shown) {
     account_->set_balance_breakdown_text(shown.balance_breakdown_text);
     if (service_keys_) service_keys_->show_personal_key_ready(shown.personal_key_ready);
     account_page_->set_balance_insufficient(shown.balance_insufficient);
+    account_->set_start_blocker(shown.start_blocker);
 }
 
 void AccountController::show_signed_out() {
@@ -251,6 +252,7 @@ void AccountController::show_signed_out() {
     account_->set_signed_in(false);
     account_->set_low_balance(false);
     account_page_->set_balance_insufficient(false);
+    account_->set_start_blocker(StartBlocker::SignInToStart);
     account_->set_account_name(QStringLiteral("未登录"));
     account_->set_account_detail_text(QString());
     account_->set_google_bound(false);
@@ -397,6 +399,7 @@ void AccountController::account_sync_ended() {
 void AccountController::show_profile_check_failed(const QString& notice, bool own_key) {
     if (!ready()) return;
     if (own_key) account_->set_low_balance(false);
+    account_->set_start_blocker(StartBlocker::AccountCheckFailed);
     show_notice(notice);
 }
 

@@ -102,9 +102,34 @@ std::vector<Placed> lay_out_row(double width, double padding_left, double paddin
     return placed;
 }
 
+QString start_blocker_text(StartBlocker blocker, bool english) {
+    switch (blocker) {
+        case StartBlocker::StartAllowed: return {};
+        case StartBlocker::SignInToStart: return pick(english, "登录后开始翻译", "Sign in to start translation");
+        case StartBlocker::UpdateClientFirst:
+            return pick(english, "请先升级 Vokari 客户端", "Please update the Vokari client first.");
+        case StartBlocker::ServiceNotOpen: return pick(english, "服务暂未开放", "The service is not available yet");
+        case StartBlocker::TopUpToStart: return pick(english, "充值后开始翻译", "Top up to start translation");
+        case StartBlocker::PersonalKeyToStart:
+            return pick(english, "配置个人密钥以开始", "Configure a personal key to start");
+        case StartBlocker::AccountCheckFailed:
+            return pick(english, "账户校验失败，请重试", "Account verification failed. Try again.");
+    }
+    return {};
+}
+
+namespace {
+// The account's reason shows once the audio is in place, ahead of a failure's restart, which
+// would only meet it again; the venue has its own gate.
+bool blocked(const SessionState& s) {
+    return !s.venue && !s.engaged && s.start_ready && s.blocker != StartBlocker::StartAllowed;
+}
+}  // namespace
+
 QString session_text(const SessionState& s, bool english) {
     if (s.engaged && s.connecting) return pick(english, "取消", "Cancel");
     if (s.engaged) return pick(english, "停止", "Stop");
+    if (blocked(s)) return start_blocker_text(s.blocker, english);
     if (s.failed) return pick(english, "重新开始", "Start again");
     if (!s.start_ready) return pick(english, "选择音频来源", "Choose audio");
     if (s.key_ready) return s.venue ? pick(english, "开始口译", "Start interpretation") : pick(english, "开始翻译", "Start");
@@ -114,6 +139,7 @@ QString session_text(const SessionState& s, bool english) {
 QString session_icon(const SessionState& s) {
     if (s.engaged && s.connecting) return QStringLiteral("close");
     if (s.engaged) return QStringLiteral("stop");
+    if (blocked(s)) return QStringLiteral("play");
     if (s.failed) return QStringLiteral("refresh");
     return QStringLiteral("play");
 }
@@ -126,6 +152,9 @@ QString session_variant(const SessionState& s) {
 
 bool session_enabled(const SessionState& s) {
     if (s.engaged) return true;
+    // A click takes the user to the remedy (sign-in, recharge, key, update) or retries the check;
+    // a service that is not open has none.
+    if (blocked(s)) return s.blocker != StartBlocker::ServiceNotOpen;
     if (!s.start_ready) return false;
     if (!s.venue) return true;
     if (!s.signed_in) return false;
@@ -138,9 +167,23 @@ bool session_busy(const SessionState& s) { return s.venue && !s.engaged && !s.si
 
 double session_opacity(const SessionState& s) { return session_enabled(s) || session_busy(s) ? 1.0 : 0.45; }
 
+QString capture_notice_text(CaptureNotice notice, bool english) {
+    switch (notice) {
+        case CaptureNotice::NoCaptureNotice: return {};
+        case CaptureNotice::ProcessCaptureNotice:
+            return pick(english, "这个进程的全部声音都会送给所选供应商，不只是当前标签。会议原文若仍从耳机播出，会和译语叠在一起。",
+                        "All sound of this process goes to the selected provider, not only the current tab. If the "
+                        "meeting's original audio still plays in your headphones, it overlaps the translation.");
+        case CaptureNotice::SystemCaptureNotice:
+            return pick(english, "本机正在播放的所有应用，都会送给所选供应商。",
+                        "Everything playing on this computer goes to the selected provider.");
+    }
+    return {};
+}
+
 QString mode_hint_text(bool venue, const QString& venue_notice_raw, const QString& venue_notice_shown,
                        const QString& venue_status, const QString& error_raw, const QString& error_shown,
-                       bool input_ready, bool listen_ready, bool english) {
+                       bool input_ready, bool listen_ready, bool english, CaptureNotice capture) {
     if (venue) {
         if (!venue_notice_raw.isEmpty()) return keep_last_characters_together(venue_notice_shown);
         if (!venue_status.isEmpty()) return venue_status;
@@ -148,6 +191,7 @@ QString mode_hint_text(bool venue, const QString& venue_notice_raw, const QStrin
                     "Translate venue speech into the target language and play it through your speaker");
     }
     if (!error_raw.isEmpty()) return keep_last_characters_together(error_shown);
+    if (capture != CaptureNotice::NoCaptureNotice) return keep_last_characters_together(capture_notice_text(capture, english));
     if (input_ready && listen_ready) return pick(english, "一个服务，同时翻译我说与我听", "One service translating both directions");
     if (input_ready) return pick(english, "仅翻译我的语音", "Translating my voice only");
     if (listen_ready) return pick(english, "仅翻译对方音频", "Translating their audio only");

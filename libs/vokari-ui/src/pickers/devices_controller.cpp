@@ -92,6 +92,14 @@ void DevicesController::follow_lists() {
         connect(devices, changed, route_slot_languages_, [this] { show_route_slot_languages(); });
     connect(devices, &DevicesState::language_picker_rows_changed, language_rows_,
             [this, devices] { language_rows_->show_state(devices->language_picker_rows()); });
+    // Whoever moves the listen source (the picker, the program, a refused choice), its notice follows.
+    connect(devices, &DevicesState::listen_source_index_changed, this, &DevicesController::show_listen_capture_notice);
+}
+
+void DevicesController::show_listen_capture_notice() {
+    const int row = devices_->listen_source_index();
+    devices_->set_listen_capture_notice(row >= 0 && row < listen_source_notices_.size() ? listen_source_notices_[row]
+                                                                                        : CaptureNotice::NoCaptureNotice);
 }
 
 void DevicesController::show_route_slot_languages() {
@@ -636,9 +644,11 @@ void DevicesController::show_device_lists(const DeviceListsShown& lists) {
     DevicesState* devices = devices_;
     devices->set_speak_input_devices(lists.microphones);
     devices->set_listen_sources(lists.listen_sources);
+    listen_source_notices_ = lists.listen_source_notices;
     devices->set_voice_output_devices(lists.outputs);
     devices->set_speak_input_index(lists.microphone_row);
     devices->set_listen_source_index(lists.listen_source_row);
+    show_listen_capture_notice();
     devices->set_voice_output_index(lists.output_row);
     show_each_route_ready(*devices, lists.speak_input_ready, lists.listen_source_ready, lists.voice_output_ready);
 }

@@ -73,6 +73,19 @@ std::string listen_source_option_label(const ListenSource& source, bool english,
     return devices::listen_source_label(source);
 }
 
+ui::CaptureNotice listen_capture_notice(const ListenSource& source) {
+    using K = ListenSource::Kind;
+    switch (source.kind) {
+        case K::System: return ui::CaptureNotice::SystemCaptureNotice;
+        // An application not running yet is captured as its process once it runs.
+        case K::Process:
+        case K::App: return ui::CaptureNotice::ProcessCaptureNotice;
+        case K::Off:
+        case K::MeetingBus: break;
+    }
+    return ui::CaptureNotice::NoCaptureNotice;
+}
+
 bool listen_choice_ready(const ListenSource& choice, bool session_active, bool meeting_bus_available,
                          bool worker_ready) {
     if (worker_ready) return true;
@@ -154,8 +167,10 @@ void refresh_device_pickers(const ui::MainWindow& window, const AudioSelection& 
         microphones << qs(devices::device_choice_label(m, english));
     }
     QStringList sources;
+    QList<ui::CaptureNotice> notices;
     for (const auto& s : audio.listen_sources) {
         sources << qs(listen_source_option_label(s, english, audio.meeting_bus_available));
+        notices << listen_capture_notice(s);
     }
     QStringList outputs;
     for (const auto& o : audio.outputs) outputs << qs(devices::output_option_label(o, english));
@@ -163,6 +178,7 @@ void refresh_device_pickers(const ui::MainWindow& window, const AudioSelection& 
                                                    .microphone_row = audio.speak_input_index,
                                                    .listen_sources = sources,
                                                    .listen_source_row = audio.listen_source_index,
+                                                   .listen_source_notices = notices,
                                                    .outputs = outputs,
                                                    .output_row = audio.voice_output_index,
                                                    .speak_input_ready = audio.speak_input_ready,

@@ -32,6 +32,8 @@ bool is_startable(const ListenSource& source);
 
 // The picker label of a listen source in the interface language.
 std::string listen_source_option_label(const ListenSource& source, bool english, bool hifi_ready);
+// What the source sends to the service beyond the meeting, which the window tells the user.
+ui::CaptureNotice listen_capture_notice(const ListenSource& source);
 
 // Whether the chosen listen source counts as ready: what its worker reports for its newest
 // request, or at rest, when a stopped session released the capture, a source that can start (the

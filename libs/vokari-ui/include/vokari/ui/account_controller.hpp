@@ -29,7 +29,8 @@ class ShellState;
 class VenueScreenState;
 
 // The signed-in account as the program read it from its profile: who it is, the sign-in methods
-// bound to it, the wallet's texts, and whether an own key and enough funds for a reserve are there.
+// bound to it, the wallet's texts, whether an own key and enough funds for a reserve are there, and
+// what stands in the way of a start.
 struct SignedInShown {
     QString name;
     QString detail;
@@ -41,6 +42,7 @@ struct SignedInShown {
     QString balance_breakdown_text;
     bool personal_key_ready = false;
     bool balance_insufficient = false;
+    StartBlocker start_blocker = StartBlocker::StartAllowed;
 };
 
 class AccountController : public QObject {
@@ -205,7 +207,8 @@ public:
     void signing_out();
     void show_sign_out_failed(const QString& notice);
     // The account sync: started (its progress line shown), ended; a profile check that failed
-    // (`own_key`: the own key's mark stays, as the key is still there).
+    // (`own_key`: the own key's mark stays, as the key is still there; the start button asks for
+    // a retry until the next profile).
     void account_sync_started(const QString& progress);
     void account_sync_ended();
     void show_profile_check_failed(const QString& notice, bool own_key);

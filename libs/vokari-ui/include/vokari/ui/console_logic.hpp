@@ -46,7 +46,11 @@ struct SessionState {
     bool managed = false;
     bool venue_key_ready = false;
     bool venue_own_key_start_ready = false;
+    // What the account says stands in the way of a meeting's start.
+    StartBlocker blocker = StartBlocker::StartAllowed;
 };
+// The start button's words for what stands in the way of a start; empty when nothing does.
+QString start_blocker_text(StartBlocker blocker, bool english);
 QString session_text(const SessionState& s, bool english);
 QString session_icon(const SessionState& s);
 QString session_variant(const SessionState& s);
@@ -56,9 +60,14 @@ double session_opacity(const SessionState& s);
 
 // The mode hint under the bar: its text, and whether it reports a problem (red). In the venue a
 // run's error comes before the venue controller's status message (the output limit, a failed save).
+// What a listen source that takes more than the meeting sends to the service; empty for none.
+QString capture_notice_text(CaptureNotice notice, bool english);
+// In the meeting, a listen source that captures more than the meeting (`capture`) is said after an
+// error and before the directions.
 QString mode_hint_text(bool venue, const QString& venue_notice_raw, const QString& venue_notice_shown,
                        const QString& venue_status, const QString& error_raw, const QString& error_shown,
-                       bool input_ready, bool listen_ready, bool english);
+                       bool input_ready, bool listen_ready, bool english,
+                       CaptureNotice capture = CaptureNotice::NoCaptureNotice);
 bool mode_hint_alert(bool venue, const QString& venue_notice_raw, const QString& venue_status, const QString& error_raw);
 
 // The ear monitor.
@@ -146,9 +155,13 @@ public:
     Q_INVOKABLE QString mode_hint_text(bool venue, const QString& venue_notice_raw, const QString& venue_notice_shown,
                                        const QString& venue_status, const QString& error_raw,
                                        const QString& error_shown, bool input_ready, bool listen_ready,
-                                       bool english) const {
+                                       bool english, int capture = 0) const {
         return console_logic::mode_hint_text(venue, venue_notice_raw, venue_notice_shown, venue_status, error_raw,
-                                             error_shown, input_ready, listen_ready, english);
+                                             error_shown, input_ready, listen_ready, english,
+                                             static_cast<CaptureNotice>(capture));
+    }
+    Q_INVOKABLE QString capture_notice_text(int notice, bool english) const {
+        return console_logic::capture_notice_text(static_cast<CaptureNotice>(notice), english);
     }
     Q_INVOKABLE bool mode_hint_alert(bool venue, const QString& venue_notice_raw, const QString& venue_status,
                                      const QString& error_raw) const {

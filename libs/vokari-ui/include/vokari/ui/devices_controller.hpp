@@ -57,6 +57,8 @@ struct DeviceListsShown {
     int microphone_row = 0;
     QStringList listen_sources;
     int listen_source_row = 0;
+    // Row for row beside listen_sources: what each source captures beyond the meeting.
+    QList<CaptureNotice> listen_source_notices;
     QStringList outputs;
     int output_row = 0;
     // The routes' own readiness; the lists carry no word on both routes together.
@@ -426,6 +428,9 @@ private:
     LabelListModel* route_slot_languages_;
     void follow_lists();
     void show_route_slot_languages();
+    // The notice of the listen source in effect, from the rows' notices.
+    void show_listen_capture_notice();
+    QList<CaptureNotice> listen_source_notices_;
 
 #include "vokari/ui/devices_controller_derived.inc"
 };
