@@ -659,6 +659,7 @@ TEST_F(VoicePages, CreationCardScrollsWithTheWheel) {
 TEST_F(VoicePages, ChooseWavFileOpensTheSystemsFileDialog) {
     const auto good = tone_file("dialog-good", 24000, 5);
     const auto short_take = tone_file("dialog-short", 24000, 2);
+    const QString good_name = QString::fromStdString(good.filename().string());
     open_qwen_creation_page();
     ASSERT_NE(find(*window, "VoiceCreationPage"), nullptr);
     ASSERT_TRUE(wait_for([&] { return !text_of(*window, "reading_script").isEmpty(); }));
@@ -679,9 +680,9 @@ TEST_F(VoicePages, ChooseWavFileOpensTheSystemsFileDialog) {
         QString file;
     } cases[] = {
         {"dismissed before any file", std::nullopt, false, 0, QString()},
-        {"a good take", good, true, 0, QStringLiteral("dialog-good.wav")},
-        {"a take too short", short_take, true, 7, QStringLiteral("dialog-good.wav")},
-        {"dismissed with a take held", std::nullopt, true, 7, QStringLiteral("dialog-good.wav")},
+        {"a good take", good, true, 0, good_name},
+        {"a take too short", short_take, true, 7, good_name},
+        {"dismissed with a take held", std::nullopt, true, 7, good_name},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -704,7 +705,7 @@ TEST_F(VoicePages, ChooseWavFileOpensTheSystemsFileDialog) {
     // A file the dialog names by a remote address is not read.
     QMetaObject::invokeMethod(page, "take_chosen_file", Q_ARG(QVariant, QVariant(QUrl(QStringLiteral("https://example.com/a.wav")))));
     window->settle_reactions();
-    EXPECT_EQ(state(*window, "reference_file_name").toString(), QStringLiteral("dialog-good.wav"));
+    EXPECT_EQ(state(*window, "reference_file_name").toString(), good_name);
 }
 
 // A press and release of the left button on `at`, as the system delivers a click.

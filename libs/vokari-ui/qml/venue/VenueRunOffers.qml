@@ -20,7 +20,7 @@ Column {
         objectName: "VenueRecordCard"
         visible: root.record_offered
         width: root.width
-        message: UiText.pick("本次会场口译的记录已保存到历史记录", "This venue run's record is saved in the history")
+        message: UiText.pick("本次会场口译的记录", "This venue run's record")
         failure: root.window ? root.window.venue.venue_record_error_text : ""
 
         OfferButton {

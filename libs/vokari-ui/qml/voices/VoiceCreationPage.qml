@@ -42,15 +42,16 @@ ModalPopup {
         // The window's overlay, which holds this page's popup.
         const frame = page.dialog_popup && page.dialog_popup.contentItem ? page.dialog_popup.contentItem.parent : null
         const overlay = frame ? frame.parent : null
-        const before = overlay ? Array.from(overlay.children) : []
+        const before = []
+        for (let i = 0; overlay && i < overlay.children.length; ++i)
+            before.push(overlay.children[i])
         file_dialog.open()
         // Where the platform has no dialog, Qt's own stands in the window's overlay under every
         // popup of the window's layers: it is raised above this page.
-        if (overlay) {
-            for (const item of overlay.children) {
-                if (before.indexOf(item) < 0)
-                    item.z = page.stacking + 1
-            }
+        for (let i = 0; overlay && i < overlay.children.length; ++i) {
+            const item = overlay.children[i]
+            if (before.indexOf(item) < 0)
+                item.z = page.stacking + 1
         }
     }
     function take_chosen_file(file) {
