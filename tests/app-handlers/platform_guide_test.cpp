@@ -105,7 +105,7 @@ TEST_F(PlatformTexts, TheHifiGuideSaysWhatIsTrueOnItsPlatform) {
         w().set_platform_facts(c.facts);
         w().set_english_ui(c.english);
         w().write_for_test("hifi_cable_absent", c.step == 0);
-        w().wizard_controller().open_hifi_guide();
+        w().wizard_controller().open_hifi_guide(vokari::ui::HifiGuideEntry::SuggestionEntry);
         w().write_for_test("hifi_guide_step", c.step);
         ASSERT_TRUE(settled([&] { return shown_body() && shown_body()->property("step").toInt() == c.step; }));
         const QString shown = guide_texts();
@@ -124,7 +124,7 @@ TEST_F(PlatformTexts, TheGuidesCommandsMakeTheDevicesWhenTypedIntoAShell) {
     w().set_windows_platform(true);
     w().set_platform_facts(linux_facts);
     w().write_for_test("hifi_cable_absent", true);
-    w().wizard_controller().open_hifi_guide();
+    w().wizard_controller().open_hifi_guide(vokari::ui::HifiGuideEntry::SuggestionEntry);
     ASSERT_TRUE(settled([] { return shown_body() != nullptr; }));
     QString commands = shown_body()->property("server_commands").toString();
     ASSERT_TRUE(commands.contains(QStringLiteral("hifi_cable_input"))) << commands.toStdString();

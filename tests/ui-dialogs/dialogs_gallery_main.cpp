@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
             {QStringLiteral("guide-download"), [&w] {
                  w.set_windows_platform(true);
                  set(w, "hifi_cable_absent", true);
-                 w.wizard_controller().open_hifi_guide();
+                 w.wizard_controller().open_hifi_guide(vokari::ui::HifiGuideEntry::SuggestionEntry);
              }},
             {QStringLiteral("guide-install"), [&w] {
                  w.set_windows_platform(true);
@@ -150,14 +150,14 @@ int main(int argc, char** argv) {
                  vokari::ui::say(w, vokari::ui::SaidLine::AudioStatus,
                                  vokari::ui::SaidText("无法打开 Windows 声音设置：拒绝访问。",
                                                       "Could not open Windows Sound settings: Access is denied."));
-                 w.wizard_controller().open_hifi_guide();
+                 w.wizard_controller().open_hifi_guide(vokari::ui::HifiGuideEntry::SuggestionEntry);
              }},
             // On the sound server the guide adds the devices by command and draws no vendor page.
             {QStringLiteral("guide-add-linux"), [&w] {
                  gallery::show_linux_platform(w);
                  set(w, "hifi_cable_absent", true);
                  set(w, "hifi_cable_detail_text", QString());
-                 w.wizard_controller().open_hifi_guide();
+                 w.wizard_controller().open_hifi_guide(vokari::ui::HifiGuideEntry::SuggestionEntry);
              }},
             {QStringLiteral("guide-detect-linux"), [&w] {
                  gallery::show_linux_platform(w, false);
@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
                                  vokari::ui::SaidText("未安装声音设置程序 pavucontrol，请先安装（例如 sudo apt install pavucontrol）",
                                                       "The sound settings program pavucontrol is not installed. Install it first "
                                                       "(for example: sudo apt install pavucontrol)."));
-                 w.wizard_controller().open_hifi_guide();
+                 w.wizard_controller().open_hifi_guide(vokari::ui::HifiGuideEntry::SuggestionEntry);
                  set(w, "hifi_guide_step", 1);
              }},
             {QStringLiteral("update-optional"), [&w] {

@@ -59,7 +59,7 @@ Item {
         function focused() { return win.activeFocusItem ? win.activeFocusItem.objectName : "" }
         function open(absent) {
             win.write_for_test("hifi_cable_absent", absent)
-            win.wizard_controller.open_hifi_guide()
+            win.wizard_controller.open_hifi_guide(WindowEnums.SuggestionEntry)
             verify(guide())
         }
 
@@ -67,8 +67,9 @@ Item {
             return [
                 { tag: "cable absent opens on download", absent: true, step: 0, next: "下一步",
                   action: "打开官方下载页面", back: false, ring: ["next_button", "skip_button", "step_action_button", "close_button"] },
-                { tag: "cable present opens on download too", absent: false, step: 0, next: "下一步",
-                  action: "打开官方下载页面", back: false, ring: ["next_button", "skip_button", "step_action_button", "close_button"] },
+                { tag: "cable present opens on install", absent: false, step: 1, next: "完成",
+                  action: "重新检测已安装设备", back: true,
+                  ring: ["next_button", "skip_button", "step_action_button", "back_button", "close_button"] },
             ]
         }
         function test_steps(data) {
@@ -114,17 +115,22 @@ Item {
             }
         }
 
-        // Each opening starts at the download step, also after the last one ended on the install step.
-        function test_reopening_starts_at_the_download_step() {
+        // Each opening starts where the cable's presence says, whatever step the last one ended on.
+        function test_reopening_starts_where_the_cable_stands() {
             open(true)
             part("next_button").clicked()
             compare(win.setup.hifi_guide_step, 1)
             win.write_for_test("hifi_guide_open", false)
             tryVerify(() => !guide())
-            open(false)
+            open(true)
             compare(win.setup.hifi_guide_step, 0)
             compare(part("back_button").visible, false)
             compare(focused(), "next_button")
+            win.write_for_test("hifi_guide_open", false)
+            tryVerify(() => !guide())
+            open(false)
+            compare(win.setup.hifi_guide_step, 1)
+            compare(part("back_button").visible, true)
         }
 
         function test_next_back_and_done() {
@@ -203,7 +209,7 @@ Item {
         }
 
         function test_detection_states() {
-            open(false)
+            open(true)
             part("next_button").clicked()
             const line = part("detection_status_line")
             win.write_for_test("hifi_cable_detail_text", "Hi-Fi Cable 未安装")
@@ -248,7 +254,7 @@ Item {
             win.width = data.w
             win.height = data.h
             win.write_for_test("english_ui", data.english)
-            open(false)
+            open(true)
             part("next_button").clicked()
             compare(win.setup.hifi_guide_step, 1)
             win.write_for_test("audio_refresh_text", "Detection failed: the sound server could not be reached")
@@ -279,7 +285,7 @@ Item {
             win.minimumHeight = 100
             win.height = 600
             tryCompare(win, "height", 600)
-            open(false)
+            open(true)
             const view = part("body_view")
             tryVerify(() => view.contentHeight > view.height)
             tryVerify(() => part("page_scroll_bar").visible)
@@ -311,9 +317,41 @@ Item {
             verify(guide())
         }
 
+        // The guide remembers where it was opened from and grows out of the place that control
+        // published; from the start-up switch, which has no control, it simply appears.
+        function test_the_card_grows_out_of_the_control_it_was_opened_from_data() {
+            return [
+                { tag: "audio settings", entry: WindowEnums.AudioSettingsEntry, place: [40, 300, 120, 30], grows: true },
+                { tag: "wizard", entry: WindowEnums.WizardEntry, place: [500, 420, 240, 36], grows: true },
+                { tag: "start-up switch", entry: WindowEnums.StartupEntry, place: null, grows: false },
+            ]
+        }
+        function test_the_card_grows_out_of_the_control_it_was_opened_from(data) {
+            if (data.place)
+                win.wizard_controller.publish_highlight_target(data.entry, ...data.place)
+            win.write_for_test("hifi_cable_absent", true)
+            win.wizard_controller.open_hifi_guide(data.entry)
+            verify(guide())
+            compare(win.setup.hifi_guide_entry, data.entry)
+            compare(guide().grows_from_opener, data.grows)
+            const growth = findChild(guide(), "growth")
+            if (data.grows) {
+                const o = guide().opener
+                compare([o.x, o.y, o.width, o.height], data.place)
+            }
+            tryCompare(guide(), "growths", data.grows ? 1 : 0)
+            tryVerify(() => !growth.running)
+            const card = part("card")
+            compare(card.transform[0].xScale, 1)
+            compare(card.transform[1].x, 0)
+            // Each control keeps its own row; the others stay as they were.
+            const other = data.entry === WindowEnums.WizardEntry ? WindowEnums.AudioSettingsEntry : WindowEnums.WizardEntry
+            compare(win.setup.highlight_target_width[other], 0)
+        }
+
         function test_not_opened_off_windows() {
             win.write_for_test("windows_platform", false)
-            win.wizard_controller.open_hifi_guide()
+            win.wizard_controller.open_hifi_guide(WindowEnums.SuggestionEntry)
             verify(!guide())
             compare(win.setup.hifi_guide_open, false)
         }

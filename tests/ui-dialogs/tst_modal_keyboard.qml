@@ -94,7 +94,7 @@ Item {
                 { tag: "settings", name: "SettingsWindow", escape_closes: true, own: "settings_visible",
                   open: () => win.write_for_test("settings_visible", true), is_open: () => win.settings.settings_visible },
                 { tag: "hifi guide", name: "HifiCableGuide", escape_closes: true,
-                  open: () => { win.write_for_test("windows_platform", true); win.wizard_controller.open_hifi_guide() }, is_open: () => win.setup.hifi_guide_open },
+                  open: () => { win.write_for_test("windows_platform", true); win.wizard_controller.open_hifi_guide(WindowEnums.SuggestionEntry) }, is_open: () => win.setup.hifi_guide_open },
                 { tag: "voice library", name: "VoiceLibraryPage", escape_closes: true,
                   open: () => win.write_for_test("voice_library_open", true), is_open: () => win.voices.voice_library_open },
                 // Escape closes the creation and training pages only while something else has the

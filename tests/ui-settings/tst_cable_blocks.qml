@@ -120,6 +120,27 @@ Item {
             compare(win.setup.hifi_guide_open, true)
         }
 
+        // The guide button keeps its window rectangle in the guide's highlight row of the audio
+        // settings, again after the page scrolled it elsewhere, and opens the guide from there.
+        function test_the_guide_button_publishes_where_it_stands() {
+            const button = find("HifiGuideButton")
+            const row = WindowEnums.AudioSettingsEntry
+            function published() {
+                const at = button.mapToItem(win.contentItem, 0, 0)
+                return win.setup.highlight_target_x[row] === at.x && win.setup.highlight_target_y[row] === at.y
+                        && win.setup.highlight_target_width[row] === button.width && win.setup.highlight_target_height[row] === 30
+            }
+            tryVerify(published)
+            const before = win.setup.highlight_target_y[row]
+            show(button)
+            tryVerify(published)
+            verify(win.setup.highlight_target_y[row] !== before, "the page scrolled the button")
+            compare(win.setup.highlight_target_width[WindowEnums.WizardEntry], 0)
+            mouseClick(button)
+            compare(win.setup.hifi_guide_open, true)
+            compare(win.setup.hifi_guide_entry, WindowEnums.AudioSettingsEntry)
+        }
+
         // The guide button, the guide's opener from entry 2, keeps its 30 px box wherever the page
         // puts it.
         function test_the_guide_button_keeps_its_box() {

@@ -253,7 +253,7 @@ Item {
 
         function test_open_hifi_guide(row) {
             const w = make(Object.assign({ device_picker_open: true }, row.props))
-            w.wizard_controller.open_hifi_guide()
+            w.wizard_controller.open_hifi_guide(WindowEnums.SuggestionEntry)
             compare(w.setup.hifi_guide_open, row.open)
             compare(w.setup.hifi_guide_step, row.step)
             compare([w.devices.device_picker_open, w.devices.list_overlay_open], row.open ? [false, false] : [true, true])

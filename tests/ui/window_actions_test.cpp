@@ -656,15 +656,15 @@ TEST(WizardController, HifiGuideOpensAtTheStepTheCableCallsFor) {
     };
     run_cases_on(
         {
-            {"cable absent: the install step",
+            {"cable absent: the download step",
              [&](Window& w) {
                  overlays_open(w);
                  w.setup.set_hifi_cable_absent(true);
              },
-             closes_overlays},
-            {"cable present: the next step",
+             joined({"setup.hifi_guide_entry=AudioSettingsEntry"}, closes_overlays)},
+            {"cable present: the install step",
              overlays_open,
-             joined({"setup.hifi_guide_step=1"}, closes_overlays)},
+             joined({"setup.hifi_guide_entry=AudioSettingsEntry", "setup.hifi_guide_step=1"}, closes_overlays)},
             {"not Windows",
              [&](Window& w) {
                  overlays_open(w);
@@ -673,7 +673,7 @@ TEST(WizardController, HifiGuideOpensAtTheStepTheCableCallsFor) {
              {}},
         },
         [](Window& w) {
-            w.wizard.open_hifi_guide();
+            w.wizard.open_hifi_guide(vokari::ui::HifiGuideEntry::AudioSettingsEntry);
         });
 }
 

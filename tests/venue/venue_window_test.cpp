@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QQuickItem>
@@ -14,6 +16,7 @@
 #include "venue_support.hpp"
 #include "vokari/peers/qwen_peer.hpp"
 #include "vokari/providers/runtime.hpp"
+#include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
@@ -488,6 +491,24 @@ TEST(VenueWindow, AFailedRunOnTheUsersOwnKeyCanBeStartedAgain) {
     EXPECT_EQ(window.get_session_phase(), ui::SessionPhase::Idle);
 }
 
+// A two-language venue on the user's own Qwen key against the fake service, installed on the
+// window in venue mode with its handlers (the record's exports go to `downloads`).
+Result<VenueInstall, Error> own_key_qwen_venue(const ui::MainWindow& window, venue::test::VenueParts& parts,
+                                               const peers::QwenPeer& peer, std::filesystem::path downloads = {}) {
+    window.set_access_mode(ui::AccessMode::PersonalKey);
+    parts.set_venue(venue::test::two_language_venue("qwen"));
+    auto deps = parts.deps();
+    venue::test::on_fake_qwen(deps, peer.url(), "sk-own");
+    auto installed = install_venue(window, std::move(deps));
+    if (!installed) return installed;
+    register_venue_handlers(window, installed->runner, std::move(downloads));
+    window.set_session_mode(ui::SessionMode::Venue);
+    // A start before the catalogue's first scan would find no speaker.
+    if (!wait_for([&] { return shown(window, "venue_key_ready").toBool() && shown(window, "venue_voice_output_ready").toBool(); }))
+        return Err(ErrorCode::Devices, std::string("the venue's key or speaker was never ready"));
+    return installed;
+}
+
 // A run on the user's own key with two outputs in two languages, on the test sound server against
 // the fake Qwen service: every caption of the list shows its own row's time above its bubble,
 // never an output's language and last translation, and the badge of its own output's language.
@@ -500,16 +521,9 @@ TEST(VenueWindow, EveryCaptionOfATwoOutputRunShowsItsOwnTimeAndLanguage) {
     script.answer_in_session_languages = true;  // output 2's Japanese comes marked "[ja]"
     peers::QwenPeer peer(script);
     auto window = signed_in_window(true);
-    window.set_access_mode(ui::AccessMode::PersonalKey);
     venue::test::VenueParts parts;
-    parts.set_venue(venue::test::two_language_venue("qwen"));
-    auto deps = parts.deps();
-    venue::test::on_fake_qwen(deps, peer.url(), "sk-own");
-    auto installed = install_venue(window, std::move(deps));
+    auto installed = own_key_qwen_venue(window, parts, peer);
     ASSERT_TRUE(installed) << installed.error().message;
-    register_venue_handlers(window, installed->runner);
-    window.set_session_mode(ui::SessionMode::Venue);
-    ASSERT_TRUE(wait_for([&] { return shown(window, "venue_key_ready").toBool(); }));
     emit window.venue_controller().venue_start_requested();
 
     // Both outputs' captions: two rows each, each translated. The rows come one caption at a
@@ -552,6 +566,112 @@ TEST(VenueWindow, EveryCaptionOfATwoOutputRunShowsItsOwnTimeAndLanguage) {
     emit window.venue_controller().venue_stop_requested();
     EXPECT_TRUE(wait_for([&] { return listed(window.history_controller().shown_sessions()); }));
     EXPECT_TRUE(listed(window.history_controller().shown_recent_sessions()));
+}
+
+// A run's end offers its record on the venue page: exported as subtitles into the folder given
+// (a folder that cannot be made says why on the card), opened in the history, or put away, after
+// which the same run offers it no more.
+TEST(VenueWindow, AnEndedRunsRecordIsExportedOpenedInTheHistoryOrPutAway) {
+    if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "PULSE_SERVER is not set";
+    providers::runtime::ensure_tls_provider();
+    peers::QwenPeer::Script script;
+    script.captions = {{"你好，欢迎参加今天的会议。", "Hello, welcome to today's meeting."}};
+    peers::QwenPeer peer(script);
+    auto window = signed_in_window(false);
+    venue::test::VenueParts parts;
+    venue::test::TempFolder downloads;
+    auto installed = own_key_qwen_venue(window, parts, peer, downloads.path / "Downloads");
+    ASSERT_TRUE(installed) << installed.error().message;
+    EXPECT_FALSE(shown(window, "venue_record_offered").toBool()) << "no run yet";
+    emit window.venue_controller().venue_start_requested();
+    ASSERT_TRUE(wait_for([&] { return !window.venue_controller().shown_captions().empty(); }));
+    EXPECT_FALSE(shown(window, "venue_record_offered").toBool()) << "not while it runs";
+    emit window.venue_controller().venue_stop_requested();
+    ASSERT_TRUE(wait_for([&] { return shown(window, "venue_record_offered").toBool(); }));
+    const auto record = installed->runner->snapshot().record_id;
+    ASSERT_TRUE(record);
+    settle();
+    QQuickItem* card = find_item(window.window()->contentItem(), QStringLiteral("VenueRecordCard"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->isVisible());
+
+    // The Downloads folder cannot be made where a file stands: the card says so, nothing is written.
+    std::ofstream(downloads.path / "Downloads") << "a file";
+    window.venue_controller().export_venue_record();
+    EXPECT_TRUE(shown(window, "venue_record_error_text").toString().startsWith(QStringLiteral("导出失败：")))
+        << shown(window, "venue_record_error_text").toString().toStdString();
+    window.set_english_ui(true);
+    settle();
+    EXPECT_TRUE(shown(window, "venue_record_error_text").toString().startsWith(QStringLiteral("Export failed: ")));
+    window.set_english_ui(false);
+    std::filesystem::remove(downloads.path / "Downloads");
+    window.venue_controller().export_venue_record();
+    const auto srt = downloads.path / "Downloads" / ("Vokari-" + *record + ".srt");
+    EXPECT_TRUE(std::filesystem::exists(srt));
+    EXPECT_TRUE(shown(window, "venue_record_error_text").toString().isEmpty()) << "the failure went with its cause";
+    EXPECT_EQ(shown(window, "toast_text").toString(), QStringLiteral("已导出：") + QString::fromStdString(srt.string()));
+
+    // The history opens on the record; back on the venue page the offer still stands.
+    QStringList opened;
+    QObject::connect(&window.history_controller(), &ui::HistoryController::open_requested,
+                     [&](const QString& id) { opened << id; });
+    window.venue_controller().open_venue_history();
+    settle();
+    EXPECT_EQ(window.session_controller().mode(), ui::SessionMode::Archive);
+    EXPECT_EQ(opened, QStringList{QString::fromStdString(*record)});
+    window.set_session_mode(ui::SessionMode::Venue);
+    settle();
+    EXPECT_TRUE(shown(window, "venue_record_offered").toBool());
+
+    // Put away: gone, also after the next status refresh of the same run.
+    window.venue_controller().close_venue_session();
+    EXPECT_FALSE(shown(window, "venue_record_offered").toBool());
+    emit window.venue_controller().venue_catalog_refresh_requested();
+    settle();
+    EXPECT_FALSE(shown(window, "venue_record_offered").toBool());
+}
+
+// A start the balance refuses offers the top-up on the venue page; the top-up opens the account's
+// recharge when signed in, else the sign-in. A start refused otherwise offers none.
+TEST(VenueWindow, ABalanceRefusalOffersTheTopUp) {
+    const struct {
+        const char* name;
+        account::Admission admission;
+        bool signed_in;
+        bool offered;
+    } cases[] = {
+        {"balance, signed in", account::Admission::InsufficientBalance, true, true},
+        {"balance, signed out since", account::Admission::InsufficientBalance, false, true},
+        {"no price", account::Admission::PriceUnavailable, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = signed_in_window(false);
+        venue::test::VenueParts parts;
+        VenueSettings v;
+        v.provider = api::ProviderKind::Qwen;
+        parts.set_venue(v);
+        auto deps = parts.deps();
+        deps.scan = [] { return Result<venue::VenueDevices, Error>(two_speakers()); };
+        deps.admission = [admission = c.admission](bool, api::ProviderKind, bool) { return admission; };
+        auto installed = install_venue(window, std::move(deps));
+        ASSERT_TRUE(installed) << installed.error().message;
+        register_venue_handlers(window, installed->runner);
+        window.set_session_mode(ui::SessionMode::Venue);
+        emit window.venue_controller().venue_start_requested();
+        settle();
+        EXPECT_EQ(shown(window, "venue_top_up_offered").toBool(), c.offered);
+        QQuickItem* card = find_item(window.window()->contentItem(), QStringLiteral("VenueTopUpCard"));
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->isVisible(), c.offered);
+        if (!c.offered) continue;
+        int recharges = 0;
+        QObject::connect(&window.account_controller(), &ui::AccountController::recharge_requested, [&] { ++recharges; });
+        window.set_signed_in(c.signed_in);
+        window.venue_controller().venue_recharge();
+        EXPECT_EQ(recharges, c.signed_in ? 1 : 0);
+        EXPECT_EQ(shown(window, "sign_in_dialog_open").toBool(), !c.signed_in);
+    }
 }
 
 }  // namespace venue_window_cases

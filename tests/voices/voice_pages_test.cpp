@@ -609,16 +609,9 @@ TEST_F(VoicePages, DoubaoTrainingFormScrollsWithTheWheelAndShowsItsBar) {
     }
 }
 
-// The creation card's body and the WAV file list move with the wheel wherever the pointer rests
-// on them (on the guidance, the script and the notes; on the entries), and the file list with the
-// keys too; each shows its bar while there is more of it than it shows.
-TEST_F(VoicePages, CreationCardAndFileListScrollWithTheWheelAndTheKeys) {
-    // The file list opens in the home folder: one of more WAV files than the list shows.
-    const auto home = std::filesystem::temp_directory_path() / ("vokari-picker-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(home);
-    for (int i = 0; i < 40; ++i) std::ofstream(home / ("take-" + std::to_string(100 + i) + ".wav")) << "RIFF";
-    const QByteArray old_home = qgetenv("HOME");
-    qputenv("HOME", QByteArray::fromStdString(home.string()));
+// The creation card's body moves with the wheel wherever the pointer rests on it (on the
+// guidance, the script and the notes).
+TEST_F(VoicePages, CreationCardScrollsWithTheWheel) {
     open_qwen_creation_page();
     ASSERT_NE(find(*window, "VoiceCreationPage"), nullptr);
     window->window()->resize(window->window()->minimumSize());
@@ -659,82 +652,60 @@ TEST_F(VoicePages, CreationCardAndFileListScrollWithTheWheelAndTheKeys) {
             turns(flick, item, lang + " over " + name);
         }
     }
-    QMetaObject::invokeMethod(find(*window, "import_button"), "activate");
-    QQuickItem* list = find(*window, "picker_list");
-    ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(wait_for([&] { return list->isVisible() && list->property("count").toInt() >= 40; }));
-    window->settle_reactions();
-    ASSERT_GT(list->property("contentHeight").toDouble(), list->height());
-    QQuickItem* bar = find(*window, "picker_scroll_bar");
-    ASSERT_NE(bar, nullptr);
-    EXPECT_TRUE(bar->isVisible());
-    EXPECT_LT(bar->property("size").toDouble(), 1.0);
-    turns(list, list, "the file list");
-    // The keys: the list has the keyboard; End reaches the last file, Home the top again.
-    list->setProperty("contentY", 0);
-    EXPECT_TRUE(wait_for([&] { return list->hasActiveFocus(); }));
-    press(*window, Qt::Key_Down);
-    EXPECT_EQ(list->property("currentIndex").toInt(), 1);
-    press(*window, Qt::Key_End);
-    EXPECT_TRUE(wait_for([&] { return list->property("atYEnd").toBool(); })) << list->property("contentY").toDouble();
-    EXPECT_EQ(list->property("currentIndex").toInt(), list->property("count").toInt() - 1);
-    press(*window, Qt::Key_Home);
-    EXPECT_TRUE(wait_for([&] { return list->property("atYBeginning").toBool(); }));
-    qputenv("HOME", old_home);
-    std::filesystem::remove_all(home);
 }
 
-// The file list shows the folder as it is each time it opens: a file added while it was closed is
-// there, and a folder that went away gives way to the home folder.
-TEST_F(VoicePages, FileListListsItsFolderAgainEachTimeItOpens) {
-    const auto home = std::filesystem::temp_directory_path() / ("vokari-relist-" + std::to_string(::getpid()));
-    const auto sub = home / "takes";
-    std::filesystem::create_directories(sub);
-    const QByteArray old_home = qgetenv("HOME");
-    qputenv("HOME", QByteArray::fromStdString(home.string()));
+// "Choose WAV file" opens the system's file dialog, filtered to PCM16 mono WAV files; what it
+// answers goes through the same checks as any import, and a dismissed dialog changes nothing.
+TEST_F(VoicePages, ChooseWavFileOpensTheSystemsFileDialog) {
+    const auto good = tone_file("dialog-good", 24000, 5);
+    const auto short_take = tone_file("dialog-short", 24000, 2);
+    const QString good_name = QString::fromStdString(good.filename().string());
     open_qwen_creation_page();
     ASSERT_NE(find(*window, "VoiceCreationPage"), nullptr);
-    QQuickItem* picker = find(*window, "file_picker");
-    ASSERT_NE(picker, nullptr);
-    const auto names = [&] {
-        std::vector<std::string> out;
-        QQuickItem* list = find(*window, "picker_list");
-        const auto* entries = qobject_cast<QAbstractItemModel*>(list->property("model").value<QObject*>());
-        if (!entries) return out;
-        const int name = entries->roleNames().key("name");
-        for (int r = 0; r < entries->rowCount(); ++r) out.push_back(entries->index(r, 0).data(name).toString().toStdString());
-        return out;
+    ASSERT_TRUE(wait_for([&] { return !text_of(*window, "reading_script").isEmpty(); }));
+    QObject* page = find(*window, "VoiceCreationPage");
+    QObject* dialog = page->findChild<QObject*>(QStringLiteral("file_dialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->property("nameFilters").toStringList(), QStringList{QStringLiteral("PCM16 mono WAV (*.wav)")});
+    EXPECT_TRUE(dialog->property("title").toString().isEmpty());
+    const auto open_dialog = [&] {
+        QMetaObject::invokeMethod(find(*window, "import_button"), "activate");
+        return wait_for([&] { return dialog->property("visible").toBool(); });
     };
-    const auto shown = [&](std::vector<std::string> expected) {
-        return wait_for([&] { return picker->isVisible() && names() == expected; });
+    const struct {
+        const char* name;
+        std::optional<std::filesystem::path> chosen;  // none: the dialog is dismissed
+        bool held;
+        int state;
+        QString file;
+    } cases[] = {
+        {"dismissed before any file", std::nullopt, false, 0, QString()},
+        {"a good take", good, true, 0, good_name},
+        {"a take too short", short_take, true, 7, good_name},
+        {"dismissed with a take held", std::nullopt, true, 7, good_name},
     };
-    const auto open = [&] { QMetaObject::invokeMethod(find(*window, "import_button"), "activate"); };
-    const auto cancel = [&] {
-        QMetaObject::invokeMethod(find(*window, "picker_cancel"), "activate");
-        ASSERT_TRUE(wait_for([&] { return !picker->isVisible(); }));
-    };
-    open();
-    EXPECT_TRUE(shown({"..", "takes"})) << ::testing::PrintToString(names());
-    cancel();
-    std::ofstream(home / "added.wav") << "RIFF";
-    std::ofstream(sub / "inside.wav") << "RIFF";
-    open();
-    EXPECT_TRUE(shown({"..", "takes", "added.wav"})) << ::testing::PrintToString(names());
-    // Into the sub-folder, closed there; the next opening lists it as it is now.
-    const auto listed = names();
-    const int takes = static_cast<int>(std::find(listed.begin(), listed.end(), "takes") - listed.begin());
-    QMetaObject::invokeMethod(picker, "open_entry", Q_ARG(QVariant, takes));
-    EXPECT_TRUE(shown({"..", "inside.wav"})) << ::testing::PrintToString(names());
-    cancel();
-    std::ofstream(sub / "later.wav") << "RIFF";
-    open();
-    EXPECT_TRUE(shown({"..", "inside.wav", "later.wav"})) << ::testing::PrintToString(names());
-    cancel();
-    std::filesystem::remove_all(sub);
-    open();
-    EXPECT_TRUE(shown({"..", "added.wav"})) << ::testing::PrintToString(names());
-    qputenv("HOME", old_home);
-    std::filesystem::remove_all(home);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(open_dialog());
+        if (c.chosen) {
+            // The dialog's answer, as the system's dialog hands it back.
+            QMetaObject::invokeMethod(page, "take_chosen_file",
+                                      Q_ARG(QVariant, QVariant(QUrl::fromLocalFile(QString::fromStdString(c.chosen->string())))));
+            QMetaObject::invokeMethod(dialog, "close");
+        } else {
+            QMetaObject::invokeMethod(dialog, "reject");
+        }
+        ASSERT_TRUE(wait_for([&] { return !dialog->property("visible").toBool(); }));
+        ASSERT_TRUE(wait_for([&] { return !state(*window, "reference_job_pending").toBool(); }));
+        EXPECT_TRUE(wait_for([&] { return state(*window, "reference_clip_held").toBool() == c.held; }));
+        EXPECT_TRUE(wait_for([&] { return state(*window, "reference_state").toInt() == c.state; }))
+            << state(*window, "reference_state").toInt();
+        EXPECT_EQ(state(*window, "reference_file_name").toString(), c.file);
+    }
+    // A file the dialog names by a remote address is not read.
+    QMetaObject::invokeMethod(page, "take_chosen_file", Q_ARG(QVariant, QVariant(QUrl(QStringLiteral("https://example.com/a.wav")))));
+    window->settle_reactions();
+    EXPECT_EQ(state(*window, "reference_file_name").toString(), good_name);
 }
 
 // A press and release of the left button on `at`, as the system delivers a click.

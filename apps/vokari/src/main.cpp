@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
 
     // Run.
     ui::show_session_phase(window, ui::SessionPhase::Idle);
-    if (wiring::wants_hifi_setup(argc, argv)) window.wizard_controller().open_hifi_guide();
+    if (wiring::wants_hifi_setup(argc, argv)) window.wizard_controller().open_hifi_guide(ui::HifiGuideEntry::StartupEntry);
     log::out("VOKARI_WINDOW title=Vokari");
     log::out("VOKARI_ENGINE loop=running");
     std::fflush(stdout);

@@ -419,6 +419,64 @@ TEST_F(CableWindow, CableCheckIsRefusedWhileBusyWithoutTouchingTheVerifiedState)
     EXPECT_FALSE(saved_on_disk());
 }
 
+// The audio page's automatic Hi-Fi Cable set-up: refused while another audio activity runs, else
+// it holds the start while its worker prepares the cable, and then shows what it found; a failure
+// is said in the audio status line in the interface language.
+TEST_F(CableWindow, HifiSetupIsRefusedWhileBusyAndHoldsTheStartWhileItRuns) {
+    const auto& w = win();
+    for (auto flag : {&ui::MainWindow::set_session_active, &ui::MainWindow::set_venue_live,
+                       &ui::MainWindow::set_start_pending, &ui::MainWindow::set_audio_refreshing}) {
+        auto d = deps();
+        d->configure_hifi = [] {
+            ADD_FAILURE() << "no set-up while busy";
+            return Result<CableDetection, Error>(ready_pair());
+        };
+        w.set_audio_status_text(QStringLiteral("kept"));
+        (w.*flag)(true);
+        run_hifi_setup(w.as_weak(), d);
+        (w.*flag)(false);
+        EXPECT_EQ(text(w, "audio_status_text"), QStringLiteral("kept"));
+        EXPECT_FALSE(w.wizard_controller().audio_setup_running());
+    }
+    const struct {
+        const char* name;
+        bool fails;
+        bool english;
+    } cases[] = {
+        {"configured", false, false},
+        {"failed", true, false},
+        {"failed, English", true, true},
+    };
+    int expected_refreshes = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.set_english_ui(c.english);
+        auto d = deps();
+        int configured = 0;
+        d->configure_hifi = [&, fails = c.fails]() -> Result<CableDetection, Error> {
+            ++configured;
+            if (fails) return Err(ErrorCode::HifiCableNotReady, std::string("format refused"));
+            return ready_pair();
+        };
+        w.set_audio_status_text(QStringLiteral("an older line"));
+        run_hifi_setup(w.as_weak(), d);
+        EXPECT_TRUE(w.get_start_pending()) << "the start waits for the set-up";
+        EXPECT_TRUE(w.wizard_controller().audio_setup_running());
+        EXPECT_EQ(text(w, "audio_status_text"), QString()) << "the older line goes as the set-up starts";
+        pump_until([&] { return refreshes == expected_refreshes + 1; });
+        ++expected_refreshes;
+        EXPECT_EQ(configured, 1);
+        EXPECT_FALSE(w.get_start_pending());
+        EXPECT_FALSE(w.wizard_controller().audio_setup_running());
+        EXPECT_EQ(text(w, "audio_status_text").isEmpty(), !c.fails) << text(w, "audio_status_text").toStdString();
+        if (!c.fails) {
+            EXPECT_TRUE(w.get_hifi_cable_ready()) << "the cables are shown as the set-up found them";
+            EXPECT_EQ(saved_copy().listen_source, ListenChoice::meeting_bus());
+        }
+    }
+    w.set_english_ui(false);
+}
+
 TEST_F(CableWindow, PassedCableCheckRecordsTheFingerprint) {
     const auto& w = win();
     auto d = deps();

@@ -13,6 +13,7 @@
 #include "setup/start_click.hpp"
 #include "shell/qt_text.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
+#include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/handler_receiver.hpp"
 #include "vokari/ui/said_text.hpp"
 #include "vokari/ui/session_controller.hpp"
@@ -236,6 +237,50 @@ void finish_cable_check(const ui::MainWindowWeak& window, const SharedSettings& 
         });
 }
 
+void run_hifi_setup(const ui::MainWindowWeak& window, const std::shared_ptr<const DeviceWindowDeps>& deps) {
+    auto main = window.upgrade();
+    if (!main) return;
+    const ui::MainWindow& w = *main;
+    if (w.session_controller().is_running() || w.venue_controller().is_live() || w.session_controller().start_held() ||
+        w.devices_controller().audio_refreshing())
+        return;
+    w.session_controller().hold_start();
+    w.wizard_controller().audio_setup_started();
+    ui::say(w, ui::SaidLine::AudioStatus, ui::SaidText("", ""));
+    spawn_setup_worker([window, deps] {
+        auto configured = deps->configure_hifi ? deps->configure_hifi() : cables::configure_hifi_cable();
+        post_to_window([window, deps, configured = std::move(configured)] { finish_hifi_setup(window, deps, configured); });
+    });
+}
+
+void finish_hifi_setup(const ui::MainWindowWeak& window, const std::shared_ptr<const DeviceWindowDeps>& deps,
+                       const DetectionResult& configured) {
+    // The set-up's end: the start free again, and the failure said where the audio page shows it.
+    const auto done = [window, deps](const std::optional<Error>& failed) {
+        auto w = window.upgrade();
+        if (!w) return;
+        w->session_controller().release_start();
+        w->wizard_controller().audio_setup_finished();
+        if (failed) {
+            ui::say(*w, ui::SaidLine::AudioStatus, ui::SaidText([error = *failed](bool english) {
+                        return qs(audio_setup::cable_error_text(error, english));
+                    }));
+        }
+        if (deps->refresh_devices) deps->refresh_devices(*w);
+    };
+    if (!configured) return done(configured.error());
+    auto guard = audio_setup::lock_settings(deps->settings);
+    (void)audio_setup::update_audio_routes(*guard, *configured);
+    if (auto w = window.upgrade()) show_driver_status(*w, *guard, *configured);
+    auto routes = audio_setup::routes_to_publish(*guard, *configured);
+    audio_setup::queue_locked_settings_save(std::move(guard), deps->save,
+                                            [done, routes = std::move(routes)](const audio_setup::SaveStatus& saved) {
+                                                if (!saved) return done(saved.error());
+                                                auto published = audio_setup::publish_audio_routes(routes);
+                                                done(published ? std::nullopt : std::optional(published.error()));
+                                            });
+}
+
 void register_device_window_handlers(const ui::MainWindow& window, std::shared_ptr<const DeviceWindowDeps> deps) {
     const ui::MainWindowWeak weak = window.as_weak();
     QObject* receiver = ui::handler_receiver(window, ui::HandlerGroup::DeviceWindow);
@@ -250,6 +295,8 @@ void register_device_window_handlers(const ui::MainWindow& window, std::shared_p
                      [weak, deps] { dismiss_hifi_recommendation(weak, deps->settings, deps->save); });
     QObject::connect(&window.wizard_controller(), &ui::WizardController::cable_recheck_requested, receiver,
                      [weak, deps] { run_cable_check(weak, deps); });
+    QObject::connect(&window.wizard_controller(), &ui::WizardController::hifi_setup_requested, receiver,
+                     [weak, deps] { run_hifi_setup(weak, deps); });
 }
 
 }  // namespace vokari::wiring::device_window

@@ -15,6 +15,7 @@
 #include "settings/settings.hpp"
 #include "settings/settings_writer.hpp"
 #include "vokari/cables/detection.hpp"
+#include "vokari/cables/hifi_format.hpp"
 #include "vokari/ui/main_window.hpp"
 
 namespace vokari::engine {
@@ -42,6 +43,8 @@ struct DeviceWindowDeps {
     // The workers' steps; tests put scripted ones here.
     std::function<Result<cables::CableDetection, Error>()> detect = [] { return cables::detect_virtual_cables(); };
     std::function<DetectionResult(const WindowsAudioRoutes&)> preflight;  // default: the Hi-Fi Cable format setup
+    // The Hi-Fi Cable's automatic set-up of the audio page: its format prepared, the cables detected.
+    std::function<DetectionResult()> configure_hifi = [] { return cables::configure_hifi_cable(); };
     audio_setup::CableCheckSteps check;
     // How the settings file is written (empty: at once); start-up passes the background writer's,
     // whose outcome comes back on the UI thread.
@@ -80,6 +83,13 @@ inline constexpr std::string_view kDetectionLineOrigin = "detection line";
 
 void dismiss_hifi_recommendation(const ui::MainWindowWeak& window, const SharedSettings& settings,
                                  const audio_setup::QueuedSettingsSave& save = {});
+
+// The Hi-Fi Cable's automatic set-up (run_hifi_setup): refused while a session, a venue run, a
+// start or a device refresh is under way; else it holds the start while its worker prepares the
+// cable, then stores and publishes the routes it found and shows the cables as detected.
+void run_hifi_setup(const ui::MainWindowWeak& window, const std::shared_ptr<const DeviceWindowDeps>& deps);
+void finish_hifi_setup(const ui::MainWindowWeak& window, const std::shared_ptr<const DeviceWindowDeps>& deps,
+                       const DetectionResult& configured);
 
 void run_cable_check(const ui::MainWindowWeak& window, const std::shared_ptr<const DeviceWindowDeps>& deps);
 // The worker's result: a passed check is stored, saved and published before the window hears.

@@ -92,7 +92,7 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
                          save_voice_choice(*w, handles.settings, keys, ui::VoiceSettingsRecord{service, id}, handles.save);
                      });
     // The venue's requests.
-    register_venue_handlers(window, handles.venue);
+    register_venue_handlers(window, handles.venue, handles.downloads_dir);
     // Leaving for venue interpretation ends a running meeting translation; going back to the
     // meeting stops the venue and closes its record. The window's session controller tells of it.
     QObject::connect(&window.session_controller(), &ui::SessionController::session_mode_entered,

@@ -9,6 +9,8 @@
 #include "devices/venue_devices.hpp"
 #include "session/managed_account.hpp"
 #include "voices/session_voice.hpp"
+#include "vokari/archive/errors.hpp"
+#include "vokari/archive/srt.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/engine/companions.hpp"
 #include "vokari/engine/direction_task.hpp"
@@ -334,6 +336,8 @@ std::optional<StartRefusal> VenueRunner::start(bool english) {
     {
         std::lock_guard lock(mutex_);
         state_.run = run;
+        // The record is this run's once it begins one; the last run's was closed at its end.
+        state_.record_id.reset();
         state_.outputs = outputs;
         state_.live_since.reset();
         state_.mic_level = 0;
@@ -501,6 +505,31 @@ Result<void, Error> VenueRunner::finish_on_exit() {
     if (!record || guard->open_session_id != record) return {};
     if (auto closed = guard->close_open_session(); !closed) return Err(std::move(closed).error());
     return {};
+}
+
+std::optional<std::string> VenueRunner::listed_record() const {
+    const auto record = snapshot().record_id;
+    if (!deps_.history || !record) return std::nullopt;
+    auto guard = archive::lock_history(*deps_.history);
+    if (!guard->find(*record)) return std::nullopt;
+    return record;
+}
+
+Status VenueRunner::save_record() const {
+    const auto record = snapshot().record_id;
+    if (!deps_.history || !record) return {};
+    auto guard = archive::lock_history(*deps_.history);
+    // Only a write that failed before leaves the file behind the record.
+    const bool behind = (guard->unsaved && guard->unsaved->id == *record) ||
+                        (guard->end_unsaved() && guard->open_session_id == record);
+    return behind ? guard->save_unsaved() : Status();
+}
+
+Result<std::filesystem::path, Error> VenueRunner::export_record(const std::filesystem::path& folder) const {
+    if (!deps_.history) return Err(archive::session_not_found());
+    const auto record = snapshot().record_id.value_or(std::string());
+    auto guard = archive::lock_history(*deps_.history);
+    return archive::session_to_srt(*guard, record, folder);
 }
 
 void VenueRunner::close_archive() {

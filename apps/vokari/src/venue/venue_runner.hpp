@@ -4,6 +4,7 @@
 // finish at exit. It owns the venue's state; the window reads copies of it and never writes it.
 // (The window's own venue group is ui::VenueController.)
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -104,6 +105,12 @@ public:
 
     // Exchanges the venue's speech and target languages; false when nothing changed.
     bool swap_languages(bool english);
+
+    // The latest run's record: listed in the history (it may be exported and opened); saved again
+    // when its last write failed (the error then); written as subtitles into `folder`.
+    std::optional<std::string> listed_record() const;
+    Status save_record() const;
+    Result<std::filesystem::path, Error> export_record(const std::filesystem::path& folder) const;
 
 private:
     explicit VenueRunner(VenueDeps deps);

@@ -116,6 +116,15 @@ Item {
                 width: Math.max(root.content_width, 80)
                 height: active ? 36 : 0
             }
+            // A finished run's record and a refused start's top-up, on the venue page only.
+            VenueRunOffers {
+                id: venue_offers
+                objectName: "VenueRunOffers"
+                visible: root.venue && (record_offered || top_up_offered)
+                width: root.content_width
+                window: root.window
+            }
+            Item { width: 1; height: venue_offers.visible ? 20 : 0 }
             Item {
                 id: heading_row
                 objectName: "ConsoleHeadingRow"

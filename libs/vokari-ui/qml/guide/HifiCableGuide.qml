@@ -15,9 +15,15 @@ ModalPopup {
     required property MainWindowInterface window
 
     stacking: 23
-    onOpened: focus_stop(0)
-    // Every opening starts at the download step, whatever the cable's state.
-    Component.onCompleted: set_step(0)
+    onOpened: {
+        focus_stop(0)
+        if (grows_from_opener) {
+            ++growths
+            growth.restart()
+        }
+    }
+    // How many openings grew out of their opener.
+    property int growths: 0
 
     readonly property bool english_ui: window.shell.english_ui
     readonly property bool busy: window.session.start_pending || window.session.session_active || window.venue.venue_live
@@ -35,6 +41,14 @@ ModalPopup {
 
     readonly property real card_width: Math.min(width - 48, 900)
     readonly property real card_height: Math.min(height - 48, 720)
+
+    // The control the guide was opened from, where it last published its place in the window;
+    // empty for the start-up switch and for a control never shown. The card grows out of it.
+    readonly property int entry: window.setup.hifi_guide_entry
+    function target_row(rows) { return rows && entry >= 0 && entry < rows.length ? rows[entry] : 0 }
+    readonly property rect opener: Qt.rect(target_row(window.setup.highlight_target_x), target_row(window.setup.highlight_target_y),
+                                           target_row(window.setup.highlight_target_width), target_row(window.setup.highlight_target_height))
+    readonly property bool grows_from_opener: opener.width > 0 && opener.height > 0
 
     // Handled by the window: a device refresh, and with it a cable detection.
     signal start_detection()
@@ -89,6 +103,11 @@ ModalPopup {
         y: (root.height - height) / 2
         radius: 16
         color: Theme.input_background
+        // At rest the card stands in its place; the opening's growth starts it on the opener.
+        transform: [
+            Scale { id: card_scale },
+            Translate { id: card_shift }
+        ]
 
         MouseArea { anchors.fill: parent }
 
@@ -307,5 +326,16 @@ ModalPopup {
                 }
             }
         }
+    }
+
+    // From the opener's rectangle to the card's place, in a fifth of a second.
+    ParallelAnimation {
+        id: growth
+        objectName: "growth"
+        readonly property int duration: 200
+        NumberAnimation { target: card_scale; property: "xScale"; from: root.opener.width / Math.max(1, card.width); to: 1; duration: growth.duration; easing.type: Easing.OutCubic }
+        NumberAnimation { target: card_scale; property: "yScale"; from: root.opener.height / Math.max(1, card.height); to: 1; duration: growth.duration; easing.type: Easing.OutCubic }
+        NumberAnimation { target: card_shift; property: "x"; from: root.opener.x - card.x; to: 0; duration: growth.duration; easing.type: Easing.OutCubic }
+        NumberAnimation { target: card_shift; property: "y"; from: root.opener.y - card.y; to: 0; duration: growth.duration; easing.type: Easing.OutCubic }
     }
 }

@@ -12,6 +12,10 @@ ColumnLayout {
     readonly property bool english: window ? window.shell.english_ui : false
     readonly property bool detecting: window ? window.devices.audio_refreshing : false
     readonly property bool can_detect: window !== null && !window.devices.audio_refreshing && !window.session.start_pending
+    // The automatic set-up prepares an installed cable's format; it waits for any translation, venue
+    // run, start or detection, and holds the start while it runs.
+    readonly property bool cable_installed: window ? !window.setup.hifi_cable_absent : false
+    readonly property bool can_configure: can_detect && !window.session.session_active && !window.venue.venue_live
 
     // The guide's detection: a device refresh that includes the cables and reports its outcome
     // in the refresh line; one at a time, never during a start.
@@ -66,7 +70,13 @@ ColumnLayout {
             kind: "secondary"
             text: root.window && root.window.setup.hifi_cable_absent ? (root.english ? "Install Hi-Fi Cable" : "安装 Hi-Fi Cable")
                                                                 : (root.english ? "Setup guide" : "查看配置引导")
-            onClicked: if (root.window) root.window.wizard_controller.open_hifi_guide()
+            onClicked: if (root.window) root.window.wizard_controller.open_hifi_guide(WindowEnums.AudioSettingsEntry)
+
+            HighlightTargetPublisher {
+                item: guide_button
+                window: root.window
+                entry: WindowEnums.AudioSettingsEntry
+            }
         }
         Button {
             objectName: "CableDetectButton"
@@ -78,6 +88,18 @@ ColumnLayout {
             text: root.detecting ? (root.english ? "Detecting…" : "检测中…") : (root.english ? "Detect again" : "重新检测")
             enabled: root.can_detect
             onClicked: root.start_cable_detection()
+        }
+        Button {
+            objectName: "HifiAutoConfigureButton"
+            visible: root.cable_installed
+            Layout.fillWidth: true
+            Layout.minimumWidth: 64
+            Layout.preferredWidth: 0
+            Layout.preferredHeight: 30
+            kind: "secondary"
+            text: root.english ? "Auto configure" : "自动配置"
+            enabled: root.can_configure
+            onClicked: if (root.can_configure) root.window.wizard_controller.run_hifi_setup()
         }
     }
 

@@ -24,5 +24,11 @@ Button {
     font_size: 14
     text: UiText.english ? "For a better experience, install Hi-Fi Cable (optional)"
                             : "为了更好的体验，建议安装 Hi-Fi Cable（可跳过）"
-    onClicked: if (window) window.wizard_controller.open_hifi_guide()
+    onClicked: if (window) window.wizard_controller.open_hifi_guide(WindowEnums.SuggestionEntry)
+
+    HighlightTargetPublisher {
+        item: root
+        window: root.window
+        entry: WindowEnums.SuggestionEntry
+    }
 }

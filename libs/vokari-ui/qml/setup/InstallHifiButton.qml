@@ -19,5 +19,11 @@ Button {
     Layout.maximumHeight: 51
     text: UiText.english ? "Install Hi-Fi" : "安装 Hi-Fi"
     font_size: 13
-    onClicked: if (window) window.wizard_controller.open_hifi_guide()
+    onClicked: if (window) window.wizard_controller.open_hifi_guide(WindowEnums.InstallButtonEntry)
+
+    HighlightTargetPublisher {
+        item: root
+        window: root.window
+        entry: WindowEnums.InstallButtonEntry
+    }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic as Toolkit
+import QtQuick.Dialogs
 import QtQuick.Layouts
 import Vokari.Ui
 
@@ -21,7 +22,7 @@ ModalPopup {
     signal close_requested()
     signal toggle_recording()
     signal toggle_preview()
-    signal import_file(string path)
+    signal import_file(url file)
     signal copy_script(string text)
     signal continue_to_training()
 
@@ -31,8 +32,38 @@ ModalPopup {
     readonly property bool has_clip: voices.reference_clip_held
     readonly property real card_width: Math.min(width - 48, 680)
     readonly property real card_height: Math.min(height - 48, 580)
-    property bool picking_file: false
     readonly property color muted: Theme.text_muted
+
+    // The system's file dialog, filtered to WAV; the chosen file goes to the application, which
+    // checks it. Closing the page closes the dialog and drops its choice.
+    function choose_file() {
+        if (!choose_enabled)
+            return
+        // The window's overlay, which holds this page's popup.
+        const frame = page.dialog_popup && page.dialog_popup.contentItem ? page.dialog_popup.contentItem.parent : null
+        const overlay = frame ? frame.parent : null
+        const before = []
+        for (let i = 0; overlay && i < overlay.children.length; ++i)
+            before.push(overlay.children[i])
+        file_dialog.open()
+        // Where the platform has no dialog, Qt's own stands in the window's overlay under every
+        // popup of the window's layers: it is raised above this page.
+        for (let i = 0; overlay && i < overlay.children.length; ++i) {
+            const item = overlay.children[i]
+            if (before.indexOf(item) < 0)
+                item.z = page.stacking + 1
+        }
+    }
+    function take_chosen_file(file) {
+        page.import_file(file)
+    }
+    FileDialog {
+        id: file_dialog
+        objectName: "file_dialog"
+        fileMode: FileDialog.OpenFile
+        nameFilters: ["PCM16 mono WAV (*.wav)"]
+        onAccepted: page.take_chosen_file(selectedFile)
+    }
     readonly property bool previewing: voices.reference_previewing
     readonly property bool choose_enabled: !session_active && !processing && !recording && !previewing
     readonly property bool record_enabled: !session_active && !processing && !previewing && (recording || microphone_ready)
@@ -293,7 +324,7 @@ ModalPopup {
                     text: UiText.pick("选择 WAV 文件", "Choose WAV file")
                     intercept_tab: true
                     onTab_pressed: (backward) => page.tab_from(1, backward)
-                    onClicked: page.picking_file = true
+                    onClicked: page.choose_file()
                 }
                 Button {
                     id: record_button
@@ -345,17 +376,6 @@ ModalPopup {
                 intercept_tab: true
                 onTab_pressed: (backward) => page.tab_from(4, backward)
                 onClicked: page.continue_to_training()
-            }
-        }
-
-        ReferenceFilePicker {
-            objectName: "file_picker"
-            visible: page.picking_file
-            anchors.fill: parent
-            onCancelled: page.picking_file = false
-            onChosen: (path) => {
-                page.picking_file = false
-                page.import_file(path)
             }
         }
     }

@@ -318,7 +318,7 @@ MainWindowInterface {
                 onClose_requested: root.navigation.close(WindowEnums.ReferenceReading)
                 onToggle_recording: root.voices_controller.toggle_reference_recording()
                 onToggle_preview: root.voices_controller.play_reference_audio()
-                onImport_file: (path) => root.voices_controller.import_reference_audio(path)
+                onImport_file: (file) => root.voices_controller.import_reference_file(file)
                 onCopy_script: (text) => root.settings_controller.copy_text(text)
                 onContinue_to_training: root.navigation.open_voice_training()
             }

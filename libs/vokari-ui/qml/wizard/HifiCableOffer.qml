@@ -37,6 +37,11 @@ Item {
         height: 36
         font_size: 14
         text: root.english ? "Hi-Fi Cable installation guide" : "Hi-Fi Cable 安装引导"
-        onClicked: if (root.w) root.w.wizard_controller.open_hifi_guide()
+        onClicked: if (root.w) root.w.wizard_controller.open_hifi_guide(WindowEnums.WizardEntry)
+    }
+    HighlightTargetPublisher {
+        item: guide_button
+        window: root.w
+        entry: WindowEnums.WizardEntry
     }
 }

@@ -50,6 +50,7 @@ void write(const MainWindow& window, SaidLine line, const QString& text) {
         case SaidLine::Toast: return window.navigation().show_toast(text);
         case SaidLine::VenueError: return window.venue_controller().show_error(text);
         case SaidLine::HistoryStatus: return window.history_controller().show_status(text);
+        case SaidLine::VenueRecordError: return window.venue_controller().show_record_error(text);
     }
 }
 
@@ -75,6 +76,7 @@ public:
         count_writes(states->shell(), &ShellState::toast_text_changed, SaidLine::Toast);
         count_writes(states->venue(), &VenueScreenState::venue_error_text_changed, SaidLine::VenueError);
         count_writes(&window.history_controller(), &HistoryController::status_text_changed, SaidLine::HistoryStatus);
+        count_writes(states->venue(), &VenueScreenState::venue_record_error_text_changed, SaidLine::VenueRecordError);
     }
 
     static SaidTexts& of(const MainWindow& window) {

@@ -46,6 +46,20 @@ void VenueController::set_venue_output_choice(int output, VenueField field, int 
     if (!locked()) emit venue_output_choice_requested(output, field, choice);
 }
 
+void VenueController::export_venue_record() {
+    if (!locked()) emit venue_record_export_requested();
+}
+
+void VenueController::open_venue_history() {
+    if (!locked()) emit venue_history_requested();
+}
+
+void VenueController::close_venue_session() {
+    if (!locked()) emit venue_session_close_requested();
+}
+
+void VenueController::venue_recharge() { emit venue_recharge_requested(); }
+
 void VenueController::start() { emit venue_start_requested(); }
 
 void VenueController::stop() { emit venue_stop_requested(); }
@@ -128,6 +142,9 @@ void VenueController::show_choices(const VenueChoicesShown& c) {
 
 void VenueController::show_session_opened(const QString& speak_language_code, const QString& listen_language_code) {
     venue_->set_venue_session_active(true);
+    // The run that starts is the one a later offer will be about; a start needed no top-up.
+    show_record_offered(false);
+    show_top_up_offered(false);
     apply_captions(CaptionChanges{{}, 0, 0});
     venue_->set_venue_speak_language_code(speak_language_code);
     venue_->set_venue_listen_language_code(listen_language_code);
@@ -146,6 +163,15 @@ void VenueController::show_run_state(VenueState state, bool live) {
 void VenueController::show_error(const QString& text) {
     venue_->set_venue_error_text(text);
 }
+
+void VenueController::show_record_offered(bool offered) {
+    venue_->set_venue_record_offered(offered);
+    if (!offered) venue_->set_venue_record_error_text(QString());
+}
+
+void VenueController::show_record_error(const QString& text) { venue_->set_venue_record_error_text(text); }
+
+void VenueController::show_top_up_offered(bool offered) { venue_->set_venue_top_up_offered(offered); }
 
 // The account's prices.
 

@@ -83,6 +83,10 @@ void VoicesController::play_reference_audio() { emit reference_playback_requeste
 
 void VoicesController::import_reference_audio(const QString& path) { emit reference_import_requested(path); }
 
+void VoicesController::import_reference_file(const QUrl& file) {
+    if (file.isLocalFile()) import_reference_audio(file.toLocalFile());
+}
+
 void VoicesController::clear_reference_audio() { emit reference_clear_requested(); }
 
 void VoicesController::open_training_form() { emit training_form_requested(); }

@@ -85,11 +85,27 @@ void WizardController::rerun() {
     setup_->set_first_run_wizard_open(true);
 }
 
-void WizardController::open_hifi_guide() {
+void WizardController::open_hifi_guide(HifiGuideEntry entry) {
     if (!ready() || !shell_->windows_platform()) return;
+    setup_->set_hifi_guide_entry(entry);
     setup_->set_hifi_guide_step(setup_->hifi_cable_absent() ? 0 : 1);
     if (devices_controller_) devices_controller_->close_pickers({Picker::Device, Picker::VoiceList});
     setup_->set_hifi_guide_open(true);
+}
+
+void WizardController::publish_highlight_target(HifiGuideEntry entry, qreal x, qreal y, qreal width, qreal height) {
+    const auto row = static_cast<qsizetype>(entry);
+    if (!ready() || row < 0) return;
+    // Each control replaces its own row only.
+    const auto put = [row](QVariantList rows, qreal value) {
+        while (rows.size() <= row) rows.append(0.0);
+        rows[row] = value;
+        return rows;
+    };
+    setup_->set_highlight_target_x(put(setup_->highlight_target_x(), x));
+    setup_->set_highlight_target_y(put(setup_->highlight_target_y(), y));
+    setup_->set_highlight_target_width(put(setup_->highlight_target_width(), width));
+    setup_->set_highlight_target_height(put(setup_->highlight_target_height(), height));
 }
 
 void WizardController::show_hifi_step(int step) {
@@ -139,6 +155,11 @@ void WizardController::open_sound_control_panel() { emit sound_control_panel_req
 void WizardController::open_asio_bridge_download() { emit asio_bridge_download_requested(); }
 
 void WizardController::recheck_virtual_cables() { emit cable_recheck_requested(); }
+
+void WizardController::run_hifi_setup() {
+    if (!ready() || devices_->audio_refreshing() || session_->start_pending() || session_->session_active()) return;
+    emit hifi_setup_requested();
+}
 
 void WizardController::start_cable_detection() {
     if (!ready() || devices_->audio_refreshing() || session_->start_pending()) return;

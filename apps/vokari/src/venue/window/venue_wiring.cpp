@@ -16,7 +16,10 @@
 #include "shell/caption_changes.hpp"
 #include "service/service_handlers.hpp"
 #include "venue/venue_texts.hpp"
+#include "vokari/core/app_paths.hpp"
 #include "vokari/core/log.hpp"
+#include "vokari/runtime_text/runtime_text.hpp"
+#include "vokari/ui/history_controller.hpp"
 #include "vokari/providers/redact.hpp"
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/handler_receiver.hpp"
@@ -228,6 +231,13 @@ public:
             }
         }
         was_live_ = live;
+        // Once a run is over, its record (closed by then) is offered for export and the history,
+        // once per run: a closed offer stays closed.
+        const std::uint64_t run = c->snapshot().run;
+        if (!live && run != 0 && run != offered_run_) {
+            offered_run_ = run;
+            w->venue_controller().show_record_offered(c->listed_record().has_value());
+        }
         if (!live) {
             timer_.stop();
         } else if (!timer_.isActive()) {
@@ -262,6 +272,7 @@ private:
     archive::SharedHistory history_;  // may be empty: no archive
     std::uint64_t seen_ = 0;
     bool was_live_ = false;
+    std::uint64_t offered_run_ = 0;
     QTimer timer_;
     std::unique_ptr<ui::StateWatch> window_inputs_;
 };
@@ -347,7 +358,22 @@ void finish_venue_on_exit(const std::shared_ptr<venue::VenueRunner>& c) {
     }
 }
 
-void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue::VenueRunner> runner) {
+VenueRecordExport export_venue_record(const venue::VenueRunner& runner, const std::filesystem::path& folder) {
+    if (auto saved = runner.save_record(); !saved) {
+        return {std::nullopt, ui::SaidText("保存会场记录失败：{0}", "Could not save venue history: {0}", {qs(saved.error().message)})};
+    }
+    auto written = runner.export_record(folder);
+    if (!written) {
+        return {std::nullopt, ui::SaidText([error = written.error().message](bool english) {
+                    return qs((english ? "Export failed: " : "导出失败：") +
+                              runtime_text::translate_runtime_text(error, english));
+                })};
+    }
+    return {std::move(written).value(), ui::SaidText("", "")};
+}
+
+void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue::VenueRunner> runner,
+                             std::filesystem::path downloads_dir) {
     const ui::MainWindowWeak weak = window.as_weak();
     // Runs `body` with the window and the runner, then rewrites the venue properties.
     const auto with = [weak, runner](auto body) {
@@ -402,12 +428,50 @@ void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue
             return;
         }
         w.venue_controller().show_error(qs(venue::refusal_text(*refused, c.snapshot())));
+        w.venue_controller().show_top_up_offered(refused->admission == account::Admission::InsufficientBalance);
         if (refused->admission == account::Admission::SignIn) {
             w.account_controller().ask_for_sign_in();
         }
     }));
     QObject::connect(screens, &ui::VenueController::venue_stop_requested, receiver,
                      venue_stop_step(weak, runner));
+    // What the page offers after a run: its record exported, opened in the history or put away,
+    // and the top-up after a start the balance refused.
+    QObject::connect(screens, &ui::VenueController::venue_record_export_requested, receiver,
+                     [weak, runner, folder = std::move(downloads_dir)] {
+                         auto w = weak.upgrade();
+                         if (!w || !runner) return;
+                         const auto exported =
+                             export_venue_record(*runner, folder.empty() ? app_paths::downloads_dir() : folder);
+                         if (!exported.written) {
+                             ui::say(*w, ui::SaidLine::VenueRecordError, exported.failure);
+                             return;
+                         }
+                         ui::say(*w, ui::SaidLine::VenueRecordError, exported.failure);
+                         ui::show_toast(*w, ui::SaidText("已导出：{0}", "Exported: {0}", {qs(exported.written->string())}),
+                                        std::chrono::milliseconds(2000));
+                     });
+    QObject::connect(screens, &ui::VenueController::venue_history_requested, receiver, [weak, runner] {
+        auto w = weak.upgrade();
+        if (!w || !runner) return;
+        if (const auto record = runner->listed_record()) w->history_controller().open_session(qs(*record));
+        w->session_controller().choose_mode(ui::SessionMode::Archive);
+    });
+    QObject::connect(screens, &ui::VenueController::venue_session_close_requested, receiver, [weak, runner] {
+        auto w = weak.upgrade();
+        if (!w || !runner || runner->live()) return;
+        w->venue_controller().show_session_closed();
+        w->venue_controller().show_record_offered(false);
+    });
+    QObject::connect(screens, &ui::VenueController::venue_recharge_requested, receiver, [weak] {
+        auto w = weak.upgrade();
+        if (!w) return;
+        if (w->account_controller().is_signed_in()) {
+            w->account_controller().open_recharge();
+        } else {
+            w->account_controller().ask_for_sign_in();
+        }
+    });
 }
 
 std::function<void()> venue_stop_step(const ui::MainWindowWeak& window, std::shared_ptr<venue::VenueRunner> runner) {

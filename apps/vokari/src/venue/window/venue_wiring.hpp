@@ -3,11 +3,14 @@
 // gives the venue's requests their handlers, and the window's venue properties are written from
 // the runner's state: after each change it reports, and every 150 ms while a run goes on.
 #include <atomic>
+#include <filesystem>
+#include <optional>
 #include <functional>
 #include <memory>
 
 #include "venue/venue_runner.hpp"
 #include "vokari/ui/main_window.hpp"
+#include "vokari/ui/said_text.hpp"
 
 namespace vokari::wiring {
 
@@ -50,8 +53,18 @@ struct VenueProgramParts {
 // Start-up's venue: on failure the window shows why and the program goes on without one.
 VenueInstall start_venue(const ui::MainWindow& window, VenueProgramParts parts);
 
-// The venue's requests; with no runner they do nothing.
-void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue::VenueRunner> runner);
+// The venue's requests; with no runner they do nothing. The last run's record is exported into
+// `downloads_dir`.
+void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue::VenueRunner> runner,
+                             std::filesystem::path downloads_dir = {});
+
+// Writes the latest run's record as subtitles into `folder` after saving it once more: the written
+// file, or the window's line of what failed ("保存会场记录失败：{}" or "导出失败：{}").
+struct VenueRecordExport {
+    std::optional<std::filesystem::path> written;
+    ui::SaidText failure;
+};
+VenueRecordExport export_venue_record(const venue::VenueRunner& runner, const std::filesystem::path& folder);
 
 // The meeting's mode stops the venue and closes its record, and a failed venue run is over; any
 // mode then shows the venue state. A failed meeting translation is over at any change of mode.

@@ -44,6 +44,7 @@ enum class SaidLine {
     Toast,
     VenueError,
     HistoryStatus,
+    VenueRecordError,
 };
 
 // Writes the text in the window's language into `line` and keeps it there across language

@@ -107,6 +107,14 @@ public:
     Q_INVOKABLE void remove_venue_output(int output);
     Q_INVOKABLE void set_venue_output_choice(int output, vokari::ui::VenueField field, int choice);
 
+    // What the venue page offers once a run has ended: the run's record exported to the Downloads
+    // folder, opened in the history, or the offer closed; and a top-up after a start the balance
+    // refused. None is handed on while the venue runs.
+    Q_INVOKABLE void export_venue_record();
+    Q_INVOKABLE void open_venue_history();
+    Q_INVOKABLE void close_venue_session();
+    Q_INVOKABLE void venue_recharge();
+
     // The session button's venue decisions, taken by the session controller: the venue's start
     // and its stop. A stop before a retry also shows the venue idle at once, so that the retry
     // decides from there.
@@ -129,6 +137,11 @@ public:
     void show_session_closed();
     void show_run_state(vokari::ui::VenueState state, bool live);
     void show_error(const QString& text);
+    // The last run's record as the page offers it: offered or not, and why saving or exporting it
+    // failed (empty: nothing failed). The balance refused the start: the top-up is offered.
+    void show_record_offered(bool offered);
+    void show_record_error(const QString& text);
+    void show_top_up_offered(bool offered);
 
     // The venue's choices in the pickers the venue screens share with the meeting's screens (the
     // devices controller hands a committed row on here, the service picker its service): a row of
@@ -164,6 +177,12 @@ signals:
     void venue_setting_requested(vokari::ui::VenueField field, int value);
     void venue_language_swap_requested();
     void venue_devices_check_requested();
+    // The last run's record to the Downloads folder, opened in the history, the offer closed; the
+    // account's top-up.
+    void venue_record_export_requested();
+    void venue_history_requested();
+    void venue_session_close_requested();
+    void venue_recharge_requested();
     void own_key_start_ready_changed();
 
 private:

@@ -8,6 +8,7 @@
 #include "vokari/ui/window_types.hpp"
 
 #include <QObject>
+#include <QUrl>
 #include <QPoint>
 #include <QPointer>
 #include <QString>
@@ -131,7 +132,9 @@ public:
     void start_reference_reading();
     Q_INVOKABLE void toggle_reference_recording();
     Q_INVOKABLE void play_reference_audio();
-    Q_INVOKABLE void import_reference_audio(const QString& path);
+    void import_reference_audio(const QString& path);
+    // The file the system's file dialog answered; only a local file is read.
+    Q_INVOKABLE void import_reference_file(const QUrl& file);
     void clear_reference_audio();
     void open_training_form();
     Q_INVOKABLE void preview_new_voice();

@@ -5,6 +5,7 @@
 // depends on are written.
 #include "vokari/ui/derived_inputs.hpp"
 #include "vokari/ui/deferred_reactions.hpp"
+#include "vokari/ui/window_types.hpp"
 
 #include <QObject>
 #include <QPointer>
@@ -62,9 +63,13 @@ public:
     // first step; nothing is saved.
     Q_INVOKABLE void rerun();
 
-    // The Hi-Fi cable guide opened (Windows only) at the step the cable's presence calls for, over
-    // the device and voice pickers it would cover.
-    Q_INVOKABLE void open_hifi_guide();
+    // The Hi-Fi cable guide opened (Windows only) from `entry`, at the step the cable's presence
+    // calls for (its download while it is absent, else its install step), over the device and
+    // voice pickers it would cover.
+    Q_INVOKABLE void open_hifi_guide(vokari::ui::HifiGuideEntry entry);
+    // Where the control of `entry` that opens the guide stands in the window, as it publishes it.
+    Q_INVOKABLE void publish_highlight_target(vokari::ui::HifiGuideEntry entry, qreal x, qreal y, qreal width,
+                                              qreal height);
     // The Hi-Fi cable guide: its step shown, and its closing when done or skipped (a skip also
     // withdraws the recommendation).
     Q_INVOKABLE void show_hifi_step(int step);
@@ -86,6 +91,9 @@ public:
     Q_INVOKABLE void open_sound_control_panel();
     Q_INVOKABLE void open_asio_bridge_download();
     Q_INVOKABLE void recheck_virtual_cables();
+    // The audio page's automatic set-up of the Hi-Fi Cable, unless a translation, a venue run, a
+    // start or a device refresh is under way.
+    Q_INVOKABLE void run_hifi_setup();
     // Asks the pickers' controller for a device refresh, and with it a cable detection, unless one
     // runs or a start is being prepared.
     Q_INVOKABLE void start_cable_detection();
@@ -172,6 +180,8 @@ signals:
     void asio_bridge_download_requested();
     // The virtual cables are checked again.
     void cable_recheck_requested();
+    // The Hi-Fi Cable's format is set up automatically.
+    void hifi_setup_requested();
     // The keyboard back to the window's own keys.
     void window_keys_wanted();
 
