@@ -183,6 +183,32 @@ TEST(ArchiveWriter, AUsageNoteIsKeptBesideTheErrorAndReadFromOlderRecords) {
     EXPECT_EQ(*back, s);
 }
 
+// A caption keeps its own languages after its four keys, only where it has them: a record
+// without them reads as before, and one with them reads back the same.
+TEST(ArchiveWriter, ACaptionsLanguagesAreKeptWhereKnownAndOlderCaptionsStillRead) {
+    Session s = example_session();
+    s.captions = {{true, "你好", "Hallo", 5, "zh", "de"}, {true, "你好", "Hello", 6, "", "en"}, {false, "a", "b", 7}};
+    const std::string out = s.to_json();
+    EXPECT_NE(out.find("\"elapsed_ms\": 5,\n      \"source_language\": \"zh\",\n      \"target_language\": \"de\"\n    }"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("\"elapsed_ms\": 7\n    }"), std::string::npos) << "no language, no key";
+    auto back = Session::from_json(out);
+    ASSERT_TRUE(back) << back.error().message;
+    EXPECT_EQ(*back, s);
+
+    const auto caption_json = [](std::string_view fields) {
+        return std::string(R"({"id": "s1", "started_at": "2025-03-01T08:00:00Z", "provider": "p", "direction": "d",)"
+                           R"( "captions": [{"mine": true, "original": "a", "translation": "b", "elapsed_ms": 0)") +
+               std::string(fields) + "}]}";
+    };
+    auto older = Session::from_json(caption_json(""));
+    ASSERT_TRUE(older);
+    EXPECT_EQ(older->captions[0].target_language, "");
+    EXPECT_FALSE(Session::from_json(caption_json(R"(, "target_language": null)"))) << "a language is a text";
+    EXPECT_FALSE(Session::from_json(caption_json(R"(, "target_language": "de", "target_language": "en")")));
+}
+
 TEST(ArchiveWriter, CounterNumberForms) {
     struct Case {
         double value;

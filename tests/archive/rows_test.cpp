@@ -44,7 +44,7 @@ TEST_F(RowsTest, ListRowsGroupByLocalDayAndLeaveOutEmptySessions) {
     };
     const auto rows = session_list_rows(sessions, "", false, kNow);
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0], (SessionListRow{"今天", sessions[0].id, "10:00 · 12 分钟 · Doubao AST 2.0 · 个人 API", "hello", true}));
+    EXPECT_EQ(rows[0], (SessionListRow{"今天", sessions[0].id, "10:00 · 12 分钟 · 豆包同声传译 · 个人 API", "hello", true}));
     EXPECT_FALSE(rows[1].first_of_day);
     EXPECT_EQ(rows[2].day_label, "昨天");
     EXPECT_TRUE(rows[2].first_of_day);
@@ -95,19 +95,24 @@ TEST_F(RowsTest, DurationsServiceLabelsAndDirection) {
         std::string_view summary;
     };
     const Case cases[] = {
-        {59, "Doubao AST 2.0 · 个人 API", true, "09:30 · 1 min · Doubao AST 2.0 · Personal API"},
-        {59, "qwen3.8-livetranslate-flash-realtime · Vokari 服务", true,
-         "09:30 · 1 min · qwen3.8-livetranslate-flash-realtime · Vokari service"},
-        {59, "Doubao AST 2.0 · 个人 API", false, "09:30 · 1 分钟 · Doubao AST 2.0 · 个人 API"},
+        // Under a minute is not a minute; whole minutes are cut toward zero.
+        {59, "Doubao AST 2.0 · 个人 API", true, "09:30 · < 1 min · Doubao Interpreter · Personal API"},
+        {59, "Doubao AST 2.0 · 个人 API", false, "09:30 · 不到 1 分钟 · 豆包同声传译 · 个人 API"},
+        {60, "p", true, "09:30 · 1 min · p"},
         {119, "千问 Live", true, "09:30 · 1 min · Qwen Live"},
         {150, "豆包同声传译", true, "09:30 · 2 min · Doubao Interpreter"},
         {150, "千问 Live", false, "09:30 · 2 分钟 · 千问 Live"},
-        // The name before the route's suffix is read in English too.
+        {-300, "p", false, "09:30 · 不到 1 分钟 · p"},
+        {std::nullopt, "p", true, "09:30 · 150 min · p"},  // an open session runs until now
+        // Every service by the window's name for it, whatever label the start recorded, meetings
+        // and venues alike.
+        {150, "qwen3.8-livetranslate-flash-realtime · Vokari 服务", true, "09:30 · 2 min · Qwen Live · Vokari service"},
+        {150, "qwen3.8-livetranslate-flash-realtime · Vokari 服务", false, "09:30 · 2 分钟 · 千问 Live · Vokari 服务"},
+        {150, "gemini-3.5-live-translate-preview · 个人 API", false, "09:30 · 2 分钟 · Gemini Live · 个人 API"},
+        {150, "gpt-realtime-translate · 个人 API", true, "09:30 · 2 min · OpenAI Realtime · Personal API"},
         {150, "千问 Live · Vokari 服务", true, "09:30 · 2 min · Qwen Live · Vokari service"},
         {150, "豆包同声传译 · 个人 API", true, "09:30 · 2 min · Doubao Interpreter · Personal API"},
         {150, "豆包同声传译 · 个人 API", false, "09:30 · 2 分钟 · 豆包同声传译 · 个人 API"},
-        {-300, "p", false, "09:30 · 1 分钟 · p"},
-        {std::nullopt, "p", true, "09:30 · 150 min · p"},  // an open session runs until now
     };
     for (const Case& c : cases) {
         Session s = session_at("2025-03-10T01:30:00Z");
@@ -116,11 +121,35 @@ TEST_F(RowsTest, DurationsServiceLabelsAndDirection) {
         if (c.length_s) s.ended_at = Timestamp{s.started_at.unix_seconds + *c.length_s, 0};
         EXPECT_EQ(session_list_label(s, c.english, false, kNow), c.summary) << c.summary;
     }
+    // A start that failed left a bill and no caption: it says it never started, not how long.
+    struct Start {
+        std::uint64_t connected_ms;
+        bool ended;
+        bool english;
+        std::string_view summary;
+    };
+    const Start starts[] = {
+        {0, true, true, "09:30 · Not started · Qwen Live · Vokari service"},
+        {0, true, false, "09:30 · 未开始 · 千问 Live · Vokari 服务"},
+        {4000, true, true, "09:30 · < 1 min · Qwen Live · Vokari service"},  // connected, silent
+        {0, false, true, "09:30 · 150 min · Qwen Live · Vokari service"},  // still connecting
+    };
+    for (const Start& c : starts) {
+        Session s = session_at("2025-03-10T01:30:00Z", {});
+        s.provider = "qwen3.8-livetranslate-flash-realtime · Vokari 服务";
+        s.ended_at = c.ended ? std::optional(Timestamp{s.started_at.unix_seconds, 170'000'000}) : std::nullopt;
+        ArchivedBill failed;
+        failed.id = "b";
+        failed.connected_ms = c.connected_ms;
+        failed.error = "QWEN_AUTH";
+        s.bills.push_back(failed);
+        EXPECT_EQ(session_list_label(s, c.english, false, kNow), c.summary) << c.summary;
+    }
     Session s = session_at("2025-03-10T01:30:00Z");
-    EXPECT_EQ(session_list_label(s, false, true, kNow), "今天 09:30 · 12 分钟 · Doubao AST 2.0 · 个人 API · 中文 ↔ English");
+    EXPECT_EQ(session_list_label(s, false, true, kNow), "今天 09:30 · 12 分钟 · 豆包同声传译 · 个人 API · 中文 ↔ English");
     s.direction = "中文 → English / English → 中文";
     EXPECT_EQ(session_list_label(s, true, true, kNow),
-              "Today 09:30 · 12 min · Doubao AST 2.0 · Personal API · 中文 → English / English → 中文");
+              "Today 09:30 · 12 min · Doubao Interpreter · Personal API · 中文 → English / English → 中文");
 }
 
 // A meeting kept with one pair per route has its four codes: the detail names the languages in the
@@ -135,9 +164,14 @@ TEST_F(RowsTest, PerRouteDirectionFollowsTheInterfaceLanguage) {
         {"meeting", "zh", "en", "en", "zh", "Chinese → English / English → Chinese", false, "中文 → 英语 / 英语 → 中文"},
         {"meeting", "zh", "en", "en", "zh", "中文 → 英语 / 英语 → 中文", true, "Chinese → English / English → Chinese"},
         {"meeting", "ja", "xx", "xx", "ja", "?", true, "Japanese → xx / xx → Japanese"},  // outside the catalogue: the code
-        // The single-pair form keeps the languages' own names; a venue's direction is codes.
+        // The single-pair form keeps the languages' own names.
         {"meeting", "zh", "en", "", "", "中文 ⇄ English", true, "中文 ↔ English"},
-        {"venue", "AUTO", "en / ja", "", "", "AUTO → en / ja", false, "AUTO → en / ja"},
+        // A venue names its input and every output's language, from the codes it recorded.
+        {"venue", "zh", "en / de", "", "", "zh → en / de", true, "Chinese → English / German"},
+        {"venue", "zh", "en / de", "", "", "zh → en / de", false, "中文 → 英语 / 德语"},
+        {"venue", "AUTO", "en / ja", "", "", "AUTO → en / ja", false, "AUTO → 英语 / 日语"},
+        {"venue", "zh", "en", "", "", "zh → en", true, "Chinese → English"},  // an older one-output record
+        {"venue", "", "", "", "", "zh → en", true, "zh → en"},  // no codes: the label as stored
     };
     for (const Case& c : cases) {
         Session s = session_at("2025-03-10T01:30:00Z");
@@ -259,6 +293,21 @@ TEST_F(RowsTest, CaptionRowsTakeLanguagesAndLocalTimes) {
     rows = caption_rows(s);
     EXPECT_EQ(rows[1].from_language, "zh");
     EXPECT_TRUE(rows[1].venue);
+
+    // A caption that kept its languages (a venue's second output, a meeting's route) is badged by
+    // them; one that kept only its target takes the session's source.
+    s.target_code = "en / de";
+    s.captions = {{true, "你好", "Hallo", 0, "zh", "de"}, {true, "你好", "hello", 0, "", "en"}, {true, "你好", "hello", 0}};
+    rows = caption_rows(s);
+    EXPECT_EQ(rows[0].from_language, "zh");
+    EXPECT_EQ(rows[0].to_language, "de");
+    EXPECT_EQ(rows[1].from_language, "zh");
+    EXPECT_EQ(rows[1].to_language, "en");
+    EXPECT_EQ(rows[2].to_language, "en / de");  // an older record: the session's codes
+    s.mode = RecordMode{api::SessionMode::Meeting};
+    s.captions = {{false, "bonjour", "Guten Tag", 0, "fr", "de"}};
+    EXPECT_EQ(caption_rows(s)[0].from_language, "fr");
+    EXPECT_EQ(caption_rows(s)[0].to_language, "de");
 
     // Elapsed times that leave the calendar show the start time.
     s.captions = {{true, "", "", std::numeric_limits<std::uint64_t>::max()},

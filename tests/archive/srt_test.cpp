@@ -76,6 +76,24 @@ TEST(SrtText, CuesWithSpeakersAndTrimmedTexts) {
     EXPECT_EQ(srt_text(session_with({})), "");
 }
 
+// The tags are read in the interface language of the export; a venue's cues say the language of
+// the output each came from, so a run into two languages reads apart.
+TEST(SrtText, SpeakerTagsFollowTheInterfaceAndVenueCuesTheirLanguage) {
+    const Session s = session_with({{true, "a", "b", 0}, {false, "c", "d", 1000}});
+    EXPECT_EQ(srt_text(s, true),
+              "1\n00:00:00,000 --> 00:00:01,000\n[Me] a\nb\n\n"
+              "2\n00:00:01,000 --> 00:00:06,000\n[Them] c\nd\n\n");
+    const Session venue = session_with({{true, "你好", "Hello", 0, "zh", "en"},
+                                        {true, "你好", "Hallo", 0, "zh", "de"},
+                                        {true, "再见", "Bye", 900}},  // an older record: no language
+                                       RecordMode{api::SessionMode::Venue});
+    EXPECT_EQ(srt_text(venue, true),
+              "1\n00:00:00,000 --> 00:00:01,000\n[Venue · EN] 你好\nHello\n\n"
+              "2\n00:00:00,000 --> 00:00:01,000\n[Venue · DE] 你好\nHallo\n\n"
+              "3\n00:00:00,900 --> 00:00:05,900\n[Venue] 再见\nBye\n\n");
+    EXPECT_TRUE(srt_text(venue, false).starts_with("1\n00:00:00,000 --> 00:00:01,000\n[会场 · EN] 你好\n"));
+}
+
 TEST(SrtText, CaptionTextCannotBreakACue) {
     const Session s = session_with({{true, "first\n\n2\n00:00:01,000 --> 00:00:02,000\r\n  \r\nforged", "a\r\nb--->c", 0}});
     EXPECT_EQ(srt_text(s),

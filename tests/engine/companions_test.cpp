@@ -102,6 +102,26 @@ CaptionEvent caption(const char* text, bool output, TranscriptStage stage) {
     return CaptionEvent{kSpeak, text, output, stage};
 }
 
+// A meeting with a language of its own on each route (they speak French, they hear German): every
+// row keeps the languages of the route it came from, not the default pair's.
+TEST(ChatTranscript, RowsKeepTheLanguagesOfTheirOwnRoute) {
+    chat::ChatTranscript transcript;
+    const auto setting = api::LanguageDirection::from_split("zh", "de", "fr", "zh");
+    ASSERT_TRUE(setting);
+    append_chat_caption(transcript, kSpeak, *setting, caption("你好。", false, TranscriptStage::Final), "10:00:00");
+    append_chat_caption(transcript, kSpeak, *setting, caption("Hallo.", true, TranscriptStage::Final), "10:00:00");
+    append_chat_caption(transcript, kListen, *setting, caption("Bonjour.", false, TranscriptStage::Final), "10:00:01");
+    append_chat_caption(transcript, kListen, *setting, caption("你好。", true, TranscriptStage::Final), "10:00:01");
+    const auto rows = chat::live_rows(transcript);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(std::pair(rows[0].source_language, rows[0].language), std::pair(std::string("zh"), std::string("de")));
+    EXPECT_EQ(std::pair(rows[1].source_language, rows[1].language), std::pair(std::string("fr"), std::string("zh")));
+    const auto kept = chat::archive_rows(transcript);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[1].source_language, "fr");
+    EXPECT_EQ(kept[0].target_language, "de");
+}
+
 TEST(ChatTranscript, TurnsCollectDeltasSnapshotsAndFinals) {
     chat::ChatTranscript transcript;
     const auto setting = api::LanguageDirection::en_zh();
@@ -115,12 +135,15 @@ TEST(ChatTranscript, TurnsCollectDeltasSnapshotsAndFinals) {
     const auto rows = chat::live_rows(transcript);
     ASSERT_EQ(rows.size(), 3u);
     // en-zh: the speak side speaks English (no spaces in the Chinese target); listen the reverse.
-    EXPECT_EQ(rows[0], (chat::ChatRow{"Hello world.", "你好世界。", "10:00:00", true, true, true, false}));
-    EXPECT_EQ(rows[1], (chat::ChatRow{"对方", "", "10:00:02", false, false, false, true}));
-    EXPECT_EQ(rows[2], (chat::ChatRow{"Again", "", "10:00:03", true, true, true, false}));
+    // Each row carries its route's languages, which its badges name live and in the record.
+    EXPECT_EQ(rows[0], (chat::ChatRow{"Hello world.", "你好世界。", "10:00:00", true, true, true, false, std::nullopt, "zh", "en"}));
+    EXPECT_EQ(rows[1], (chat::ChatRow{"对方", "", "10:00:02", false, false, false, true, std::nullopt, "en", "zh"}));
+    EXPECT_EQ(rows[2], (chat::ChatRow{"Again", "", "10:00:03", true, true, true, false, std::nullopt, "zh", "en"}));
     const auto archive_rows = chat::archive_rows(transcript);
     EXPECT_TRUE(archive_rows[0].mine);
     EXPECT_FALSE(archive_rows[1].mine);
+    EXPECT_EQ(archive_rows[1].source_language, "zh");
+    EXPECT_EQ(archive_rows[1].target_language, "en");
 }
 
 // The k-th translation of a direction belongs to its k-th original, however late it comes; pieces

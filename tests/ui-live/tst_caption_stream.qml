@@ -39,7 +39,8 @@ Item {
         // rows then hold the first one, which says that there are captions.
         function show(list, from) {
             const first = from || 0
-            CaptionFeed.show_for_test(list.map((r, i) => ({ row: first + i, original: r.original, translation: r.translation, mine: r.mine })),
+            CaptionFeed.show_for_test(list.map((r, i) => ({ row: first + i, original: r.original, translation: r.translation, mine: r.mine,
+                                                            language: r.language || "", source_language: r.source_language || "" })),
                                       first + list.length)
             win.write_for_test("caption_rows", list.slice(0, 1))
         }
@@ -221,6 +222,30 @@ Item {
             settle(list)
             compare(findChild(list.itemAtIndex(0), "badge_text").text, data.own)
             compare(findChild(list.itemAtIndex(1), "badge_text").text, data.peer)
+        }
+
+        // A caption that came with its languages is badged by them, whatever the pair or the
+        // service: a meeting that hears French and says German, a venue output into Japanese.
+        function test_badges_follow_each_captions_own_languages_data() {
+            return [
+                { tag: "they speak French, they hear German", pair: WindowEnums.ChineseToEnglish,
+                  rows: [{ mine: true, source_language: "zh", language: "de" }, { mine: false, source_language: "fr", language: "zh" }],
+                  badges: ["DE", "FR"] },
+                { tag: "reversed pair, Spanish both ways", pair: WindowEnums.EnglishToChinese,
+                  rows: [{ mine: true, source_language: "en", language: "es" }, { mine: false, source_language: "es", language: "en" }],
+                  badges: ["ES", "ES"] },
+                { tag: "two outputs into two languages", pair: WindowEnums.ChineseToEnglish,
+                  rows: [{ mine: true, source_language: "zh", language: "ja" }, { mine: true, source_language: "zh", language: "pt-BR" }],
+                  badges: ["JA", "PT-BR"] },
+            ]
+        }
+        function test_badges_follow_each_captions_own_languages(data) {
+            win.write_for_test("language_pair_index", data.pair)
+            show(data.rows.map(r => Object.assign({ original: "words", translation: "translation" }, r)))
+            const list = stream().list
+            settle(list)
+            for (let i = 0; i < data.badges.length; ++i)
+                compare(findChild(list.itemAtIndex(i), "badge_text").text, data.badges[i], "row " + i)
         }
 
         // A row's header: the user's own reads "time  Me" against the block's right edge, the other

@@ -159,6 +159,40 @@ TEST_F(VenueRun, TwoOutputsInTwoLanguagesEachOnItsOwnSpeaker) {
     }
 }
 
+// Two outputs into one language hear and say the same speech: both play, and each caption is
+// one row of the list and of the record, not two.
+TEST_F(VenueRun, TwoOutputsInOneLanguageShowEachCaptionOnce) {
+    peers::QwenPeer::Script script;
+    script.answer_in_session_languages = true;
+    peers::QwenPeer peer(script);
+    VenueParts parts;
+    auto heard = std::make_shared<Heard>();
+    auto c = runner(parts, peer, nullptr, heard);
+    VenueSettings v = two_languages();
+    v.additional_outputs = {{"uid:headset_b", "en"}};
+    parts.set_venue(v);
+    test::TwoSpeakers speakers;
+
+    ASSERT_FALSE(c->start(false));
+    ASSERT_TRUE(test::wait_until([&] {
+        const auto s = c->snapshot();
+        return s.outputs.size() == 2 && s.outputs[0].last_translation == "Hello" && s.outputs[1].last_translation == "Hello";
+    })) << error_line_text(c->snapshot());
+    const auto s = c->snapshot();
+    ASSERT_TRUE(c->finish_on_exit());
+    auto history = archive::lock_history(*parts.history);
+    const auto* record = history->find(*s.record_id);
+    ASSERT_TRUE(record);
+    ASSERT_EQ(record->captions.size(), 1u) << "one row for the one speech";
+    EXPECT_EQ(record->captions[0].translation, "Hello");
+    EXPECT_EQ(record->captions[0].target_language, "en");
+    EXPECT_EQ(record->target_code, "en / en");
+    std::lock_guard lock(heard->mutex);
+    for (const auto& [changes, run] : heard->changes) {
+        for (const auto& change : changes.rows) EXPECT_EQ(change.row, 0u) << "no second row: " << change.value.translation;
+    }
+}
+
 TEST_F(VenueRun, RunsEndInTheirStates) {
     struct Case {
         std::string name;

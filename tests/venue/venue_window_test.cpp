@@ -12,12 +12,18 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <filesystem>
+#include <set>
+
 #include "settings/window/settings_controls.hpp"
 #include "venue_support.hpp"
 #include "vokari/peers/qwen_peer.hpp"
 #include "vokari/providers/runtime.hpp"
 #include "vokari/ui/account_controller.hpp"
+#include "vokari/archive/rows.hpp"
+#include "vokari/archive/srt.hpp"
 #include "vokari/ui/history_controller.hpp"
+#include "vokari/ui/theme.hpp"
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
@@ -566,6 +572,94 @@ TEST(VenueWindow, EveryCaptionOfATwoOutputRunShowsItsOwnTimeAndLanguage) {
     emit window.venue_controller().venue_stop_requested();
     EXPECT_TRUE(wait_for([&] { return listed(window.history_controller().shown_sessions()); }));
     EXPECT_TRUE(listed(window.history_controller().shown_recent_sessions()));
+
+    // The record keeps each caption's output language, names every output's language in its
+    // detail line and the service as the window does, and its SubRip cues say which output
+    // each came from, in the interface language of the export.
+    auto guard = archive::lock_history(*parts.history);
+    ASSERT_FALSE(guard->sessions.empty());
+    const archive::Session& record = guard->sessions.front();
+    ASSERT_EQ(record.mode, api::SessionMode::Venue);
+    EXPECT_EQ(record.target_code, "en / ja");
+    std::set<std::string> languages;
+    for (const auto& c : record.captions) {
+        languages.insert(c.target_language);
+        EXPECT_EQ(c.source_language, "zh");
+        EXPECT_EQ(c.translation.starts_with("[ja]"), c.target_language == "ja") << c.translation;
+    }
+    EXPECT_EQ(languages, (std::set<std::string>{"en", "ja"}));
+    const std::string detail = archive::session_list_label(record, true, true, archive::Timestamp::now());
+    EXPECT_TRUE(detail.ends_with(" · Chinese → English / Japanese")) << detail;
+    EXPECT_NE(detail.find(" · Qwen Live · Personal API"), std::string::npos) << detail;
+    const std::string srt = archive::srt_text(record, true);
+    EXPECT_NE(srt.find("[Venue · EN] "), std::string::npos) << srt;
+    EXPECT_NE(srt.find("[Venue · JA] "), std::string::npos) << srt;
+    EXPECT_EQ(srt.find("[会场"), std::string::npos) << srt;
+}
+
+// Two outputs on one speaker: the panel says so, naming both, before any start; a start is
+// refused in the same words, as a choice to change rather than a failed device, and no record
+// of it is left in the sessions folder.
+TEST(VenueWindow, TwoOutputsOnOneSpeakerAreSaidOnThePanelAndRefuseTheStartWithoutARecord) {
+    auto window = signed_in_window(true);
+    window.set_access_mode(ui::AccessMode::PersonalKey);
+    venue::test::VenueParts parts;
+    VenueSettings v = venue::test::two_language_venue("qwen");
+    v.output = "uid:spk1";
+    v.additional_outputs = {{"uid:spk0", "ja"}, {"uid:spk1", "de"}};
+    parts.set_venue(v);
+    auto deps = parts.deps();
+    deps.scan = [] { return Result<venue::VenueDevices, Error>(two_speakers()); };
+    venue::test::on_fake_qwen(deps, "wss://127.0.0.1:9/none", "sk-own");
+    auto installed = install_venue(window, std::move(deps));
+    ASSERT_TRUE(installed) << installed.error().message;
+    register_venue_handlers(window, installed->runner);
+    window.set_session_mode(ui::SessionMode::Venue);
+    ASSERT_TRUE(wait_for([&] { return !shown(window, "venue_shared_speaker_text").toString().isEmpty(); }));
+    EXPECT_EQ(shown(window, "venue_shared_speaker_text").toString(),
+              QStringLiteral("Output 1 and Output 3 use the same speaker. Choose a different speaker for each output."));
+    window.set_english_ui(false);
+    ASSERT_TRUE(wait_for([&] {
+        return shown(window, "venue_shared_speaker_text").toString() ==
+               QStringLiteral("输出 1 和输出 3 使用了同一个扬声器，请为每个输出选择不同的扬声器。");
+    }));
+
+    window.window()->show();
+    ASSERT_TRUE(wait_for([&] {
+        const auto warnings = all_items(window.window()->contentItem(), QStringLiteral("shared_speaker_warning"));
+        return !warnings.empty() && warnings.front()->isVisible();
+    })) << "the panel says it under its note";
+    // For people to look at: the smallest window, both themes and languages.
+    if (const QString folder = qEnvironmentVariable("VOKARI_VENUE_SHOTS"); !folder.isEmpty()) {
+        window.window()->resize(980, 760);
+        for (bool dark : {false, true}) {
+            for (bool english : {false, true}) {
+                window.global_theme().set_dark_mode(dark);
+                window.set_english_ui(english);
+                const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+                while (std::chrono::steady_clock::now() < until) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                window.window()->grabWindow().save(QStringLiteral("%1/venue-shared-speaker-%2-%3.png")
+                                                       .arg(folder, dark ? "dark" : "light", english ? "en" : "zh"));
+            }
+        }
+        window.global_theme().set_dark_mode(false);
+        window.set_english_ui(false);
+        settle();
+    }
+
+    emit window.venue_controller().venue_start_requested();
+    EXPECT_FALSE(installed->runner->live());
+    EXPECT_EQ(venue::error_line_text(installed->runner->snapshot(), false),
+              "输出 1 和输出 3 使用了同一个扬声器，请为每个输出选择不同的扬声器。");
+    EXPECT_TRUE(std::filesystem::is_empty(parts.folder.path / "sessions") ||
+                !std::filesystem::exists(parts.folder.path / "sessions"));
+    EXPECT_TRUE(archive::lock_history(*parts.history)->sessions.empty());
+
+    // Another speaker for output 3 ends the warning.
+    v.additional_outputs[1].output = "uid:headset_b";
+    parts.set_venue(v);
+    emit window.venue_controller().venue_devices_check_requested();
+    EXPECT_TRUE(wait_for([&] { return shown(window, "venue_shared_speaker_text").toString().isEmpty(); }));
 }
 
 // A run's end offers its record on the venue page: exported as subtitles into the folder given

@@ -20,6 +20,7 @@
 #include "vokari/providers/provider_hosts.hpp"
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/theme.hpp"
+#include "vokari/ui/voices_controller.hpp"
 
 // Qt last: its "emit" keyword would break the engine's headers.
 #include <QCoreApplication>
@@ -134,6 +135,32 @@ struct VoicePagesFixture : ::testing::Test {
         if (!wait_for([&] { return find(*window, "reference_button") != nullptr; })) return;
         QMetaObject::invokeMethod(find(*window, "reference_button"), "activate");
         (void)wait_for([&] { return find(*window, "VoiceCreationPage") != nullptr; });
+    }
+    // One training from the library's creation page through the training page, into a prepaid
+    // Doubao slot: a tone file taken as the reference, the form filled, the training started and
+    // waited for.
+    void train_doubao_slot(const char* name, const char* slot) {
+        // The creation page stays open under the training page: the next take is made on it.
+        if (!find(*window, "VoiceCreationPage")) QMetaObject::invokeMethod(find(*window, "reference_button"), "activate");
+        ASSERT_TRUE(wait_for([&] { return find(*window, "VoiceCreationPage") && !text_of(*window, "reading_script").isEmpty(); }));
+        const auto take = tone_file(slot, 24000, 5);
+        window->voices_controller().import_reference_audio(QString::fromStdString(take.string()));
+        ASSERT_TRUE(wait_for([&] { return state(*window, "reference_clip_held").toBool() &&
+                                          text_of(*window, "clip_summary").startsWith(QString::fromStdString(take.filename().string())); }));
+        QMetaObject::invokeMethod(find(*window, "continue_button"), "activate");
+        ASSERT_TRUE(wait_for([&] { QQuickItem* b = find(*window, "retrain_button"); return b && b->isVisible(); }));
+        window->settle_reactions();
+        window->set_voice_form_display_name(QString::fromUtf8(name));
+        window->set_voice_query_postpaid(false);
+        // As typed: each edit of the voice id shows what is known of the slot it names.
+        QMetaObject::invokeMethod(find(*window, "voice_id_field"), "edited", Q_ARG(QString, QString::fromUtf8(slot)));
+        ASSERT_EQ(window->get_voice_form_voice_name(), QString::fromUtf8(slot));
+        EXPECT_TRUE(wait_for([&] { return !find(*window, "training_state")->isVisible(); })) << slot;
+        ASSERT_TRUE(wait_for([&] { return find(*window, "train_button")->isEnabled(); }));
+        QMetaObject::invokeMethod(find(*window, "train_button"), "activate");
+        ASSERT_TRUE(wait_for([&] { return state(*window, "voice_creation_busy").toBool(); }) ||
+                    state(*window, "voice_creation_code").toInt() != 0);
+        ASSERT_TRUE(wait_for([&] { return !state(*window, "voice_creation_busy").toBool(); }, 60));
     }
     void shots(const QString& name) const {
         const QString folder = qEnvironmentVariable("VOKARI_VOICE_SHOTS");

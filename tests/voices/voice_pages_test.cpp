@@ -1072,30 +1072,7 @@ TEST_F(VoicePages, SecondDoubaoVoiceOfARunTrainsItsOwnSlot) {
     doubao.set_slot("S_local02", {});
     emit window->devices_controller().voice_library_requested(false);
     ASSERT_TRUE(wait_for([&] { return find(*window, "reference_button") != nullptr; }));
-    const auto trains = [&](const char* name, const char* slot) {
-        // The creation page stays open under the training page: the next take is made on it.
-        if (!find(*window, "VoiceCreationPage")) QMetaObject::invokeMethod(find(*window, "reference_button"), "activate");
-        ASSERT_TRUE(wait_for([&] { return find(*window, "VoiceCreationPage") && !text_of(*window, "reading_script").isEmpty(); }));
-        const auto take = tone_file(slot, 24000, 5);
-        window->voices_controller().import_reference_audio(QString::fromStdString(take.string()));
-        ASSERT_TRUE(wait_for([&] { return state(*window, "reference_clip_held").toBool() &&
-                                          text_of(*window, "clip_summary").startsWith(QString::fromStdString(take.filename().string())); }));
-        QMetaObject::invokeMethod(find(*window, "continue_button"), "activate");
-        ASSERT_TRUE(wait_for([&] { QQuickItem* b = find(*window, "retrain_button"); return b && b->isVisible(); }));
-        window->settle_reactions();
-        window->set_voice_form_display_name(QString::fromUtf8(name));
-        window->set_voice_query_postpaid(false);
-        // As typed: each edit of the voice id shows what is known of the slot it names.
-        QMetaObject::invokeMethod(find(*window, "voice_id_field"), "edited", Q_ARG(QString, QString::fromUtf8(slot)));
-        ASSERT_EQ(window->get_voice_form_voice_name(), QString::fromUtf8(slot));
-        EXPECT_TRUE(wait_for([&] { return !find(*window, "training_state")->isVisible(); })) << slot;
-        ASSERT_TRUE(wait_for([&] { return find(*window, "train_button")->isEnabled(); }));
-        QMetaObject::invokeMethod(find(*window, "train_button"), "activate");
-        ASSERT_TRUE(wait_for([&] { return state(*window, "voice_creation_busy").toBool(); }) ||
-                    state(*window, "voice_creation_code").toInt() != 0);
-        ASSERT_TRUE(wait_for([&] { return !state(*window, "voice_creation_busy").toBool(); }, 60));
-    };
-    trains("First voice", "S_local01");
+    train_doubao_slot("First voice", "S_local01");
     EXPECT_EQ(state(*window, "voice_creation_result").toInt(), static_cast<int>(ui::VoiceCreationResult::VoiceReady))
         << "code " << state(*window, "voice_creation_code").toInt();
     window->set_voice_training_open(false);
@@ -1119,7 +1096,7 @@ TEST_F(VoicePages, SecondDoubaoVoiceOfARunTrainsItsOwnSlot) {
     ASSERT_TRUE(wait_for([&] { return find(*window, "VoiceTrainingPage") == nullptr; }));
 
     // Another slot named: nothing is known of it, so its line goes, and it trains without the consent.
-    trains("Second voice", "S_local02");
+    train_doubao_slot("Second voice", "S_local02");
     EXPECT_EQ(state(*window, "voice_creation_code").toInt(), 0) << text_of(*window, "training_status").toStdString();
     EXPECT_EQ(state(*window, "voice_creation_result").toInt(), static_cast<int>(ui::VoiceCreationResult::VoiceReady));
     ASSERT_EQ(settings->lock()->doubao_clones.size(), 2u);
@@ -1171,6 +1148,39 @@ TEST_F(VoicePages, PostpaidVoiceTrainedUnderACustomNameAsksBeforeItsFirstUse) {
     ASSERT_TRUE(wait_for([&] { return find(*window, "postpaid_cancel") != nullptr; }));
     EXPECT_EQ(text_of(*window, "postpaid_voice_name"), QStringLiteral("Paid voice"));
     EXPECT_TRUE(settings->lock()->selected_doubao_clone.empty());
+}
+
+// A slot field of spaces names no slot: with the key saved, the query asks for the slot, not for
+// the key. A slot the query found empty ("not created") gets a voice from a training: the line
+// goes with it, the row saying what the slot holds now.
+TEST_F(VoicePages, ABlankSlotAsksForTheSlotAndATrainingEndsTheNotCreatedLine) {
+    make(Settings{});
+    set_keys("dk-doubao", nullptr);
+    doubao.status_after_training = 2;
+    doubao.set_slot("S_local01", {});
+    emit window->devices_controller().voice_library_requested(false);
+    ASSERT_TRUE(wait_for([&] { return find(*window, "query_button") != nullptr; }));
+    window->set_voice_query_postpaid(false);
+    window->set_voice_query_slot_text(QStringLiteral(" "));
+    window->settle_reactions();
+    QMetaObject::invokeMethod(find(*window, "query_button"), "activate");
+    EXPECT_FALSE(state(*window, "voice_query_running").toBool());
+    EXPECT_EQ(state(*window, "voice_query_message").toString(), QStringLiteral("请填写有效的豆包音色槽位 ID 或后付费自定义名称"));
+    window->set_english_ui(true);
+    EXPECT_TRUE(wait_for([&] {
+        return state(*window, "voice_query_message").toString() == QStringLiteral("Enter a valid Doubao slot ID or postpaid custom name");
+    })) << state(*window, "voice_query_message").toString().toStdString();
+    window->set_english_ui(false);
+
+    window->set_voice_query_slot_text(QStringLiteral("S_local01"));
+    QMetaObject::invokeMethod(find(*window, "query_button"), "activate");
+    ASSERT_TRUE(wait_for([&] { return !state(*window, "voice_query_running").toBool(); }));
+    ASSERT_EQ(state(*window, "voice_library_note").toInt(), static_cast<int>(ui::VoiceLibraryNote::NotCreated));
+
+    train_doubao_slot("Trained voice", "S_local01");
+    ASSERT_EQ(state(*window, "voice_creation_result").toInt(), static_cast<int>(ui::VoiceCreationResult::VoiceReady));
+    ASSERT_EQ(settings->lock()->doubao_clones.size(), 1u);
+    EXPECT_EQ(state(*window, "voice_library_note").toInt(), static_cast<int>(ui::VoiceLibraryNote::NoNote));
 }
 
 }  // namespace vokari::wiring::page_cases

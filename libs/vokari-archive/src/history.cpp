@@ -239,9 +239,12 @@ void ArchiveHistory::put_caption(CaptionTarget& target, std::size_t row, const C
         captions[row].original = value.original;
         captions[row].translation = value.translation;
         if (value.spoken_at) captions[row].elapsed_ms = spoken_ms(*value.spoken_at);
+        captions[row].source_language = value.source_language;
+        captions[row].target_language = value.target_language;
     } else if (row == captions.size()) {
-        captions.push_back(
-            Caption{value.mine, value.original, value.translation, value.spoken_at ? spoken_ms(*value.spoken_at) : target.now_ms});
+        captions.push_back(Caption{value.mine, value.original, value.translation,
+                                   value.spoken_at ? spoken_ms(*value.spoken_at) : target.now_ms, value.source_language,
+                                   value.target_language});
     }
 }
 

@@ -166,6 +166,8 @@ Status read_caption(const Json& v, Caption& c) {
                            {"original", true, text(c.original)},
                            {"translation", true, text(c.translation)},
                            {"elapsed_ms", true, unsigned64(c.elapsed_ms)},
+                           {"source_language", false, text(c.source_language)},
+                           {"target_language", false, text(c.target_language)},
                        });
 }
 

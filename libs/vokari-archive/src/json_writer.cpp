@@ -127,6 +127,9 @@ void write_caption(Writer& w, const Caption& c) {
     w.text_member("original", c.original);
     w.text_member("translation", c.translation);
     w.unsigned_member("elapsed_ms", c.elapsed_ms);
+    // Only where known, so that a record without them reads as older programs wrote it.
+    if (!c.source_language.empty()) w.text_member("source_language", c.source_language);
+    if (!c.target_language.empty()) w.text_member("target_language", c.target_language);
     w.close('}');
 }
 

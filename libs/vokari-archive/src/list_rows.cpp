@@ -53,40 +53,83 @@ bool listed(const Session& s, const Needle& needle, bool english) {
     return false;
 }
 
-// Whole minutes from start to end, cut toward zero; anything under 2 shows as 1.
-std::int64_t shown_minutes(const Timestamp& start, const Timestamp& end) {
-    if (end <= start) return 1;
+// Whole minutes from start to end, cut toward zero; nothing for less than one.
+std::int64_t whole_minutes(const Timestamp& start, const Timestamp& end) {
+    if (end <= start) return 0;
     std::int64_t secs = end.unix_seconds - start.unix_seconds;
     if (end.nanos < start.nanos) --secs;
-    const std::int64_t minutes = secs / 60;
-    return minutes < 2 ? 1 : minutes;
+    return secs / 60;
 }
 
-// The services whose stored name is Chinese, by their English names.
-std::string english_service_name(std::string_view name) {
-    if (name == "千问 Live") return "Qwen Live";
-    if (name == "豆包同声传译") return "Doubao Interpreter";
+// A closed session that kept no caption and whose connections never connected did not start (a
+// refused key, a missing device): a duration would say it ran.
+bool never_started(const Session& s) {
+    if (!s.ended_at || s.caption_count() != 0) return false;
+    return std::ranges::none_of(s.bills, [](const ArchivedBill& b) { return b.connected_ms > 0; });
+}
+
+std::string duration_text(const Session& s, const Timestamp& end, bool english) {
+    if (never_started(s)) return std::string(pick(english, "未开始", "Not started"));
+    const std::int64_t minutes = whole_minutes(s.started_at, end);
+    if (minutes < 1) return std::string(pick(english, "不到 1 分钟", "< 1 min"));
+    return fmt::format("{} {}", minutes, pick(english, "分钟", "min"));
+}
+
+// The service a stored label names, as the window names it: records keep the model label of the
+// start ("qwen3.8-livetranslate-flash-realtime") or, in older ones, the service's Chinese name.
+std::string service_name(std::string_view name, bool english) {
+    struct Service {
+        std::string_view model, zh, en;
+    };
+    static constexpr Service kServices[] = {
+        {"Doubao AST 2.0", "豆包同声传译", "Doubao Interpreter"},
+        {"gemini-3.5-live-translate-preview", "Gemini Live", "Gemini Live"},
+        {"gpt-realtime-translate", "OpenAI Realtime", "OpenAI Realtime"},
+        {"qwen3.8-livetranslate-flash-realtime", "千问 Live", "Qwen Live"},
+    };
+    for (const Service& s : kServices) {
+        if (name == s.model || name == s.zh || name == s.en) return std::string(english ? s.en : s.zh);
+    }
     return std::string(name);
 }
 
 // The record keeps the label in the words of its start ("… · 个人 API", "… · Vokari 服务"); the
 // list reads it in the interface language.
 std::string service_label(const std::string& provider, bool english) {
-    if (!english) return provider;
     for (const auto& [zh, en] : {std::pair<std::string_view, std::string_view>{" · 个人 API", " · Personal API"},
                                  {" · Vokari 服务", " · Vokari service"}}) {
         if (provider.ends_with(zh)) {
-            return english_service_name(std::string_view(provider).substr(0, provider.size() - zh.size())) +
-                   std::string(en);
+            return service_name(std::string_view(provider).substr(0, provider.size() - zh.size()), english) +
+                   std::string(english ? en : zh);
         }
     }
-    return english_service_name(provider);
+    return service_name(provider, english);
+}
+
+// A venue's languages by name: its input, then every output's ("中文 → English / Deutsch").
+std::string venue_direction(const Session& session, bool english) {
+    std::string targets;
+    std::string_view rest = session.target_code;
+    while (true) {
+        const std::size_t cut = rest.find(" / ");
+        const std::string_view code = text::trim(rest.substr(0, cut));
+        if (!code.empty()) {
+            if (!targets.empty()) targets += " / ";
+            targets += api::language_or_code(code, english);
+        }
+        if (cut == std::string_view::npos) break;
+        rest.remove_prefix(cut + 3);
+    }
+    return fmt::format("{} → {}", api::language_or_code(session.source_code, english), targets);
 }
 
 // A meeting recorded with one pair per route names its four languages in the words of its start;
 // its codes are kept too, so the detail reads them in the interface language. The single-pair form
-// names the languages in their own words, and a venue's direction is codes.
+// names the languages in their own words; a venue's codes are named as the one-pair-per-route form's.
 std::string direction_label(const Session& session, bool english) {
+    if (session.mode == api::SessionMode::Venue && !session.source_code.empty() && !session.target_code.empty()) {
+        return venue_direction(session, english);
+    }
     if (session.mode != api::SessionMode::Meeting || session.listen_source_code.empty() || session.listen_target_code.empty()) {
         return text::replace_all(session.direction, "⇄", "↔");
     }
@@ -128,9 +171,8 @@ std::string session_list_label(const Session& session, bool english, bool with_d
                                const Timestamp& now) {
     const Timestamp end = session.ended_at.value_or(now);
     const civil::DateTime start = civil::local_date_time(session.started_at.unix_seconds);
-    std::string line = fmt::format("{:02}:{:02} · {} {} · {}", start.hour, start.minute,
-                                   shown_minutes(session.started_at, end), pick(english, "分钟", "min"),
-                                   service_label(session.provider, english));
+    std::string line = fmt::format("{:02}:{:02} · {} · {}", start.hour, start.minute,
+                                   duration_text(session, end, english), service_label(session.provider, english));
     if (!with_day_and_direction) return line;
     return fmt::format("{} {} · {}", relative_day_label(session, english, now), line, direction_label(session, english));
 }
@@ -174,6 +216,9 @@ std::vector<ArchiveCaptionRow> caption_rows(const Session& session) {
             row.from_language = session.source_code;
             row.to_language = session.target_code;
         }
+        // A caption that kept its own languages holds them over the session's codes.
+        if (!c.source_language.empty()) row.from_language = c.source_language;
+        if (!c.target_language.empty()) row.to_language = c.target_language;
         // An elapsed time past the signed range counts as 0; a sum past the calendar shows the start.
         const std::uint64_t elapsed =
             c.elapsed_ms > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) ? 0 : c.elapsed_ms;

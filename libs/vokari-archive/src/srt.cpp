@@ -49,7 +49,7 @@ std::string srt_time(std::uint64_t ms) {
     return fmt::format("{:02}:{:02}:{:02},{:03}", ms / 3'600'000, ms / 60'000 % 60, ms / 1000 % 60, ms % 1000);
 }
 
-std::string srt_text(const Session& session) {
+std::string srt_text(const Session& session, bool english) {
     const bool venue = session.mode == api::SessionMode::Venue;
     std::string out;
     const auto& captions = session.captions;
@@ -58,14 +58,17 @@ std::string srt_text(const Session& session) {
         const std::uint64_t start = c.elapsed_ms;
         const std::optional<std::uint64_t> next =
             i + 1 < captions.size() ? std::optional<std::uint64_t>(captions[i + 1].elapsed_ms) : std::nullopt;
-        const std::string_view speaker = venue ? "会场" : (c.mine ? "我" : "对方");
+        std::string speaker(venue ? (english ? "Venue" : "会场") : c.mine ? (english ? "Me" : "我") : (english ? "Them" : "对方"));
+        // A venue's outputs translate into languages of their own: each cue says its output's.
+        if (venue && !c.target_language.empty()) speaker += " · " + text::ascii_upper(c.target_language);
         out += fmt::format("{}\n{} --> {}\n[{}] {}\n{}\n\n", i + 1, srt_time(start), srt_time(cue_end(start, next)),
                            speaker, cue_text(c.original), cue_text(c.translation));
     }
     return out;
 }
 
-Result<fs::path, Error> session_to_srt(const ArchiveHistory& history, std::string_view id, const fs::path& folder) {
+Result<fs::path, Error> session_to_srt(const ArchiveHistory& history, std::string_view id, const fs::path& folder,
+                                       bool english) {
     const Session* session = history.find(id);
     // The file name comes from the listed session's own id, never from the caller's text.
     if (session == nullptr || !is_safe_session_id(session->id)) return Err(session_not_found());
@@ -86,7 +89,7 @@ Result<fs::path, Error> session_to_srt(const ArchiveHistory& history, std::strin
     const std::string stem = "Vokari-" + session->id;
     const fs::path target = folder / (stem + ".srt");
     const fs::path temp = folder / (stem + ".srt.tmp");
-    auto written = app_paths::replace_file_via(target, temp, app_paths::ExistingTemp::Reuse, srt_text(*session));
+    auto written = app_paths::replace_file_via(target, temp, app_paths::ExistingTemp::Reuse, srt_text(*session, english));
     if (!written) {
         fs::remove(temp, ec);
         return Err(io_error(written.error()));

@@ -146,6 +146,14 @@ std::string ascii_lower(std::string_view s) {
     return out;
 }
 
+std::string ascii_upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return out;
+}
+
 std::string_view first_scalars(std::string_view s, std::size_t n) { return utf8::first_scalars(s, n); }
 
 std::string valid_utf8(std::string_view s) { return utf8::replace_invalid(s, utf8::Replace::PerByte); }

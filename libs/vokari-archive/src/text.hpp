@@ -33,6 +33,7 @@ bool lower_contains(std::string_view haystack, std::string_view needle);
 bool lower_keeps(char32_t c);
 // ASCII letters only.
 std::string ascii_lower(std::string_view s);
+std::string ascii_upper(std::string_view s);
 // The first `n` scalar values.
 std::string_view first_scalars(std::string_view s, std::size_t n);
 // Invalid UTF-8 sequences replaced by U+FFFD, so that what is written always reads back.

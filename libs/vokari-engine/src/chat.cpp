@@ -181,13 +181,15 @@ void add_turn(const TranscriptTurn& turn, std::vector<ChatRow>& rows, bool& clos
             return length(row_text) + sep + piece.size() <= kRowLimit;
         };
         const bool join = !rows.empty() && rows.back().mine == turn.mine &&
-                          rows.back().source_english == turn.source_english && !closed &&
+                          rows.back().source_english == turn.source_english &&
+                          rows.back().source_language == turn.source_language &&
+                          rows.back().language == turn.target_language && !closed &&
                           fits(rows.back().original, turn.source_spaced, a) &&
                           fits(rows.back().translation, turn.target_spaced, b);
         if (!join) {
             auto [time, spoken_at] = row_time(chunks[c], a, b);
             rows.push_back(ChatRow{{}, {}, std::move(time), turn.mine, turn.source_english, turn.source_spaced,
-                                   turn.target_spaced, spoken_at});
+                                   turn.target_spaced, spoken_at, turn.target_language, turn.source_language});
         }
         ChatRow& row = rows.back();
         auto append = [](std::string& text, bool spaced, const std::string& piece) {
@@ -240,7 +242,8 @@ std::vector<ChatRow> build_chat_rows(const std::vector<TranscriptTurn>& turns, R
 }
 
 void ChatTranscript::push_caption(int direction, bool source_english, bool source_spaced, bool target_spaced,
-                                  ChatCaption caption, std::string time, std::optional<archive::MonoTime> spoken_at) {
+                                  ChatCaption caption, std::string time, std::optional<archive::MonoTime> spoken_at,
+                                  const TurnLanguages& languages) {
     if (direction != 0 && direction != 1) return;
     if (caption.text.empty() && caption.kind != CaptionKind::Final) return;
     const int part = caption.part == CaptionPart::Original ? 0 : 1;
@@ -252,6 +255,8 @@ void ChatTranscript::push_caption(int direction, bool source_english, bool sourc
         turn.source_english = source_english;
         turn.source_spaced = source_spaced;
         turn.target_spaced = target_spaced;
+        turn.source_language = languages.source;
+        turn.target_language = languages.target;
         index.push_back(turn_base_ + turns_.size());
         turns_.push_back(std::move(turn));
     }
@@ -377,7 +382,8 @@ void apply_changes(std::vector<ChatRow>& rows, const RowChanges& changes) {
 std::vector<archive::CaptionRow> archive_rows(ChatTranscript& transcript) {
     std::vector<archive::CaptionRow> out;
     for (auto& row : transcript.rows(RowMode::Full)) {
-        out.push_back({std::move(row.original), std::move(row.translation), row.mine, row.spoken_at});
+        out.push_back({std::move(row.original), std::move(row.translation), row.mine, row.spoken_at,
+                       std::move(row.source_language), std::move(row.language)});
     }
     return out;
 }

@@ -335,7 +335,7 @@ void export_archive_session(const ui::MainWindow& w, HandlerContext& ctx, const 
     if (!ctx.history) return;
     const bool english = w.navigation().english_ui();
     auto guard = archive::lock_history(*ctx.history);
-    auto written = archive::session_to_srt(*guard, id, folder);
+    auto written = archive::session_to_srt(*guard, id, folder, english);
     if (!written) {
         w.history_controller().set_exported_file(QString());
         show_archive_status(w, qs((english ? "Export failed: " : "导出失败：") +

@@ -16,7 +16,8 @@ inline ui::CaptionChanges window_caption_changes(const engine::chat::RowChanges&
     out.rows.reserve(changes.rows.size());
     for (const auto& c : changes.rows) {
         out.rows.push_back(ui::CaptionChange{c.row, qs(c.value.original), qs(c.value.translation), qs(c.value.time),
-                                             c.value.mine, c.added, qs(c.value.language)});
+                                             c.value.mine, c.added, qs(c.value.language),
+                                             qs(c.value.source_language)});
     }
     return out;
 }

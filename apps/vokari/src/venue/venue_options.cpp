@@ -218,4 +218,17 @@ std::vector<VenueOutputSettings> run_outputs(const VenueSettings& venue) {
     return out;
 }
 
+std::optional<std::pair<std::size_t, std::size_t>> shared_speaker(const VenueSettings& venue,
+                                                                  const VenueDevices& devices) {
+    const auto outputs = run_outputs(venue);
+    // A speaker the list no longer has is told by its key.
+    const auto speaker = [&](const VenueOutputSettings& o) { return resolve_output_key(o.output, devices).value_or(o.output); };
+    for (std::size_t later = 1; later < outputs.size(); ++later) {
+        for (std::size_t earlier = 0; earlier < later; ++earlier) {
+            if (speaker(outputs[earlier]) == speaker(outputs[later])) return std::pair{earlier + 1, later + 1};
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace vokari::venue

@@ -72,5 +72,9 @@ std::string resolve_input_key(const std::string& key, const VenueDevices& device
 
 // The outputs of a run: the main one, then the additional ones when several are on.
 std::vector<VenueOutputSettings> run_outputs(const VenueSettings& venue);
+// The first two outputs of a run (numbered from 1) that would play to one speaker, if any: one
+// device cannot take two outputs' speech.
+std::optional<std::pair<std::size_t, std::size_t>> shared_speaker(const VenueSettings& venue,
+                                                                  const VenueDevices& devices);
 
 }  // namespace vokari::venue

@@ -8,6 +8,7 @@
 #include "vokari/account/admission.hpp"
 #include "devices/venue_devices.hpp"
 #include "session/managed_account.hpp"
+#include "venue/venue_texts.hpp"
 #include "voices/session_voice.hpp"
 #include "vokari/archive/errors.hpp"
 #include "vokari/archive/srt.hpp"
@@ -297,9 +298,19 @@ bool VenueRunner::key_ready() const {
 }
 
 std::optional<StartRefusal> VenueRunner::start(bool english) {
-    (void)english;
     if (live()) return std::nullopt;
     const VenueSettings venue = venue_settings();
+    // Two outputs on one speaker are a choice to change, not a device that failed: said before
+    // anything starts or is recorded.
+    if (const auto shared = shared_speaker(venue, devices())) {
+        {
+            std::lock_guard lock(mutex_);
+            state_.error_line = VenueErrorLine::SharedSpeaker;
+            state_.shared_outputs = *shared;
+        }
+        notify();
+        return StartRefusal{std::nullopt, Error(ErrorCode::VenueSpeakersShared, shared_speaker_text(*shared, english))};
+    }
     const api::ProviderKind provider = venue.provider;
     const bool personal = deps_.personal_mode ? deps_.personal_mode->get() : true;
     const auto keys = deps_.keys ? deps_.keys->get() : providers::ProviderKeys{};
@@ -346,6 +357,7 @@ std::optional<StartRefusal> VenueRunner::start(bool english) {
         missing_input_held_ = false;
         rows_.clear();
         open_rows_.assign(outputs.size(), std::nullopt);
+        run_source_language_ = venue.source_language;
         // The run starts with no rows: the window drops the rows of the run before.
         if (deps_.captions) deps_.captions(engine::chat::RowChanges{}, run);
         state_.state = planned ? VenueState::Connecting : VenueState::Failed;
@@ -385,8 +397,10 @@ std::optional<StartRefusal> VenueRunner::start(bool english) {
             auto guard = archive::lock_history(*deps_.history);
             const std::string label = fmt::format("{} · {}", kProviderLabels[static_cast<std::size_t>(provider)],
                                                   personal ? "个人 API" : "Vokari 服务");
-            if (auto begun = archive::begin_venue_session(*guard, label, venue.source_language, venue.target_language);
-                !begun) {
+            // The record names every output's language, not the first one's only.
+            std::string targets;
+            for (const auto& o : outputs) targets += (targets.empty() ? "" : " / ") + o.target_language;
+            if (auto begun = archive::begin_venue_session(*guard, label, venue.source_language, targets); !begun) {
                 log::err("VOKARI_ARCHIVE venue begin failed: " + begun.error().message);
             }
             record = guard->open_session_id;
@@ -435,7 +449,7 @@ std::optional<StartRefusal> VenueRunner::start(bool english) {
             // A run whose thread never started failed its start like any other.
             report_start_failure(admission_, started.error().message, started.error().code);
         }
-        close_archive();
+        close_archive(true);
         notify();
         return StartRefusal{std::nullopt, started.error()};
     }
@@ -532,7 +546,7 @@ Result<std::filesystem::path, Error> VenueRunner::export_record(const std::files
     return archive::session_to_srt(*guard, record, folder);
 }
 
-void VenueRunner::close_archive() {
+void VenueRunner::close_archive(bool drop_if_empty) {
     if (!deps_.history) return;
     std::optional<std::string> record;
     {
@@ -545,6 +559,15 @@ void VenueRunner::close_archive() {
     if (!record || guard->open_session_id != record) return;
     if (auto closed = guard->close_open_session(); !closed) {
         log::err("VOKARI_ARCHIVE venue close failed: " + closed.error().message);
+        return;
+    }
+    // A start that failed before a word or a connection leaves no record behind: it would be a
+    // file that no list shows.
+    const archive::Session* session = drop_if_empty ? guard->find(*record) : nullptr;
+    if (session && session->caption_count() == 0 && session->bills.empty()) {
+        if (auto dropped = archive::delete_session(*guard, *record); !dropped) {
+            log::err("VOKARI_ARCHIVE venue record not removed: " + dropped.error().message);
+        }
     }
 }
 
@@ -554,6 +577,15 @@ void VenueRunner::on_caption(std::uint64_t run, std::size_t output, const std::s
     // take each run's changes in the order they were made, whichever output made them.
     std::lock_guard lock(mutex_);
     if (state_.run != run || output >= open_rows_.size() || output >= state_.outputs.size()) return;
+    auto& status = state_.outputs[output];
+    (translation ? status.last_translation : status.last_source) = text;
+    ++status.captions;
+    // Outputs in one language hear and say the same: the first of them that still runs writes
+    // the rows, or every caption would show twice.
+    for (std::size_t earlier = 0; earlier < output; ++earlier) {
+        const auto& other = state_.outputs[earlier];
+        if (other.target_language == status.target_language && !other.failure) return;
+    }
     auto& open = open_rows_[output];
     const bool added = !open || (!translation && !rows_[*open].translation.empty());
     if (added) {
@@ -561,6 +593,7 @@ void VenueRunner::on_caption(std::uint64_t run, std::size_t output, const std::s
         row.mine = true;
         row.time = engine::local_time_text();
         row.language = state_.outputs[output].target_language;
+        row.source_language = run_source_language_;
         rows_.push_back(std::move(row));
         open = rows_.size() - 1;
     }
@@ -568,9 +601,6 @@ void VenueRunner::on_caption(std::uint64_t run, std::size_t output, const std::s
     (translation ? rows_[at].translation : rows_[at].original) = text;
     // A final translation closes the row: the next speech starts a new one.
     if (translation && final) open.reset();
-    auto& status = state_.outputs[output];
-    (translation ? status.last_translation : status.last_source) = text;
-    ++status.captions;
     const engine::chat::RowChange change{at, rows_[at], added};
     if (deps_.captions) deps_.captions(engine::chat::RowChanges{{change}, rows_.size()}, run);
     if (!deps_.history || !state_.record_id) return;
@@ -662,7 +692,7 @@ void VenueRunner::on_start_failed(std::uint64_t run, const Error& failure, bool 
         }
     }
     // The record is closed before the run shows as over.
-    close_archive();
+    close_archive(true);
     {
         std::lock_guard lock(mutex_);
         if (state_.run != run || !is_live(state_.state)) return;

@@ -119,7 +119,7 @@ private:
     void notify() const;
     // After a scan or a choice: a held missing-microphone line goes once the input is listed.
     void settle_missing_input();
-    void close_archive();
+    void close_archive(bool drop_if_empty = false);
     void on_caption(std::uint64_t run, std::size_t output, const std::string& text, bool translation, bool final);
     void on_output_live(std::uint64_t run, std::size_t output);
     // An output lost to an error, or ended by its service (`ended`): its line says why either way.
@@ -143,6 +143,7 @@ private:
     // Where the caption writer takes the run's rows off the run's thread (empty: no archive).
     std::shared_ptr<archive::CaptionInbox> caption_inbox_;
     std::vector<std::optional<std::size_t>> open_rows_;  // per output: its caption row in progress
+    std::string run_source_language_;  // what the run's input speaks, each row's original
     std::shared_ptr<engine::StartAdmission> admission_;
     std::unique_ptr<VenueSession> session_;
     // A failure was read while no run goes on: a missing chosen microphone is said until it is listed.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vokari/account/admission.hpp"
@@ -48,6 +49,7 @@ enum class VenueErrorLine : int {
     Failed = 2,             // the run failed: `failure`, told by its code
     ThreadNotStarted = 3,   // the run's thread would not start: `failure`, in its own words
     MicrophoneMissing = 4,  // the chosen microphone is not listed
+    SharedSpeaker = 5,      // two outputs play to one speaker: `shared_outputs`
 };
 
 struct VenueSnapshot {
@@ -64,6 +66,7 @@ struct VenueSnapshot {
     std::uint64_t run = 0;       // the run counter: one more per start
     std::vector<VenueOutputStatus> outputs;
     std::optional<std::string> record_id;  // the archive session of the latest run
+    std::pair<std::size_t, std::size_t> shared_outputs{};  // the outputs, from 1, of a shared speaker
 
     // The panel's message in the interface language; empty when there is none.
     std::string status_message(bool english) const {

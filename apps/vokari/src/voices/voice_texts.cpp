@@ -22,6 +22,7 @@ std::string_view voice_refusal_words(ErrorCode code) {
         case ErrorCode::SavedVoiceNotReady: return kVoiceNotReady;
         case ErrorCode::SavedVoiceNeedsApproval: return kConfirmPostpaid;
         case ErrorCode::SettingsWrite: return kVoiceSaveFailed;
+        case ErrorCode::VoiceSlotInvalid: return "请填写有效的豆包音色槽位 ID 或后付费自定义名称";
         default:
             // A result that fits none of the receipts.
             return "返回的音色元数据无效，请重新查询状态。";

@@ -14,9 +14,10 @@ Item {
     property bool row_mine: false
     // The row's own time, as its caption came with it.
     property string row_time: ""
-    // The language of the row's own translation where it has one: a venue's outputs translate
-    // into languages of their own.
+    // The languages of the row's translation and of its original, as its caption came with them:
+    // the badge names the language of the text beside it, as the history's does.
     property string row_language: ""
+    property string row_source_language: ""
 
     readonly property bool first: Math.abs(row_index) < 1e-6
     readonly property bool last: stream !== null && Math.abs(row_index - (stream.rows.count - 1)) < 1e-6
@@ -31,15 +32,17 @@ Item {
     readonly property string own_badge: own_code.toUpperCase()
     readonly property string peer_badge: peer_code.toUpperCase()
     readonly property string own_code: {
-        if (!stream)
-            return "ZH"
         if (row_language !== "")
             return row_language
+        if (!stream)
+            return "ZH"
         if (stream.listen_language_code !== "")
             return stream.listen_language_code
         return stream.language_pair_index === WindowEnums.ChineseToEnglish ? "EN" : "ZH"
     }
     readonly property string peer_code: {
+        if (row_source_language !== "")
+            return row_source_language
         if (!stream)
             return "EN"
         if (stream.listen_source_code !== "")

@@ -203,6 +203,7 @@ Item {
             required property bool mine
             required property string time
             required property string language
+            required property string source_language
             stream: root
             row_index: index
             row_original: original
@@ -210,6 +211,7 @@ Item {
             row_mine: mine
             row_time: time
             row_language: language
+            row_source_language: source_language
         }
         // Only the reader's moves decide whether the view is at the bottom: the list's own layout
         // passes shift its estimated origin and height without anyone scrolling.

@@ -14,6 +14,9 @@ Item {
 
     readonly property bool locked: window ? window.venue.venue_live : false
     readonly property bool multi_output: window ? window.venue.venue_several_outputs : false
+    // Two outputs on one speaker: said under the note, before a start would be refused for it.
+    readonly property string shared_speaker_text: window ? window.venue.venue_shared_speaker_text : ""
+    readonly property real warning_height: multi_output && shared_speaker_text !== "" ? warning.height + 6 : 0
     readonly property LabelListModel language_options: window ? window.venue_controller.venue_target_languages : null
     readonly property real mode_button_width: Math.max((width - 8) / 2, 64)
 
@@ -38,7 +41,7 @@ Item {
     // 16 px under the setup card, as the console's other blocks stand apart (8 px read as touching it).
     readonly property real top_gap: 16
 
-    implicitHeight: multi_output ? top_gap + 32 + 10 + note.height + 10 + outputs.height : top_gap + 32
+    implicitHeight: multi_output ? top_gap + 32 + 10 + note.height + warning_height + 10 + outputs.height : top_gap + 32
     height: implicitHeight
 
     Item {
@@ -87,11 +90,28 @@ Item {
     }
 
     Loader {
+        id: warning
+        objectName: "shared_speaker_warning"
+        active: root.multi_output && root.shared_speaker_text !== ""
+        visible: active
+        y: root.top_gap + 42 + note.height + 6
+        width: root.width
+        height: item ? (item as ParagraphText).preferred_height : 0
+        sourceComponent: ParagraphText {
+            width: root.width
+            text: root.shared_speaker_text
+            font_size: 12
+            wrap: Text.WordWrap
+            color: Theme.danger
+        }
+    }
+
+    Loader {
         id: outputs
         objectName: "MultiOutputRouting"
         active: root.multi_output
         visible: active
-        y: root.top_gap + 42 + note.height + 10
+        y: root.top_gap + 42 + note.height + root.warning_height + 10
         width: root.width
         height: item ? (item as Item).implicitHeight : 0
         sourceComponent: MultiOutputRouting { panel: root; width: root.width }

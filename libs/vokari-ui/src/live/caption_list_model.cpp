@@ -30,7 +30,7 @@ bool LiveRows::apply(const CaptionChanges& changes, LiveRowsObserver& observer) 
         base = 0;
     }
     for (const CaptionChange& change : changes.rows) {
-        LiveCaption caption{change.original, change.translation, change.mine, change.language};
+        LiveCaption caption{change.original, change.translation, change.mine, change.language, change.source_language};
         if (change.added) {
             if (change.row != end()) start_over(change.row);
             // The oldest row goes before the new one comes: a list view told of a row added past
@@ -107,7 +107,8 @@ void CaptionFeed::show_for_test(const QVariantList& rows, int row_count) {
         changes.rows.push_back({at, row.value(QStringLiteral("original")).toString(),
                                 row.value(QStringLiteral("translation")).toString(),
                                 row.value(QStringLiteral("time")).toString(), row.value(QStringLiteral("mine")).toBool(),
-                                at >= end, row.value(QStringLiteral("language")).toString()});
+                                at >= end, row.value(QStringLiteral("language")).toString(),
+                                row.value(QStringLiteral("source_language")).toString()});
         end = std::max(end, at + 1);
     }
     (void)apply(changes);
@@ -189,12 +190,14 @@ QVariant CaptionListModel::data(const QModelIndex& index, int role) const {
     case MineRole: return row.mine;
     case TimeRole: return rows_.times.value(index.row());
     case LanguageRole: return row.language;
+    case SourceLanguageRole: return row.source_language;
     default: return {};
     }
 }
 
 QHash<int, QByteArray> CaptionListModel::roleNames() const {
-    return {{OriginalRole, "original"}, {TranslationRole, "translation"}, {MineRole, "mine"}, {TimeRole, "time"}, {LanguageRole, "language"}};
+    return {{OriginalRole, "original"}, {TranslationRole, "translation"}, {MineRole, "mine"}, {TimeRole, "time"}, {LanguageRole, "language"},
+            {SourceLanguageRole, "source_language"}};
 }
 
 }  // namespace vokari::ui

@@ -23,7 +23,9 @@ struct LiveCaption {
     QString original;
     QString translation;
     bool mine = false;
-    QString language;  // empty: the session's pair says it
+    // The languages of its translation and of its original; empty: the session's pair says them.
+    QString language;
+    QString source_language;
     bool operator==(const LiveCaption&) const = default;
 };
 
@@ -79,8 +81,8 @@ public:
     bool empty() const { return rows_.rows.empty(); }
 #ifdef VOKARI_TEST_SEAMS
     // The tests' way to bring rows from QML as captions do: each row (`row`, `original`,
-    // `translation`, `mine`, `time`) changes the row it names, or comes after the last one held.
-    // No rows and no count end the session; the rows after that start the next one.
+    // `translation`, `mine`, `time`, `language`, `source_language`) changes the row it names, or
+    // comes after the last one held. No rows and no count end the session; the rows after that start the next one.
     Q_INVOKABLE void show_for_test(const QVariantList& rows, int row_count);
 #endif
 
@@ -102,7 +104,7 @@ class CaptionListModel : public QAbstractListModel, private LiveRowsObserver {
 
 public:
     // A row's time comes with it, so that a new row does not send every row's time again.
-    enum Role { OriginalRole = Qt::UserRole + 1, TranslationRole, MineRole, TimeRole, LanguageRole };
+    enum Role { OriginalRole = Qt::UserRole + 1, TranslationRole, MineRole, TimeRole, LanguageRole, SourceLanguageRole };
 
     explicit CaptionListModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
 

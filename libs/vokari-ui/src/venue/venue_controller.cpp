@@ -137,6 +137,7 @@ void VenueController::show_choices(const VenueChoicesShown& c) {
     v.set_venue_voice_index(c.voice.index);
     v.set_venue_several_outputs(c.several_outputs);
     v.set_venue_voice_rows(rows_to_variant(c.output_rows));
+    v.set_venue_shared_speaker_text(c.shared_speaker_text);
     v.set_venue_routes_ready(c.routes_ready);
 }
 

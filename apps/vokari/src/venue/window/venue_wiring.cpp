@@ -95,7 +95,7 @@ void write_run_state(const ui::MainWindow& w, const venue::VenueRunner& c) {
     run.live = live;
     run.elapsed_text = qs(elapsed_text(s));
     run.mic_level = live ? s.mic_level : 0.0;
-    run.error_text = qs(venue::error_line_text(s));
+    run.error_text = qs(venue::error_line_text(s, english));
     run.session_title = qs(state_text(s.state, english));
     run.status_message = qs(s.status_message(english));
     // A failed run's error stays shown while "Start again" takes the next run.
@@ -155,6 +155,7 @@ void write_venue_window(const ui::MainWindow& w, const venue::VenueRunner& c) {
         shown.output_rows.push_back(
             {labels(speakers), venue::option_row(speakers, o.output), venue::option_row(targets, o.target_language)});
     }
+    if (const auto shared = venue::shared_speaker(v, d)) shown.shared_speaker_text = qs(venue::shared_speaker_text(*shared, english));
     shown.routes_ready = !voices.empty();
     w.venue_controller().show_choices(shown);
     write_run_state(w, c);
@@ -427,7 +428,7 @@ void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue
             w.venue_controller().show_session_opened(qs(v.source_language), qs(v.target_language));
             return;
         }
-        w.venue_controller().show_error(qs(venue::refusal_text(*refused, c.snapshot())));
+        w.venue_controller().show_error(qs(venue::refusal_text(*refused, c.snapshot(), w.navigation().english_ui())));
         w.venue_controller().show_top_up_offered(refused->admission == account::Admission::InsufficientBalance);
         if (refused->admission == account::Admission::SignIn) {
             w.account_controller().ask_for_sign_in();

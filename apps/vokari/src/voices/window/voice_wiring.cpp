@@ -65,7 +65,12 @@ VoiceWiring::VoiceWiring(const ui::MainWindow& window, VoiceWiringDeps deps)
     creation.transport = deps_.transport;
     creation.reference.info = [r = reference_.get()] { return r->info(); };
     creation.reference.take = [r = reference_.get()](bool for_doubao) { return r->take(for_doubao); };
-    creation.library_changed = [this] { library_->build(library_page_); };
+    creation.library_changed = [this] {
+        // What an earlier query said of a slot ("not created") is stale once a creation recorded
+        // its voice: the rows now say it.
+        if (!library_page_.query_running) library_page_.query_state = 0;
+        library_->build(library_page_);
+    };
     creation_ = std::make_unique<voices::VoiceCreationController>(std::move(creation));
 
     library_page_.english = window.navigation().english_ui();
@@ -190,8 +195,12 @@ void VoiceWiring::query_slot(bool postpaid, const std::string& slot_text, bool f
         creation_page_.status.clear();
         creation_page_.step = no_key ? voices::kCodeNoKey : slot_text.empty() ? voices::kCodeDoubaoSlot : 0;
         if (creation_page_.step != 0) return;
-    } else if (slot_text.empty() || no_key) {
+    } else if (no_key) {
         library_->set_message(page, voices::VoiceQueryMessage{voices::VoiceQueryMessage::MissingKey{}});
+        return;
+    } else if (slot_text.empty()) {
+        // A field of spaces names no slot: the key is there, the slot is what is missing.
+        library_->set_message(page, voices::VoiceQueryMessage{voices::VoiceQueryMessage::Fixed{ErrorCode::VoiceSlotInvalid}});
         return;
     }
     DoubaoVoiceSlot slot;

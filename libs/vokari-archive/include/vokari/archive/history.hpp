@@ -34,6 +34,9 @@ struct CaptionRow {
     bool mine = false;
     // When its text was spoken; without it a caption is stamped when it first appears.
     std::optional<MonoTime> spoken_at;
+    // Its languages, where the caption came with them.
+    std::string source_language = {};
+    std::string target_language = {};
 };
 
 // A row of the open session's captions that one caption made or changed.

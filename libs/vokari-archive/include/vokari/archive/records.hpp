@@ -50,6 +50,10 @@ struct Caption {
     std::string original;
     std::string translation;
     std::uint64_t elapsed_ms = 0;
+    // The caption's own languages where it kept them: a venue's outputs translate into languages
+    // of their own. Empty in older records, whose captions take the session's codes.
+    std::string source_language = {};
+    std::string target_language = {};
 
     bool operator==(const Caption&) const = default;
 };

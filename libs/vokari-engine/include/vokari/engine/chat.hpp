@@ -44,6 +44,8 @@ struct TranscriptTurn {
     bool source_english = false;
     bool source_spaced = true;
     bool target_spaced = true;
+    std::string source_language;
+    std::string target_language;
     // A turn that runs on (a service that never closes its parts) holds minutes of speech: a row
     // cut from it takes the time its own text arrived, not the turn's.
     std::vector<SpokenMark> original_marks;
@@ -60,8 +62,10 @@ struct ChatRow {
     bool source_spaced = true;
     bool target_spaced = true;
     std::optional<archive::MonoTime> spoken_at;
-    // The language the row was translated into where rows differ in it (a venue's outputs).
+    // The language the row was translated into, and the one it was spoken in: the badges name
+    // them, live and in the record alike. Empty where the caption came without them.
     std::string language;
+    std::string source_language;
     bool operator==(const ChatRow&) const = default;
 };
 
@@ -82,7 +86,9 @@ struct RowChanges {
 
 // The row a change left, as the archive keeps it.
 inline archive::CaptionRowChange archive_change(const RowChange& change) {
-    return {change.row, {change.value.original, change.value.translation, change.value.mine, change.value.spoken_at}};
+    return {change.row,
+            {change.value.original, change.value.translation, change.value.mine, change.value.spoken_at,
+             change.value.source_language, change.value.language}};
 }
 
 enum class RowMode : std::uint8_t { Full = 0, Live = 1 };
@@ -98,11 +104,18 @@ std::string char_slice(const std::string& text, std::size_t from, std::size_t to
 // the shorter in proportion.
 std::vector<std::pair<std::string, std::string>> split_pair_to_limit(const std::string& a, const std::string& b);
 
+// The languages of the turn a caption opens.
+struct TurnLanguages {
+    std::string source;
+    std::string target;
+};
+
 class ChatTranscript {
 public:
     // `direction`: 0 speak, 1 listen; the three flags count only when the caption opens a turn.
     void push_caption(int direction, bool source_english, bool source_spaced, bool target_spaced, ChatCaption caption,
-                      std::string time, std::optional<archive::MonoTime> spoken_at = std::nullopt);
+                      std::string time, std::optional<archive::MonoTime> spoken_at = std::nullopt,
+                      const TurnLanguages& languages = {});
 
     // The turns held: every turn until release_settled() lets the settled ones go.
     const std::vector<TranscriptTurn>& turns() const { return turns_; }

@@ -18,9 +18,10 @@ struct CaptionChange {
     QString time;
     bool mine = false;
     bool added = false;  // a row after those sent before; at or before them it starts a new session
-    // The language the row was translated into, where rows differ in it (a venue's outputs); empty
-    // where the session's pair says it.
+    // The languages the row was translated into and spoken in; empty where the session's pair
+    // says them.
     QString language;
+    QString source_language;
 };
 
 struct CaptionChanges {

@@ -65,6 +65,7 @@ struct VenueChoicesShown {
     VenueChoiceShown voice;
     bool several_outputs = false;
     std::vector<VenueVoiceRow> output_rows;
+    QString shared_speaker_text;  // two outputs on one speaker, said by their numbers
     bool routes_ready = false;
 };
 
