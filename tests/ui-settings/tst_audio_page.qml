@@ -186,6 +186,41 @@ Item {
             compare(win.devices.device_picker_open, true)
         }
 
+        function test_the_fixed_route_replaces_the_listen_source_row() {
+            compare(win.settings.meeting_bus_route_fixed, false)
+            compare(find("MeetingBusRouteRow"), null)
+            win.write_for_test("meeting_bus_route_fixed", true)
+            compare(find("ListenSourceRow"), null)
+            verify(find("MeetingBusRouteRow"))
+            win.write_for_test("meeting_bus_route_fixed", false)
+            verify(find("ListenSourceRow"))
+            compare(find("MeetingBusRouteRow"), null)
+        }
+
+        // The fixed row names the route in the interface's language, never the device; the device
+        // keeps its 260 px box at the row's right edge and is centred above the divider.
+        function test_fixed_route_row_texts_and_place_data() {
+            return [
+                { tag: "zh", english: false, title: "对方音频来源", description: "会议扬声器固定路由" },
+                { tag: "en", english: true, title: "Other-side audio source", description: "Fixed meeting speaker route" },
+            ]
+        }
+        function test_fixed_route_row_texts_and_place(data) {
+            win.write_for_test("english_ui", data.english)
+            win.write_for_test("meeting_bus_route_fixed", true)
+            const row = find("MeetingBusRouteRow")
+            verify(row)
+            compare(row.title, data.title)
+            compare(row.description, data.description)
+            const device = findChild(row, "route_device")
+            compare(device.text, "VokariMeetingBus")
+            compare(device.width, 260)
+            compare(device.x, row.width - 260)
+            compare(device.y, (row.height - 1 - 21) / 2)
+            verify(row.height > 46)
+            compare(row.activeFocusOnTab, false)
+        }
+
         function test_volume_label_and_rounding_data() {
             return [
                 { tag: "muted zh", volume: 0, english: false, label: "静音" },
