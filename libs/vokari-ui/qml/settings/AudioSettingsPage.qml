@@ -188,7 +188,9 @@ SettingsPageFrame {
         objectName: "driver_install_slot"
         x: 28
         visible: active
-        active: root.cable_missing && (!root.windows || root.window.devices.virtual_driver_missing)
+        // Also for a cable with one of its devices missing: the install adds it.
+        active: root.cable_missing && (!root.windows || root.window.devices.virtual_driver_missing
+                                       || root.window.devices.virtual_driver_incomplete)
         sourceComponent: DriverInstallSection {
             width: root.block_width
             wizard: root.window ? root.window.wizard_controller : null

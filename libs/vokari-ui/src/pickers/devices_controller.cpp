@@ -790,6 +790,7 @@ void DevicesController::show_cables_detected(const CablesDetectedShown& cables) 
     DevicesState* devices = devices_;
     devices->set_cables_unchecked(false);
     devices->set_virtual_driver_missing(cables.virtual_driver_missing);
+    devices->set_virtual_driver_incomplete(cables.virtual_driver_incomplete);
     devices->set_meeting_bus_selected(cables.meeting_bus_selected);
 }
 

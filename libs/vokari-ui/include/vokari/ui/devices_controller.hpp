@@ -92,6 +92,8 @@ struct CablesDetectedShown {
     bool hifi_ready = false;
     bool hifi_absent = false;
     bool meeting_bus_selected = false;
+    // Registered with a device missing: the install completes it.
+    bool virtual_driver_incomplete = false;
 };
 
 // How an install of the virtual cable driver ended: it never started, it failed, it waits for the
