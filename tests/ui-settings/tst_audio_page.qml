@@ -438,28 +438,29 @@ Item {
             compare(find("CloneVoiceSection").width, qwen.width)
         }
 
-        // The notice reads through the run-time text bridge, as the program installs it: each of
-        // the program's voice errors in the interface language, and while a session runs the
-        // notice that voices change once it is stopped.
+        // The notice has its own words in the interface language, never the error that led to
+        // it: while a session runs, that voices change once it is stopped; a failed save; for any
+        // other error, that the saved voice is unavailable.
         function test_the_voice_notice_maps_each_error_to_its_own_text_data() {
             const stop = "翻译中不能更改音色，请先停止翻译"
             const save = "音色设置保存失败，请重试"
             const gone = "已保存的音色不可用，请重新选择"
             const scope = "音色的模型、地域或业务空间与当前配置不一致"
+            const gone_en = "The saved voice is unavailable; choose another voice"
             return [
                 { tag: "none", active: false, error: "", shown: false },
                 { tag: "session", active: true, error: save, shown: true, text: stop, red: false },
-                { tag: "session en", active: true, english: true, error: "", shown: true, text: "Stop translation before changing voices.", red: false },
+                { tag: "session en", active: true, english: true, error: "", shown: true, text: "Stop translation before changing voices", red: false },
                 { tag: "save failed", active: false, error: save, shown: true, text: save, red: true },
-                { tag: "save failed en", active: false, english: true, error: save, shown: true, text: "Could not save voice settings. Try again.", red: true },
+                { tag: "save failed en", active: false, english: true, error: save, shown: true, text: "Couldn't save the voice setting; try again", red: true },
                 { tag: "stop first", active: false, error: stop, shown: true, text: stop, red: true },
-                { tag: "stop first en", active: false, english: true, error: stop, shown: true, text: "Stop translation before changing voices.", red: true },
+                { tag: "stop first en", active: false, english: true, error: stop, shown: true, text: "Stop translation before changing voices", red: true },
                 { tag: "unavailable", active: false, error: gone, shown: true, text: gone, red: true },
-                { tag: "unavailable en", active: false, english: true, error: gone, shown: true, text: "The saved voice is unavailable. Select another voice.", red: true },
-                // Once shown in Chinese in the English interface: it was none of three texts matched.
-                { tag: "another of the program's errors en", active: false, english: true, error: scope, shown: true,
-                  text: "The voice model, region or workspace does not match your translation settings.", red: true },
-                { tag: "other", active: false, error: "音色服务不可用", shown: true, text: "音色服务不可用", red: true }
+                { tag: "unavailable en", active: false, english: true, error: gone, shown: true, text: gone_en, red: true },
+                { tag: "another of the program's errors", active: false, error: scope, shown: true, text: gone, red: true },
+                { tag: "another of the program's errors en", active: false, english: true, error: scope, shown: true, text: gone_en, red: true },
+                { tag: "a raw error", active: false, error: "Operation not permitted (os error 1)", shown: true, text: gone, red: true },
+                { tag: "a raw error en", active: false, english: true, error: "音色服务不可用", shown: true, text: gone_en, red: true }
             ]
         }
         function test_the_voice_notice_maps_each_error_to_its_own_text(data) {
