@@ -335,6 +335,26 @@ Item {
             compare(value.x + value.width, mic.width - button.width - 16)
         }
 
+        // The audio page's copy buttons copy device names only: the speaker line that is a
+        // sentence about the headphones has none, and a disconnected microphone copies its name.
+        function test_meeting_rows_copy_device_names_only() {
+            win.write_for_test("windows_platform", true)
+            win.write_for_test("linux_platform", true)
+            win.write_for_test("speak_input_label", "设备未连接 · VokariVirtualMic")
+            win.write_for_test("meeting_microphone_copy_name", "VokariVirtualMic")
+            win.write_for_test("listen_source_label", "你的耳机 · 在 Vokari 中采集会议应用")
+            win.write_for_test("meeting_speaker_copy_name", "")
+            wait(0)
+            const mic = find("MeetingMicrophoneDeviceRow")
+            const speaker = find("MeetingSpeakerDeviceRow")
+            compare(findChild(speaker, "DeviceCopyButton"), null)
+            compare(findChild(speaker, "meeting_device_value").text, "你的耳机 · 在 Vokari 中采集会议应用")
+            const copied = createTemporaryObject(spy_component, scene, { target: win.settings_controller, signalName: "copy_requested" })
+            mouseClick(show(findChild(mic, "DeviceCopyButton")))
+            compare(copied.count, 1)
+            compare(copied.signalArguments[0][0], "VokariVirtualMic")
+        }
+
         function test_voice_fields_show_and_toggle_their_lists() {
             win.write_for_test("qwen_voice_index", 1)
             win.write_for_test("doubao_voice_index", 2)
