@@ -320,9 +320,16 @@ function(vokari_gallery name)
   target_link_libraries(${name} PRIVATE vokari_options vokari_ui vokari_uiplugin vokari_gallery_support)
   if(ARG_ENGLISH_CHECK)
     add_test(NAME ${name}_checks COMMAND ${name} --check-texts --check-contrast)
-    set_tests_properties(${name}_checks PROPERTIES LABELS ui TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    set_tests_properties(${name}_checks PROPERTIES LABELS ui TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                         FAIL_REGULAR_EXPRESSION "${VOKARI_QML_WARNING_PATTERN}")
   endif()
 endfunction()
+
+# What the QML engine prints for a fault of the screens' code: a binding loop, a Connections
+# handler that matches no signal, a type error, an undefined reference. The screen tests fail when
+# their output carries one, and the journeys when the program's does.
+set(VOKARI_QML_WARNING_PATTERN
+    "Binding loop detected|in Connections element|Cannot assign to non-existent property|TypeError: |ReferenceError: |Unable to assign ")
 
 # vokari_quick_test(TARGET TEST SOURCES... [TIMEOUT s]): the Qt Quick Test runner of a screen group,
 # on the real window, run offscreen: one test per tst_*.qml file of the folder (TEST:file), so that
@@ -342,7 +349,8 @@ function(vokari_quick_test target test)
     string(REGEX REPLACE "^tst_" "" _stem ${_stem})
     add_test(NAME ${test}:${_stem} COMMAND ${target} -input ${_file})
     set_tests_properties(${test}:${_stem} PROPERTIES LABELS ui TIMEOUT ${ARG_TIMEOUT}
-                         ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+                         ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                         FAIL_REGULAR_EXPRESSION "${VOKARI_QML_WARNING_PATTERN}")
   endforeach()
 endfunction()
 

@@ -2,6 +2,7 @@
 #include "handler_fixture.hpp"
 
 #include "setup/cable_actions.hpp"
+#include "vokari/cables/cable_fault.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/wizard_controller.hpp"
 
@@ -251,12 +252,45 @@ TEST_F(Devices, MeetingBusShortcutAppendsTheBusAndSelectsIt) {
         [](const SharedSettings&) -> actions::CommandStatus { return Err(ErrorCode::HifiCableNotReady, std::string("not ready")); });
     emit w().devices_controller().meeting_bus_source_requested();
     ASSERT_TRUE(pump_until([&] { return !ctx->cable_detection_running; }));
-    EXPECT_EQ(text(prop("audio_status_text")), "not ready");
+    EXPECT_EQ(text(prop("audio_status_text")), "未能使用 Hi-Fi Cable：not ready");
     w().set_session_active(true);
     w().set_audio_status_text(QString());
     emit w().devices_controller().meeting_bus_source_requested();
     EXPECT_FALSE(ctx->cable_detection_running) << "refused while a session runs";
     EXPECT_EQ(text(prop("audio_status_text")), "") << "refused while a session runs";
+}
+
+// A failed "Use Hi-Fi Cable" says what failed and why, in the interface language, and says it
+// again in the other language after a switch.
+TEST_F(Devices, AFailedHifiCableUseSaysWhatFailed) {
+    ctx->audio->listen_sources = {ListenSource::off(), ListenSource::system()};
+    w().write_for_test("hifi_cable_ready", true);
+    const std::string denied = "Operation not permitted (os error 1)";
+    const struct {
+        const char* name;
+        Error error;
+        std::string chinese;
+        std::string english;
+    } cases[] = {
+        {"the settings file is not writable", Error(ErrorCode::SettingsWrite, denied),
+         "未能使用 Hi-Fi Cable：设置未能保存（" + denied + "）",
+         "Couldn't use the Hi-Fi Cable: the settings could not be saved (" + denied + ")"},
+        {"a fault of the cable", cables::cable_fault_error(cables::CableFault::DevicesChanged),
+         "未能使用 Hi-Fi Cable：检测期间音频设备有变化；请重新检测。",
+         "Couldn't use the Hi-Fi Cable: Audio devices changed during the test; detect again"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w().set_english_ui(false);
+        ctx->cable_redetection = std::make_shared<RedetectionOf>(
+            [e = c.error](const SharedSettings&) -> actions::CommandStatus { return Err(e); });
+        emit w().devices_controller().meeting_bus_source_requested();
+        ASSERT_TRUE(pump_until([&] { return !ctx->cable_detection_running; }));
+        EXPECT_EQ(text(prop("audio_status_text")), c.chinese);
+        w().set_english_ui(true);
+        ASSERT_TRUE(pump_until([&] { return text(prop("audio_status_text")) == c.english; }))
+            << text(prop("audio_status_text"));
+    }
 }
 
 TEST_F(Devices, MeetingBusDetectionRunsOffTheUiThreadAndOnlyOnce) {

@@ -226,9 +226,14 @@ TEST_F(WindowLabels, MeetingAppHintsFollowTheMeetingBusChoice) {
     actions::apply_listen_output_label(w(), routes, false, endpoints, {{"gone", "CABLE Output (VB-Audio Virtual Cable)"}});
     EXPECT_EQ(text(prop("speak_input_label")), "设备未连接 · CABLE Output (VB-Audio Virtual Cable)");
     EXPECT_EQ(text(prop("listen_source_label")), "你的耳机 · 在 Vokari 中采集会议应用");
+    // The copy buttons copy device names alone: no state, no sentence.
+    EXPECT_EQ(text(prop("meeting_microphone_copy_name")), "CABLE Output (VB-Audio Virtual Cable)");
+    EXPECT_EQ(text(prop("meeting_speaker_copy_name")), "");
     w().set_meeting_bus_selected(true);
     actions::apply_listen_output_label(w(), routes, true, endpoints);
     EXPECT_EQ(text(prop("listen_source_label")), "Hi-Fi Cable Input");
+    EXPECT_EQ(text(prop("meeting_speaker_copy_name")), "Hi-Fi Cable Input");
+    EXPECT_EQ(text(prop("meeting_microphone_copy_name")), "") << "a device never seen has no name to copy";
 }
 
 TEST_F(WindowLabels, IdleStatusDoesNotOverwriteAResultOrARunningSession) {

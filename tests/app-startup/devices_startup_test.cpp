@@ -9,6 +9,8 @@
 
 #include "session/window/audio_controls.hpp"
 #include "eventually.hpp"
+#include "settings/settings.hpp"
+#include "vokari/cables/detection.hpp"
 #include "vokari/cables/routes.hpp"
 
 namespace {
@@ -128,6 +130,34 @@ TEST_F(DevicesStartup, ASavedMicrophoneKeyIsResolvedAndOpensOnlyWhenAStartAsksFo
         EXPECT_TRUE(send(std::nullopt));
         EXPECT_TRUE(test::eventually([&] { return !out.microphone->status().ready; }));
     }
+}
+
+// The meeting bus is chosen; one start finds the Hi-Fi Cable gone and listens to the whole system;
+// the next start, with the cable back, listens to the meeting bus again.
+TEST_F(DevicesStartup, TheMeetingBusComesBackAfterARestartWithoutItsCable) {
+    auto back = cables::detect_virtual_cables();
+    ASSERT_TRUE(back.has_value()) << back.error().message;
+    ASSERT_TRUE(back->hifi.ready()) << "the test sound server carries the Hi-Fi Cable";
+    cables::CableDetection gone = *back;
+    gone.hifi = cables::CableState::of(cables::CableState::Kind::NotInstalled);
+    gone.routes.listen_render_id.clear();
+    gone.routes.listen_capture_id.clear();
+    using Detection = Result<cables::CableDetection, Error>;
+
+    Settings first;
+    ASSERT_TRUE(startup::apply_cable_routes(first, [&] { return Detection(*back); }).has_value());
+    ASSERT_EQ(first.listen_source, ListenChoice::meeting_bus());
+    ASSERT_TRUE(settings::save_settings(first).has_value());
+
+    Settings without = settings::load_settings();
+    ASSERT_TRUE(startup::apply_cable_routes(without, [&] { return Detection(gone); }).has_value());
+    EXPECT_EQ(without.listen_source, ListenChoice::system());
+
+    Settings restarted = settings::load_settings();
+    EXPECT_EQ(restarted.listen_source, ListenChoice::system()) << "the file says what is listened to now";
+    ASSERT_TRUE(startup::apply_cable_routes(restarted, [&] { return Detection(*back); }).has_value());
+    EXPECT_EQ(restarted.listen_source, ListenChoice::meeting_bus());
+    EXPECT_EQ(settings::load_settings().listen_source, ListenChoice::meeting_bus()) << "and is saved so";
 }
 
 }  // namespace

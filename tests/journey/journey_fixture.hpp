@@ -42,6 +42,9 @@ protected:
                     dir / "audio-stop.err", true)
                 .wait_exit(30s);
         }
+        if (!dir.empty()) {
+            for (const auto& line : qml_warnings_in(dir)) ADD_FAILURE() << "the window's QML code failed: " << line;
+        }
         if (!dir.empty() && !std::getenv("VOKARI_JOURNEY_KEEP") && !HasFailure()) fs::remove_all(dir);
         if (!dir.empty() && HasFailure()) std::cout << "journey files kept in " << dir << std::endl;
     }

@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -220,6 +221,22 @@ inline std::size_t tone_frames(const std::vector<std::int16_t>& samples, double 
         if (reading.share > 0.5) ++count;
     }
     return count;
+}
+
+// The lines of the error output files ("*.err") in `dir` that carry a fault of the screens' QML
+// code, as the QML engine words it (the pattern the screen tests fail on too).
+inline std::vector<std::string> qml_warnings_in(const fs::path& dir) {
+    const std::regex fault(VOKARI_QML_WARNING_PATTERN);
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        if (entry.path().extension() != ".err") continue;
+        std::ifstream in(entry.path());
+        for (std::string line; std::getline(in, line);) {
+            if (std::regex_search(line, fault)) found.push_back(entry.path().filename().string() + ": " + line);
+        }
+    }
+    return found;
 }
 
 }  // namespace vokari::journey

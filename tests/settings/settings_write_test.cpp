@@ -39,6 +39,7 @@ dark_mode = false
 onboarding_complete = false
 configuration_coach_complete = false
 windows_audio_auto = false
+meeting_bus_away = false
 
 [venue]
 input = "default"

@@ -49,25 +49,20 @@ Item {
             return tour() && tour().step === step ? tour().target : null
         }
 
-        // The card takes the keyboard, with neither button focused, and Tab stays on its buttons,
-        // never reaching the controls it covers; the pointer beside it is still the window's.
-        function test_the_card_keeps_tab_and_leaves_the_pointer_data() {
-            return [{ tag: "Tab first", key: Qt.Key_Tab, modifiers: Qt.NoModifier, first: "skip_button" },
-                    { tag: "Shift+Tab first", key: Qt.Key_Backtab, modifiers: Qt.ShiftModifier, first: "next_button" }]
+        // The card takes no keyboard focus and Tab is not its own: neither Tab nor Shift+Tab
+        // lands on its buttons as their first stop; a focused button takes Space; the pointer
+        // beside it is still the window's.
+        function test_the_card_takes_no_focus_and_leaves_tab_and_the_pointer_data() {
+            return [{ tag: "Tab", key: Qt.Key_Tab, modifiers: Qt.NoModifier, not_first: "skip_button" },
+                    { tag: "Shift+Tab", key: Qt.Key_Backtab, modifiers: Qt.ShiftModifier, not_first: "next_button" }]
         }
-        function test_the_card_keeps_tab_and_leaves_the_pointer(data) {
+        function test_the_card_takes_no_focus_and_leaves_tab_and_the_pointer(data) {
+            const before = win.activeFocusItem
             open()
-            const name = () => win.activeFocusItem ? win.activeFocusItem.objectName : ""
-            const walk = (key, modifiers) => { keyClick(key, modifiers); return name() }
-            compare(walk(data.key, data.modifiers), data.first)
-            verify(part(data.first).activeFocus)
-            verify(findChild(part(data.first), "focus_ring").visible, "Tab shows the ring")
-            if (data.first === "skip_button")
-                compare(walk(Qt.Key_Tab), "next_button")
-            compare(walk(Qt.Key_Tab), "skip_button")
-            compare(walk(Qt.Key_Tab), "next_button")
-            compare(walk(Qt.Key_Tab, Qt.ShiftModifier), "skip_button")
-            compare(walk(Qt.Key_Tab, Qt.ShiftModifier), "next_button")
+            compare(win.activeFocusItem, before, "the focus stays where it was")
+            keyClick(data.key, data.modifiers)
+            verify(!part(data.not_first).activeFocus, "the window's Tab, not the card's")
+            part("next_button").forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Space)
             compare(part("counter").text, "2 / 3")
             verify(win.setup.setup_tips_open)
@@ -221,10 +216,9 @@ Item {
             keyClick(Qt.Key_Space)
             compare(part("counter").text, "1 / 3")
             compare(finished, 0)
-            // The keys stay with the tour: Tab reaches its first button, with its ring.
+            // The keys stay the window's: Tab does not go to the tour's first button.
             keyClick(Qt.Key_Tab)
-            verify(part("skip_button").activeFocus)
-            verify(findChild(part("skip_button"), "focus_ring").visible)
+            verify(!part("skip_button").activeFocus)
         }
 
         function test_tour_takes_no_focus_and_blocks_nothing() {

@@ -312,8 +312,9 @@ Item {
             if (!data.guide_first)
                 return
             compare(focused(), "download_button")
+            // Escape closes the topmost, the update offer; the guide beneath stays.
             keyClick(Qt.Key_Escape)
-            verify(win.dialogs.update_available)
+            verify(!win.dialogs.update_available)
             verify(guide())
         }
 

@@ -81,8 +81,6 @@ Item {
                   open: () => win.write_for_test("session_stopped_visible", true), is_open: () => win.session.session_stopped_visible },
                 { tag: "driver install", name: "DriverInstallDialog", escape_closes: false, on_control: false,
                   open: () => win.write_for_test("driver_install_dialog_open", true), is_open: () => win.devices.driver_install_dialog_open },
-                { tag: "delete record", name: "DeleteRecordDialog", escape_closes: true, on_control: false,
-                  open: () => win.write_for_test("delete_record_dialog_open", true), is_open: () => win.dialogs.delete_record_dialog_open },
                 { tag: "api key", name: "ApiKeyDialog", escape_closes: true, own: "low_balance",
                   open: () => win.write_for_test("low_balance", true), is_open: () => win.account.low_balance },
                 { tag: "meeting app example", name: "MeetingAppSetupExample", escape_closes: true, on_control: true,

@@ -54,6 +54,24 @@ Item {
             verify(dialog())
         }
 
+        // The dialog opens with the keys on Cancel and its ring shown, also when the pointer
+        // opened it; a press beside the buttons takes both away.
+        function test_opens_with_the_ring_on_cancel_data() {
+            return [{ tag: "after a key", pointer: false }, { tag: "after the pointer", pointer: true }]
+        }
+        function test_opens_with_the_ring_on_cancel(data) {
+            if (data.pointer)
+                mouseClick(win.contentItem, 5, 5)
+            else
+                keyClick(Qt.Key_Shift)
+            open()
+            compare(focused_name(), "cancel_button")
+            verify(findChild(part("cancel_button"), "focus_ring").visible)
+            verify(!findChild(part("confirm_button"), "focus_ring").visible)
+            mouseClick(win.contentItem, 3, win.height - 3)
+            verify(!findChild(part("cancel_button"), "focus_ring").visible)
+        }
+
         function test_opens_on_its_flag_while_the_voice_pages_are_offered() {
             win.write_for_test("postpaid_voice_confirm_visible", true)
             verify(dialog())

@@ -123,9 +123,6 @@ Item {
                 { tag: "stopped", open: () => win.write_for_test("session_stopped_visible", true),
                   is_open: () => win.session.session_stopped_visible, name: "TranslationStoppedDialog",
                   cycle: ["modal_frame", "acknowledge_button", "acknowledge_button"], escape_closes: true },
-                { tag: "delete", open: () => win.write_for_test("delete_record_dialog_open", true),
-                  is_open: () => win.dialogs.delete_record_dialog_open, name: "DeleteRecordDialog",
-                  cycle: ["modal_frame", "cancel_button", "delete_button", "cancel_button"], escape_closes: true },
                 { tag: "driver install", open: () => win.write_for_test("driver_install_dialog_open", true),
                   is_open: () => win.devices.driver_install_dialog_open, name: "DriverInstallDialog",
                   cycle: ["modal_frame", "later_button", "install_button", "later_button"], escape_closes: false },
@@ -245,16 +242,16 @@ Item {
             verify(toast.z > dialog("DeleteRecordDialog").dialog_popup.z)
             win.write_for_test("session_stopped_visible", true)
             verify(dialog("TranslationStoppedDialog").dialog_popup.z > toast.z)
+            // A press on the bubble is not the toast's: the dialog beneath takes it.
+            const bubble = findChild(win.contentItem, "toast_bubble")
+            const spy = createTemporaryObject(spy_component, scene,
+                                              { target: part("TranslationStoppedDialog", "pointer_block"), signalName: "pressed" })
+            mouseClick(bubble, bubble.width / 2, bubble.height / 2)
+            compare(spy.count, 1)
             win.write_for_test("session_stopped_visible", false)
             part("DeleteRecordDialog", "cancel_button").forceActiveFocus()
             keyClick(Qt.Key_Tab)
             compare(focused_name(), "delete_button")
-            // A press on the bubble is not the toast's.
-            const bubble = findChild(win.contentItem, "toast_bubble")
-            const spy = createTemporaryObject(spy_component, scene,
-                                              { target: part("DeleteRecordDialog", "pointer_block"), signalName: "pressed" })
-            mouseClick(bubble, bubble.width / 2, bubble.height / 2)
-            compare(spy.count, 1)
             win.write_for_test("toast_text", "")
             tryVerify(() => !layer.item)
             keyClick(Qt.Key_Escape)
@@ -285,17 +282,39 @@ Item {
             compare(focused_name(), "main_key_scope")
         }
 
-        function test_delete_removes_the_record_it_opened_on() {
+        // The message names the record the history shows, and Delete removes that one: another
+        // record opened beneath the dialog retargets both.
+        function test_delete_removes_the_record_its_message_names() {
             history_seam.show_session(win.history_controller, "session-a", "周会 {0} $&")
             win.write_for_test("delete_record_dialog_open", true)
             const message = part("DeleteRecordDialog", "message")
             compare(message.text, "“周会 {0} $&”的全部字幕会从本机删除，无法恢复。")
-            // Another row opened behind the dialog does not retarget it.
             history_seam.show_session(win.history_controller, "session-b", "other")
-            compare(message.text, "“周会 {0} $&”的全部字幕会从本机删除，无法恢复。")
+            compare(message.text, "“other”的全部字幕会从本机删除，无法恢复。")
             part("DeleteRecordDialog", "delete_button").clicked()
-            compare(deleted, ["session-a"])
+            compare(deleted, ["session-b"])
             compare(win.dialogs.delete_record_dialog_open, false)
+        }
+
+        // The delete question dims the window but takes neither its pointer nor its start
+        // shortcut: a click beside the card reaches the control beneath, and Control+Return
+        // stays on in the meeting; Escape still closes it.
+        function test_the_delete_question_lets_the_pointer_and_the_start_key_through() {
+            win.write_for_test("delete_record_dialog_open", true)
+            const d = dialog("DeleteRecordDialog")
+            verify(d)
+            tryVerify(() => d.dialog_popup.opened)
+            verify(findChild(d, "scrim").visible)
+            const entry = findChild(win.contentItem, "settings_entry")
+            verify(entry)
+            mouseClick(entry)
+            verify(win.settings.settings_visible, "the click went through to the window")
+            win.write_for_test("settings_visible", false)
+            verify(win.dialogs.delete_record_dialog_open)
+            compare(win.navigation.start_key_enabled, true)
+            keyClick(Qt.Key_Escape)
+            verify(!win.dialogs.delete_record_dialog_open)
+            compare(deleted, [])
         }
 
         function test_delete_dialog_results_data() {

@@ -111,6 +111,11 @@ Item {
             const view = part("scroll_view")
             tryVerify(() => view.contentHeight > view.height)
             tryCompare(part("own_scroll_bar"), "visible", true)
+            // The content narrowed by the bar keeps it; a window tall enough takes it away.
+            compare(part("SetupExampleSteps").visible_width, view.width - 15)
+            win.height = 1400
+            tryCompare(part("own_scroll_bar"), "visible", false)
+            compare(part("SetupExampleSteps").visible_width, view.width)
         }
 
         function test_keys_and_backdrop() {

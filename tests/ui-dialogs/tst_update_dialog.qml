@@ -96,13 +96,14 @@ Item {
             compare(quits, 1)
         }
 
-        // Escape belongs to the dialog's popup; it stands aside, as the window's shortcut does,
-        // while the Hi-Fi Cable guide is up.
+        // Escape belongs to the dialog's popup, the window's topmost: it closes the offer over
+        // whatever is open beneath, the Hi-Fi Cable guide included, which stays.
         function test_escape_by_what_else_is_open_data() {
             return [
                 { tag: "alone", set: () => {}, closes: true },
                 { tag: "over the settings", set: () => win.write_for_test("settings_visible", true), closes: true, keeps: () => win.settings.settings_visible },
-                { tag: "guide open", set: () => win.write_for_test("hifi_guide_open", true), closes: false },
+                { tag: "over the guide", set: () => { win.write_for_test("windows_platform", true); win.write_for_test("hifi_guide_open", true) },
+                  closes: true, keeps: () => win.setup.hifi_guide_open },
             ]
         }
         function test_escape_by_what_else_is_open(data) {

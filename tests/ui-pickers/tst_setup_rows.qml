@@ -348,8 +348,12 @@ Item {
             win.write_for_test("virtual_cable_missing", true)
             const row = make(copy_row)
             verify(!findChild(row, "copy_button").item)
+            win.write_for_test("venue_speak_input_label", "Stage microphone")
             win.write_for_test("session_mode", 2)
             verify(findChild(row, "copy_button").item)
+            // A line with no device name has nothing to copy.
+            win.write_for_test("venue_speak_input_label", "")
+            verify(!findChild(row, "copy_button").item)
         }
     }
 }

@@ -83,7 +83,9 @@ int main(int argc, char** argv) {
                                QStringLiteral("沉稳男声"), QStringLiteral("活力女声"),
                                // The system's devices and the account as they are called.
                                QStringLiteral("Built-in Microphone"), QStringLiteral("External Headphones"),
-                               QStringLiteral("Ada Lovelace")};
+                               QStringLiteral("Ada Lovelace"),
+                               // The driver's state, which the program says in the interface language.
+                               QStringLiteral("待就绪")};
     return gallery::run(argc, argv, QStringLiteral("settings"), 400, [](const MainWindow& w) {
         w.window()->resize(1000, 800);
         w.window()->show();
@@ -151,6 +153,41 @@ int main(int argc, char** argv) {
                                   }
                               }});
         }
+        // A VB-CABLE with one of its devices missing offers the install; the fixed meeting-bus
+        // route in place of the listen source; the voice notice of a failed save.
+        scenes.push_back({QStringLiteral("1-audio-windows-incomplete"), [&w] {
+                              w.set_windows_platform(true);
+                              w.set_virtual_cable_missing(true);
+                              w.set_virtual_driver_missing(false);
+                              w.write_for_test("virtual_driver_incomplete", true);
+                              w.set_virtual_driver_status_text(QStringLiteral("待就绪"));
+                              w.set_virtual_driver_ready(false);
+                              w.set_settings_page(SettingsPage::AudioDevicesPage);
+                              gallery::settle(50);
+                              if (auto* viewport = w.window()->findChild<QObject*>(QStringLiteral("settings_page_viewport")))
+                                  viewport->setProperty("contentY", 330.0);
+                          }});
+        scenes.push_back({QStringLiteral("1-audio-fixed-route"), [&w] {
+                              w.set_windows_platform(false);
+                              w.set_virtual_cable_missing(false);
+                              w.write_for_test("virtual_driver_incomplete", false);
+                              w.set_virtual_driver_status_text(QStringLiteral("已就绪"));
+                              w.set_virtual_driver_ready(true);
+                              w.write_for_test("meeting_bus_route_fixed", true);
+                              w.write_for_test("voice_settings_error", QStringLiteral("音色设置保存失败，请重试"));
+                              w.set_settings_page(SettingsPage::AudioDevicesPage);
+                              gallery::settle(50);
+                              if (auto* viewport = w.window()->findChild<QObject*>(QStringLiteral("settings_page_viewport")))
+                                  viewport->setProperty("contentY", 0.0);
+                          }});
+        scenes.push_back({QStringLiteral("1-audio-voice-notice"), [&w] {
+                              w.write_for_test("meeting_bus_route_fixed", false);
+                              w.set_settings_page(SettingsPage::AudioDevicesPage);
+                              gallery::settle(50);
+                              if (auto* viewport = w.window()->findChild<QObject*>(QStringLiteral("settings_page_viewport")))
+                                  viewport->setProperty("contentY", std::max(0.0, viewport->property("contentHeight").toDouble() -
+                                                                                      viewport->property("height").toDouble()));
+                          }});
         // The contact page while the code loads, after a failure (with the browser note), and loaded.
         const auto contact = [&w](bool loading, bool failed, bool loaded) {
             w.set_windows_platform(false);

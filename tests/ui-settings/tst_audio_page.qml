@@ -223,6 +223,41 @@ Item {
             compare(win.devices.device_picker_open, true)
         }
 
+        function test_the_fixed_route_replaces_the_listen_source_row() {
+            compare(win.settings.meeting_bus_route_fixed, false)
+            compare(find("MeetingBusRouteRow"), null)
+            win.write_for_test("meeting_bus_route_fixed", true)
+            compare(find("ListenSourceRow"), null)
+            verify(find("MeetingBusRouteRow"))
+            win.write_for_test("meeting_bus_route_fixed", false)
+            verify(find("ListenSourceRow"))
+            compare(find("MeetingBusRouteRow"), null)
+        }
+
+        // The fixed row names the route in the interface's language, never the device; the device
+        // keeps its 260 px box at the row's right edge and is centred above the divider.
+        function test_fixed_route_row_texts_and_place_data() {
+            return [
+                { tag: "zh", english: false, title: "对方音频来源", description: "会议扬声器固定路由" },
+                { tag: "en", english: true, title: "Other-side audio source", description: "Fixed meeting speaker route" },
+            ]
+        }
+        function test_fixed_route_row_texts_and_place(data) {
+            win.write_for_test("english_ui", data.english)
+            win.write_for_test("meeting_bus_route_fixed", true)
+            const row = find("MeetingBusRouteRow")
+            verify(row)
+            compare(row.title, data.title)
+            compare(row.description, data.description)
+            const device = findChild(row, "route_device")
+            compare(device.text, "VokariMeetingBus")
+            compare(device.width, 260)
+            compare(device.x, row.width - 260)
+            compare(device.y, (row.height - 1 - 21) / 2)
+            verify(row.height > 46)
+            compare(row.activeFocusOnTab, false)
+        }
+
         function test_volume_label_and_rounding_data() {
             return [
                 { tag: "muted zh", volume: 0, english: false, label: "静音" },
@@ -337,6 +372,26 @@ Item {
             compare(value.x + value.width, mic.width - button.width - 16)
         }
 
+        // The audio page's copy buttons copy device names only: the speaker line that is a
+        // sentence about the headphones has none, and a disconnected microphone copies its name.
+        function test_meeting_rows_copy_device_names_only() {
+            win.write_for_test("windows_platform", true)
+            win.write_for_test("linux_platform", true)
+            win.write_for_test("speak_input_label", "设备未连接 · VokariVirtualMic")
+            win.write_for_test("meeting_microphone_copy_name", "VokariVirtualMic")
+            win.write_for_test("listen_source_label", "你的耳机 · 在 Vokari 中采集会议应用")
+            win.write_for_test("meeting_speaker_copy_name", "")
+            wait(0)
+            const mic = find("MeetingMicrophoneDeviceRow")
+            const speaker = find("MeetingSpeakerDeviceRow")
+            compare(findChild(speaker, "DeviceCopyButton"), null)
+            compare(findChild(speaker, "meeting_device_value").text, "你的耳机 · 在 Vokari 中采集会议应用")
+            const copied = createTemporaryObject(spy_component, scene, { target: win.settings_controller, signalName: "copy_requested" })
+            mouseClick(show(findChild(mic, "DeviceCopyButton")))
+            compare(copied.count, 1)
+            compare(copied.signalArguments[0][0], "VokariVirtualMic")
+        }
+
         function test_voice_fields_show_and_toggle_their_lists() {
             win.write_for_test("qwen_voice_index", 1)
             win.write_for_test("doubao_voice_index", 2)
@@ -440,28 +495,29 @@ Item {
             compare(find("CloneVoiceSection").width, qwen.width)
         }
 
-        // The notice reads through the run-time text bridge, as the program installs it: each of
-        // the program's voice errors in the interface language, and while a session runs the
-        // notice that voices change once it is stopped.
+        // The notice has its own words in the interface language, never the error that led to
+        // it: while a session runs, that voices change once it is stopped; a failed save; for any
+        // other error, that the saved voice is unavailable.
         function test_the_voice_notice_maps_each_error_to_its_own_text_data() {
             const stop = "翻译中不能更改音色，请先停止翻译"
             const save = "音色设置保存失败，请重试"
             const gone = "已保存的音色不可用，请重新选择"
             const scope = "音色的模型、地域或业务空间与当前配置不一致"
+            const gone_en = "The saved voice is unavailable; choose another voice"
             return [
                 { tag: "none", active: false, error: "", shown: false },
                 { tag: "session", active: true, error: save, shown: true, text: stop, red: false },
-                { tag: "session en", active: true, english: true, error: "", shown: true, text: "Stop translation before changing voices.", red: false },
+                { tag: "session en", active: true, english: true, error: "", shown: true, text: "Stop translation before changing voices", red: false },
                 { tag: "save failed", active: false, error: save, shown: true, text: save, red: true },
-                { tag: "save failed en", active: false, english: true, error: save, shown: true, text: "Could not save voice settings. Try again.", red: true },
+                { tag: "save failed en", active: false, english: true, error: save, shown: true, text: "Couldn't save the voice setting; try again", red: true },
                 { tag: "stop first", active: false, error: stop, shown: true, text: stop, red: true },
-                { tag: "stop first en", active: false, english: true, error: stop, shown: true, text: "Stop translation before changing voices.", red: true },
+                { tag: "stop first en", active: false, english: true, error: stop, shown: true, text: "Stop translation before changing voices", red: true },
                 { tag: "unavailable", active: false, error: gone, shown: true, text: gone, red: true },
-                { tag: "unavailable en", active: false, english: true, error: gone, shown: true, text: "The saved voice is unavailable. Select another voice.", red: true },
-                // Once shown in Chinese in the English interface: it was none of three texts matched.
-                { tag: "another of the program's errors en", active: false, english: true, error: scope, shown: true,
-                  text: "The voice model, region or workspace does not match your translation settings.", red: true },
-                { tag: "other", active: false, error: "音色服务不可用", shown: true, text: "音色服务不可用", red: true }
+                { tag: "unavailable en", active: false, english: true, error: gone, shown: true, text: gone_en, red: true },
+                { tag: "another of the program's errors", active: false, error: scope, shown: true, text: gone, red: true },
+                { tag: "another of the program's errors en", active: false, english: true, error: scope, shown: true, text: gone_en, red: true },
+                { tag: "a raw error", active: false, error: "Operation not permitted (os error 1)", shown: true, text: gone, red: true },
+                { tag: "a raw error en", active: false, english: true, error: "音色服务不可用", shown: true, text: gone_en, red: true }
             ]
         }
         function test_the_voice_notice_maps_each_error_to_its_own_text(data) {

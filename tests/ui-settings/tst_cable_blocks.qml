@@ -238,6 +238,23 @@ Item {
             compare(checked.count, 1)
         }
 
+        // On Windows the install is offered for a driver that is missing or lacks one of its
+        // devices, never for one that waits for a restart or is whole.
+        function test_the_install_row_on_windows_by_driver_state_data() {
+            return [
+                { tag: "not installed", missing: true, incomplete: false, shown: true },
+                { tag: "one device missing", missing: false, incomplete: true, shown: true },
+                { tag: "waits for a restart", missing: false, incomplete: false, shown: false },
+            ]
+        }
+        function test_the_install_row_on_windows_by_driver_state(data) {
+            win.write_for_test("virtual_cable_missing", true)
+            win.write_for_test("virtual_driver_missing", data.missing)
+            win.write_for_test("virtual_driver_incomplete", data.incomplete)
+            wait(0)
+            compare(find("SettingsDriverInstallButton") !== null, data.shown)
+        }
+
         function test_the_install_row_on_windows_needs_a_missing_driver() {
             win.write_for_test("virtual_cable_missing", true)
             win.write_for_test("virtual_driver_missing", false)

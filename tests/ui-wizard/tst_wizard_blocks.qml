@@ -111,6 +111,25 @@ Item {
             compare(name.width, data.device ? find("device_name", mic).width : speaker.row_width - name.x - 16)
         }
 
+        // What the copy buttons copy is the device's name alone, whatever state the line shows.
+        function test_device_table_copies_the_name_without_its_state() {
+            win.write_for_test("windows_platform", true)
+            win.write_for_test("linux_platform", true)
+            win.write_for_test("speak_input_label", "设备未连接 · CABLE Output (VB-Audio Virtual Cable)")
+            win.write_for_test("meeting_microphone_copy_name", "CABLE Output (VB-Audio Virtual Cable)")
+            win.write_for_test("listen_source_label", "你的耳机 · 在 Vokari 中采集会议应用")
+            win.write_for_test("meeting_speaker_copy_name", "")
+            go(3)
+            const table = find("MeetingAppDeviceTable")
+            const mic = find("microphone_row", table)
+            compare(find("device_name", mic).text, "设备未连接 · CABLE Output (VB-Audio Virtual Cable)")
+            compare(find("copy_button", find("speaker_row", table)).visible, false)
+            const copies = createTemporaryObject(spy_component, scene, { target: win.settings_controller, signalName: "copy_requested" })
+            mouseClick(find("copy_button", mic))
+            compare(copies.count, 1)
+            compare(copies.signalArguments[0][0], "CABLE Output (VB-Audio Virtual Cable)")
+        }
+
         // Each line of the step's device names (the table's names, the meeting app's boxes with
         // their captions) is one monospaced face in both languages: a line holding Chinese takes a
         // monospaced face that writes both scripts instead of Latin monospace beside a proportional
@@ -259,6 +278,32 @@ Item {
                 { tag: "narrow", window: 372, width: 80 },
             ]
         }
+        // The offer recommends adding the Hi-Fi Cable only while the detection did not find it.
+        function test_hifi_offer_recommends_only_a_missing_cable_data() {
+            return [
+                { tag: "absent", absent: true, ready: false, english: false, text: "为了更好的体验，推荐安装可选的 Hi-Fi Cable，将会议原声与译音分开。也可以跳过。" },
+                { tag: "absent en", absent: true, ready: false, english: true,
+                  text: "For a better experience, add optional Hi-Fi Cable to separate meeting audio from translated speech. You can skip it." },
+                { tag: "ready", absent: false, ready: true, english: false, text: "Hi-Fi Cable 已安装并就绪，会议原声与译音已分开。" },
+                { tag: "ready en", absent: false, ready: true, english: true,
+                  text: "Hi-Fi Cable is installed and ready: meeting audio stays separate from translated speech." },
+                { tag: "not ready", absent: false, ready: false, english: false, text: "Hi-Fi Cable 已安装，但尚未就绪。引导会说明如何完成。" },
+                { tag: "unknown", absent: false, ready: false, unchecked: true, english: true,
+                  text: "For a better experience, add optional Hi-Fi Cable to separate meeting audio from translated speech. You can skip it." },
+            ]
+        }
+        function test_hifi_offer_recommends_only_a_missing_cable(data) {
+            win.write_for_test("windows_platform", true)
+            win.write_for_test("english_ui", data.english)
+            win.write_for_test("hifi_cable_absent", data.absent)
+            win.write_for_test("hifi_cable_ready", data.ready)
+            win.write_for_test("cables_unchecked", !!data.unchecked)
+            go(2)
+            const offer = find("HifiCableOffer")
+            verify(offer)
+            compare(find("description", offer).text, data.text)
+        }
+
         function test_hifi_offer_button_box(data) {
             win.height = 3000
             win.width = data.window

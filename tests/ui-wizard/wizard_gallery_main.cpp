@@ -63,6 +63,16 @@ int main(int argc, char** argv) {
                                   w.write_for_test("onboarding_step", s.step);
                               }});
         }
+        // The cable step on Windows with the Hi-Fi Cable found ready: no recommendation to add it.
+        scenes.push_back({QStringLiteral("2-cables-windows-hifi-ready"), [&w] {
+                              w.set_windows_platform(true);
+                              w.set_virtual_cable_missing(false);
+                              w.set_onboarding_save_error({});
+                              w.set_settings_file_notice({});
+                              w.write_for_test("hifi_cable_absent", false);
+                              w.write_for_test("hifi_cable_ready", true);
+                              w.write_for_test("onboarding_step", 2);
+                          }});
         // The settings file of an earlier run was set aside: said before the user redoes it.
         scenes.push_back({QStringLiteral("0-settings-reset"), [&w] {
                               w.set_windows_platform(false);

@@ -83,7 +83,8 @@ Item {
         // draws above every item: each stacks by its slot, so the drawing order stays the layers'.
         function test_upper_layers_are_popups_stacked_by_slot_data() {
             return [
-                // Only the settings window and the dialogs hold the window's shortcuts.
+                // Only the settings window and the dialogs hold the window's shortcuts; the delete
+                // question leaves them to the window.
                 { slot: 1, set: { region_picker_open: true }, modal: false },
                 { slot: 2, set: { signed_in: true, setup_tips_open: true }, modal: false },
                 { slot: 3, set: { service_picker_open: true }, modal: false },
@@ -102,7 +103,7 @@ Item {
                 { slot: 16, set: { windows_platform: true, meeting_app_example_open: true } },
                 { slot: 17, set: { driver_install_dialog_open: true } },
                 { slot: 18, set: { cable_installing: true } },
-                { slot: 19, set: { delete_record_dialog_open: true } },
+                { slot: 19, set: { delete_record_dialog_open: true }, modal: false },
                 { slot: 20, set: { toast_text: "已复制" }, popup: "toast_popup" },
                 { slot: 21, set: { session_stopped_visible: true } },
                 { slot: 22, set: { sign_in_dialog_open: true } },

@@ -964,6 +964,8 @@ TEST(NavigationController, TheKeyRulesFollowTheOverlays) {
         {"the service picker leaves the start key", [](Window& w) { w.service_page.set_service_picker_open(true); }, true, true},
         {"the language picker takes both", [](Window& w) { w.devices.set_language_picker_open(true); }, true, false},
         {"the tour's card", [](Window& w) { w.setup.set_setup_tips_open(true); }, true, true},
+        {"the delete question leaves the start key",
+         [](Window& w) { w.dialogs.set_delete_record_dialog_open(true); }, true, true},
         {"the settings window", [](Window& w) { w.settings.set_settings_visible(true); }, true, false},
         {"an update on offer keeps Escape to its own popup",
          [](Window& w) {

@@ -163,7 +163,7 @@ void NavigationController::update_key_rules() {
                            !d->driver_install_dialog_open() &&
                            !setup->meeting_app_example_open() && !d->cable_installing() && !voices->voice_library_open() &&
                            !voices->postpaid_voice_confirm_visible() && !d->language_picker_open() &&
-                           !d->device_picker_open() && !dialogs->delete_record_dialog_open();
+                           !d->device_picker_open();
     if (escape != escape_enabled_) {
         escape_enabled_ = escape;
         emit escape_enabled_changed();

@@ -145,6 +145,11 @@ TEST_F(CableWindow, DriverStatusShowsStatesAndDetails) {
         EXPECT_EQ(text(w, "virtual_driver_detail_text"), QString());
         EXPECT_EQ(flag(w, "virtual_driver_missing"), vb == Kind::NotInstalled);
     }
+    // Only a cable with one of its devices missing is completed by the install.
+    for (Kind vb : {Kind::NotReady, Kind::NotInstalled, Kind::RestartRequired, Kind::Ready}) {
+        show_driver_status(w, s, detection(vb, Kind::Ready));
+        EXPECT_EQ(flag(w, "virtual_driver_incomplete"), vb == Kind::NotReady);
+    }
     w.set_english_ui(true);
     show_driver_status(w, s, detection(Kind::RestartRequired, Kind::Ready));
     EXPECT_EQ(text(w, "virtual_driver_status_text"), QStringLiteral("Restart required"));
@@ -520,8 +525,13 @@ TEST_F(CableWindow, FailedCableCheckShowsItsTextAndStaysUnverified) {
 }
 
 // The failure is read in full in the Hi-Fi section that ran the test, not only in the console's
-// one line: the detection that follows the test keeps it while the cable stays ready, a language
-// switch says it again, and a cable that changes replaces it.
+// one line: the detection that follows the test keeps it while the cables are found as they were,
+// a language switch says it again, and cables found otherwise (its cause gone) or a cable that
+// goes replace it.
+bool sound_server(const ui::MainWindow& w) {
+    return w.platform_facts().cable_installer == ui::PlatformFacts::CableInstaller::SoundServerModules;
+}
+
 TEST_F(CableWindow, AFailedCableCheckStaysInFullInTheHifiSection) {
     const auto& w = win();
     auto d = deps();
@@ -541,10 +551,16 @@ TEST_F(CableWindow, AFailedCableCheckStaysInFullInTheHifiSection) {
         QString error;
     } steps[] = {
         {"the detection after the test",
-         [&] { show_driver_status(w, saved_copy(), ready_pair()); }, failed, failed},
+         [&] { show_driver_status(w, saved_copy(), ready_pair(44100)); }, failed, failed},
+        {"the same cables found again",
+         [&] { show_driver_status(w, saved_copy(), ready_pair(44100)); }, failed, failed},
         {"a switch to English",
          [&] { w.set_english_ui(true); },
          QStringLiteral("Both cables must be ready; check driver status and sample rates"),
+         QStringLiteral("Both cables must be ready; check driver status and sample rates")},
+        {"the cables found otherwise",
+         [&] { show_driver_status(w, saved_copy(), ready_pair()); },
+         QString::fromStdString(audio_setup::cable_state_detail(true, CableState::of(Kind::Ready), sound_server(w))),
          QStringLiteral("Both cables must be ready; check driver status and sample rates")},
         {"the Hi-Fi Cable gone",
          [&] {

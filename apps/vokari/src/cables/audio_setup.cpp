@@ -58,6 +58,7 @@ bool update_audio_routes(Settings& s, const cables::CableDetection& d) {
     const ListenChoice source_before = s.listen_source;
     const bool hifi_applied_before = s.windows_hifi_default_applied;
     const bool speaker_applied_before = s.windows_meeting_speaker_default_applied;
+    const bool away_before = s.meeting_bus_away;
     WindowsAudioRoutes& r = s.windows_audio;
 
     bool reuse = true;
@@ -104,7 +105,7 @@ bool update_audio_routes(Settings& s, const cables::CableDetection& d) {
 
     return verification_lost ||
            !(r == before && s.listen_source == source_before && s.windows_hifi_default_applied == hifi_applied_before &&
-             s.windows_meeting_speaker_default_applied == speaker_applied_before);
+             s.windows_meeting_speaker_default_applied == speaker_applied_before && s.meeting_bus_away == away_before);
 }
 
 bool forget_lost_verification(Settings& s, const cables::CableDetection& d) {

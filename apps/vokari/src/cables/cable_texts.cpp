@@ -64,4 +64,12 @@ std::string cable_error_text(const Error& error, bool english, platform::Desktop
     return std::string(shown.empty() ? std::string_view(cables::cable_fault_message(*fault)) : shown);
 }
 
+std::string use_hifi_failure_text(const Error& error, bool english, platform::Desktop desktop) {
+    std::string why = error.code == ErrorCode::SettingsWrite
+                          ? (english ? "the settings could not be saved (" : "设置未能保存（") + error.message +
+                                (english ? ")" : "）")
+                          : cable_error_text(error, english, desktop);
+    return (english ? "Couldn't use the Hi-Fi Cable: " : "未能使用 Hi-Fi Cable：") + why;
+}
+
 }  // namespace vokari::audio_setup

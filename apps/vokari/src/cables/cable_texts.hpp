@@ -12,4 +12,9 @@ namespace vokari::audio_setup {
 std::string cable_error_text(const Error& error, bool english,
                              platform::Desktop desktop = platform::current_desktop());
 
+// The failure of "Use Hi-Fi Cable": what failed, then why, in the interface language; a settings
+// file that could not be written is named as such before the system's own message.
+std::string use_hifi_failure_text(const Error& error, bool english,
+                                  platform::Desktop desktop = platform::current_desktop());
+
 }  // namespace vokari::audio_setup

@@ -253,6 +253,7 @@ constexpr F kSettingsFields[] = {
     {"configuration_coach_complete", &Settings::configuration_coach_complete},
     {"windows_audio", record_field<&Settings::windows_audio>()},
     {"windows_audio_auto", &Settings::windows_audio_auto},
+    {"meeting_bus_away", &Settings::meeting_bus_away},
 };
 
 }  // namespace

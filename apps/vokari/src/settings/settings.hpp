@@ -106,8 +106,8 @@ struct Settings {
     bool configuration_coach_complete = false;
     WindowsAudioRoutes windows_audio;
     bool windows_audio_auto = false;
-    // Not stored: the meeting bus was the listen source until its cable went away this run, so
-    // the cable's return brings it back.
+    // The meeting bus was the listen source until its cable went away, so the cable's return
+    // brings it back; stored, so a restart in between keeps the choice.
     bool meeting_bus_away = false;
 
     bool operator==(const Settings&) const = default;

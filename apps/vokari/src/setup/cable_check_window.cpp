@@ -59,11 +59,31 @@ struct HifiFinding {
 class ShownHifiFinding : public QObject {
 public:
     static std::optional<HifiFinding>& of(const ui::MainWindow& w) {
-        return static_cast<ShownHifiFinding*>(w.attached(typeid(ShownHifiFinding), [] { return new ShownHifiFinding; }))
-            ->finding;
+        return self(w)->finding;
     }
+    static std::optional<std::string>& failed_check_of(const ui::MainWindow& w) { return self(w)->failed_check_cables; }
+
+private:
+    static ShownHifiFinding* self(const ui::MainWindow& w) {
+        return static_cast<ShownHifiFinding*>(w.attached(typeid(ShownHifiFinding), [] { return new ShownHifiFinding; }));
+    }
+
+public:
     std::optional<HifiFinding> finding;
+    // The cables as the first scan after a failed line test found them; empty until that scan.
+    std::optional<std::string> failed_check_cables;
 };
+
+// A failed line test's verdict stands for the cables it was about: the scan that follows the
+// test records them, and a scan that finds them otherwise (a rate set right, a device that came
+// or went) takes the verdict away.
+bool failed_check_still_applies(const ui::MainWindow& w, const cables::CableDetection& d) {
+    if (ui::said_by(w, ui::SaidLine::HifiCableDetail) != kCableCheckOrigin || !d.hifi.ready()) return false;
+    std::optional<std::string>& tested = ShownHifiFinding::failed_check_of(w);
+    const std::string found = cables::cable_fingerprint(d);
+    if (!tested) tested = found;
+    return *tested == found;
+}
 
 // Says the Hi-Fi detail of `found`. For a new scan, true when it found the cable otherwise than
 // the scan before, or the line showed another writer's text since, whatever the words of either.
@@ -89,8 +109,8 @@ void show_driver_status(const ui::MainWindow& w, const Settings& s, const cables
     ui::say(w, ui::SaidLine::VirtualDriverStatus, state_label(d.vbcable));
     const bool vb_detail = vb == Kind::NotReady || vb == Kind::RestartRequired || vb == Kind::NeedsAttention;
     ui::say(w, ui::SaidLine::VirtualDriverDetail, vb_detail ? state_detail(d.vbcable, server) : ui::SaidText("", ""));
-    // A failed line test's reason stays while the cable it tested is still there and ready.
-    const bool check_failure_shown = hifi == Kind::Ready && ui::said_by(w, ui::SaidLine::HifiCableDetail) == kCableCheckOrigin;
+    // A failed line test's reason stays while the cables it tested are found as they were.
+    const bool check_failure_shown = failed_check_still_applies(w, d);
     const bool detail_changed = !check_failure_shown && say_hifi_finding(w, HifiFinding{verified, d.hifi, server}, detection);
     // A detection's line tells what that detection found: once a later scan finds the Hi-Fi
     // Cable otherwise (it came back, or went), the line is untrue and goes.
@@ -99,7 +119,7 @@ void show_driver_status(const ui::MainWindow& w, const Settings& s, const cables
     ui::say(w, ui::SaidLine::HifiCableStatus, state_label(d.hifi));
     w.wizard_controller().show_cables_detected({vb == Kind::NotInstalled, vb == Kind::Ready, hifi == Kind::Ready,
                                                 hifi == Kind::NotInstalled,
-                                                s.listen_source == ListenChoice::meeting_bus()});
+                                                s.listen_source == ListenChoice::meeting_bus(), vb == Kind::NotReady});
 }
 
 void show_cables_unchecked(const ui::MainWindow& w, const std::string& reason) {
@@ -200,6 +220,7 @@ void show_cable_check(const ui::MainWindowWeak& window, const RefreshDevices& re
             return qs(audio_setup::cable_error_text(error, english));
         });
         ui::say(w, ui::SaidLine::HifiCableDetail, failed, kCableCheckOrigin);
+        ShownHifiFinding::failed_check_of(w).reset();
         ui::say(w, ui::SaidLine::SessionFailure, failed);
     }
     if (refresh_devices) refresh_devices(w);

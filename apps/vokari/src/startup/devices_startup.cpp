@@ -50,6 +50,8 @@ Status apply_cable_routes(Settings& settings) {
 
 void show_settings_path(const ui::MainWindow& w) {
     w.navigation().show_settings_path(QString::fromStdString(settings::settings_path().string()));
+    // No configuration of this program fixes the meeting-bus route: the listen source is a choice.
+    w.settings_controller().show_meeting_bus_route_fixed(false);
 }
 
 std::function<audio::VirtualMicStatus()> virtual_mic_status(std::shared_ptr<audio::VirtualMicFollower> follower) {

@@ -57,8 +57,8 @@ Rectangle {
     // A gap between the hint and the row after it: a long notice wraps before it, never under it.
     readonly property real hint_gap: 12
     readonly property var hint_layout: ConsoleLogic.lay_out_row(bar_width, 8, 8, hint_tail ? hint_gap : 0, hint_tail
-        ? [[0, mode_hint.implicitWidth, -1, 1], [hint_tail.implicitWidth, hint_tail.implicitWidth, hint_tail.implicitWidth, 0]]
-        : [[0, mode_hint.implicitWidth, -1, 1]])
+        ? [[0, hint_measure.implicitWidth, -1, 1], [hint_tail.implicitWidth, hint_tail.implicitWidth, hint_tail.implicitWidth, 0]]
+        : [[0, hint_measure.implicitWidth, -1, 1]])
 
     // The control the device picker is about to open at, handed up to the window that shows the picker.
     signal device_picker_opening(Item opener)
@@ -327,11 +327,20 @@ Rectangle {
         // Lines of 18 px, as the row's single line; a text past the last one is cut there. A hint
         // that fits keeps its own width: the queue lines after it change width ten times a second,
         // and the hint would be laid out again each time for the same line.
+        // The hint's width on one line, measured apart: the wrapping hint's own implicit width
+        // changes as its width does, and the row's layout takes its width from this one.
+        Text {
+            id: hint_measure
+            visible: false
+            text: mode_hint.text
+            font.pixelSize: 12
+            textFormat: Text.PlainText
+        }
         Text {
             id: mode_hint
             objectName: "mode_hint"
             x: root.hint_layout[0]
-            width: Math.min(root.hint_layout[1], implicitWidth)
+            width: Math.min(root.hint_layout[1], hint_measure.implicitWidth)
             height: Math.max(18, implicitHeight)
             font.pixelSize: 12
             lineHeight: 18

@@ -48,8 +48,17 @@ Rectangle {
             height: 52
             readonly property real copy_width: mic_copy.item ? (mic_copy.item as Item).implicitWidth : 0
             readonly property var cells: ConsoleLogic.lay_out_row(width, 16, 16, 12, mic_copy.active
-                ? [[18, 18, 18, 0], [112, 112, 112, 0], [0, device_name.implicitWidth, -1, 1], [copy_width, copy_width, copy_width, 0]]
-                : [[18, 18, 18, 0], [112, 112, 112, 0], [0, device_name.implicitWidth, -1, 1]])
+                ? [[18, 18, 18, 0], [112, 112, 112, 0], [0, device_measure.implicitWidth, -1, 1], [copy_width, copy_width, copy_width, 0]]
+                : [[18, 18, 18, 0], [112, 112, 112, 0], [0, device_measure.implicitWidth, -1, 1]])
+
+            // The device's name on one line, measured apart from the shown one, whose width the
+            // layout sets.
+            DeviceNameText {
+                id: device_measure
+                visible: false
+                text: device_name.text
+                font.pixelSize: 13
+            }
 
             CardIcon { x: mic_row.cells[0]; y: 17; icon: "mic" }
             RowTitle {
@@ -101,12 +110,20 @@ Rectangle {
                 if (hifi)
                     c.push([0, 0, -1, 1])
                 if (listen)
-                    c.push([0, listen_loader.item ? (listen_loader.item as Item).implicitWidth : 0, -1, 1])
+                    c.push([0, listen_loader.item ? listen_measure.implicitWidth : 0, -1, 1])
                 if (speaker_copy.active)
                     c.push([copy_width, copy_width, copy_width, 0])
                 return ConsoleLogic.lay_out_row(width, 16, 16, 12, c)
             }
 
+            // The source's name on one line, measured apart: the shown label's own implicit width
+            // follows the width this row's layout gives it.
+            DeviceNameText {
+                id: listen_measure
+                visible: false
+                text: root.window ? root.window.session.active_listen_source_label : ""
+                font.pixelSize: 13
+            }
             CardIcon { x: speaker_row.cells[0]; y: 16.5; icon: "speaker" }
             RowTitle {
                 objectName: "meeting_speaker_title"

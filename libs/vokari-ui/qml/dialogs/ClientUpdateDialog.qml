@@ -6,8 +6,7 @@ import Vokari.Ui
 // supported): a red notice says so, and the first button quits instead; the download stays
 // offered, so the dialog always has a way out. The notice's texts are shown as plain text.
 // Escape closes the optional offer: the dialog is the window's topmost and the first its Escape
-// order names. Escape stands aside, as the window's shortcut does, while the Hi-Fi Cable guide
-// holds it.
+// order names, also over the Hi-Fi Cable guide, whose own Escape the next press reaches.
 ModalPopup {
     id: root
     objectName: "ClientUpdateDialog"
@@ -18,9 +17,8 @@ ModalPopup {
     initial_focus: download_button
 
     readonly property bool required_update: window.dialogs.update_required
-    readonly property bool escape_stands_aside: window.setup.hifi_guide_open
     stacking: 24
-    closes_on_escape: !required_update && !escape_stands_aside
+    closes_on_escape: !required_update
     onDismissed: window.wizard_controller.close_update_notice()
     readonly property real card_width: Math.min(width - 48, 560)
     readonly property real content_width: card_width - 48

@@ -3,11 +3,11 @@ import QtQuick.Layouts
 import Vokari.Ui
 
 // Asks before the archived session shown in the history's detail view is deleted from this
-// machine. The session's id and title are taken when the dialog opens, and the frame blocks the
-// page beneath, so nothing done behind the dialog can change which record Delete removes. Its
-// popup stands below the toast's and the stopped notice's; Escape runs the window's order. It
-// opens with neither button focused: a stray Return or Space does nothing, and Tab reaches
-// "Cancel" first.
+// machine. It dims the window but lets the pointer through, and the start shortcut stays the
+// window's: a click on another record beneath retargets it, and its message always names the
+// record Delete removes. Its popup stands below the toast's and the stopped notice's; Escape runs
+// the window's order. It opens with neither button focused: a stray Return or Space does
+// nothing, and Tab reaches "Cancel" first.
 ModalPopup {
     id: root
     objectName: "DeleteRecordDialog"
@@ -16,13 +16,20 @@ ModalPopup {
     focus_chain: [cancel_button, delete_button]
     opens_on_control: false
     stacking: 19
+    blocks_pointer: false
+    holds_window_shortcuts: false
+    scrim_shown: false
 
-    // The record as it stood when the dialog opened.
-    property string record_id: ""
-    property string record_title: ""
-    Component.onCompleted: {
-        record_id = window.history_controller.open_session_id
-        record_title = window.history_controller.open_title
+    // The record the history shows now: the one the message names and Delete removes.
+    readonly property string record_id: window.history_controller.open_session_id
+    readonly property string record_title: window.history_controller.open_title
+
+    // The dimmed window, which takes no pointer input.
+    Rectangle {
+        objectName: "scrim"
+        width: root.width
+        height: root.height
+        color: Theme.scrim
     }
 
     function close() { window.navigation.close(WindowEnums.AuxiliaryDialog) }

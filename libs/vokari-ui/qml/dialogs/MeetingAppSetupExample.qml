@@ -20,7 +20,29 @@ ModalPopup {
     readonly property real card_width: Math.min(width - 48, 840)
     readonly property real card_height: Math.min(height - 48, 720)
     readonly property bool content_overflows: scroll_view.contentHeight > scroll_view.height
-    readonly property bool own_scroll_bar: content_overflows
+    // Follows the overflow, but not as a binding and a turn later: the bar narrows the content,
+    // which changes its height and so the overflow. A bar that the narrower content no longer
+    // needs stays until the view's size changes, instead of flickering on and off.
+    property bool own_scroll_bar: false
+    property size bar_view_size: Qt.size(-1, -1)
+    function follow_overflow() {
+        const view = Qt.size(scroll_view.width, scroll_view.height)
+        if (content_overflows === own_scroll_bar)
+            return
+        if (content_overflows) {
+            bar_view_size = view
+            own_scroll_bar = true
+        } else if (bar_view_size.width !== view.width || bar_view_size.height !== view.height) {
+            own_scroll_bar = false
+        }
+    }
+    function follow_overflow_later() {
+        // Through a local: Qt 6.4's qmllint takes a direct Qt.callLater(...) for a property.
+        const call_later = Qt.callLater
+        call_later(follow_overflow)
+    }
+    onContent_overflowsChanged: follow_overflow_later()
+    Component.onCompleted: follow_overflow_later()
     readonly property Flickable example_view: scroll_view
 
     function close() { window.navigation.show_meeting_app_example(false) }
@@ -141,6 +163,9 @@ ModalPopup {
                         boundsBehavior: Flickable.StopAtBounds
                         contentWidth: Math.max(width, steps.minimum_width)
                         contentHeight: Math.max(height, steps.implicitHeight)
+                        // A view of another size decides the bar afresh.
+                        onHeightChanged: root.follow_overflow_later()
+                        onWidthChanged: root.follow_overflow_later()
 
                         SetupExampleSteps {
                             id: steps

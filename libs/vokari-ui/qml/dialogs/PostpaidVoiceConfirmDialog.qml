@@ -86,6 +86,8 @@ ModalPopup {
                 Button {
                     id: cancel_button
                     objectName: "cancel_button"
+                    // It takes the keys as the dialog opens, and says so whatever opened it.
+                    ring_while_focused: true
                     Layout.fillWidth: false
                     Layout.minimumWidth: 80
                     Layout.maximumWidth: 80

@@ -32,7 +32,8 @@ ModalPopup {
     readonly property int anchored_role: opener ? role : WindowEnums.NoDeviceRole
     readonly property rect anchor: {
         void opener_place.rect
-        return anchored_role !== WindowEnums.NoDeviceRole ? opener.mapToItem(root, 0, 0, opener.width, opener.height) : Qt.rect(0, 0, 0, 0)
+        // The opener may be gone before the role that follows it is evaluated again.
+        return anchored_role !== WindowEnums.NoDeviceRole && opener ? opener.mapToItem(root, 0, 0, opener.width, opener.height) : Qt.rect(0, 0, 0, 0)
     }
     readonly property real anchor_x: WindowLogic.device_picker_x(anchored_role, anchor)
     readonly property real anchor_y: WindowLogic.device_picker_y(anchored_role, anchor, 250)

@@ -9,6 +9,7 @@ SettingsPageFrame {
     id: root
 
     required property MainWindowInterface window
+    required property SettingsState settings_state
 
     // Asks the settings window to take the keyboard focus back to its close button.
     signal refocus_requested()
@@ -84,14 +85,29 @@ SettingsPageFrame {
         }
     }
 
-    DeviceChoiceRow {
-        objectName: "ListenSourceRow"
+    Loader {
+        objectName: "listen_source_slot"
         x: 28
-        width: root.block_width
-        label: UiText.pick("对方音频来源", "Other-side audio source")
-        description: UiText.pick("用于采集会议里对方讲话的设备", "Captures the other side's meeting audio")
-        value: root.window ? root.window.devices.chosen_listen_source_name : ""
-        onChoose_clicked: root.open_picker(false, false)
+        visible: active
+        active: !root.settings_state.meeting_bus_route_fixed
+        sourceComponent: DeviceChoiceRow {
+            objectName: "ListenSourceRow"
+            width: root.block_width
+            label: UiText.pick("对方音频来源", "Other-side audio source")
+            description: UiText.pick("用于采集会议里对方讲话的设备", "Captures the other side's meeting audio")
+            value: root.window ? root.window.devices.chosen_listen_source_name : ""
+            onChoose_clicked: root.open_picker(false, false)
+        }
+    }
+
+    Loader {
+        objectName: "meeting_bus_route_slot"
+        x: 28
+        visible: active
+        active: root.settings_state.meeting_bus_route_fixed
+        sourceComponent: MeetingBusRouteRow {
+            width: root.block_width
+        }
     }
 
     // A source that takes more than the meeting: the user is told where that audio goes.
@@ -198,7 +214,9 @@ SettingsPageFrame {
         objectName: "driver_install_slot"
         x: 28
         visible: active
-        active: root.cable_missing && (!root.windows || root.window.devices.virtual_driver_missing)
+        // Also for a cable with one of its devices missing: the install adds it.
+        active: root.cable_missing && (!root.windows || root.window.devices.virtual_driver_missing
+                                       || root.window.devices.virtual_driver_incomplete)
         sourceComponent: DriverInstallSection {
             width: root.block_width
             wizard: root.window ? root.window.wizard_controller : null

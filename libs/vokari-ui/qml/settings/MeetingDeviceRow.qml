@@ -16,10 +16,13 @@ Item {
     // The microphone line names the virtual microphone, never the physical one: the meeting would
     // get untranslated speech. The venue's own capture and playback devices are not the meeting
     // app's, so the page shows the same devices whichever screen opened it.
-    // What the shared copy button copies, so the row shows what lands on the clipboard.
     readonly property string value: !window ? ""
         : listen ? window.devices.listen_source_label : window.devices.meeting_microphone_label
-    readonly property bool show_copy: !window || !window.shell.windows_platform || window.shell.linux_platform
+    readonly property bool show_copy: (!window || !window.shell.windows_platform || window.shell.linux_platform)
+                                      && (!window || copy_name !== "")
+    // The device name alone, which the copy button copies; empty where the line names no device.
+    readonly property string copy_name: !window ? ""
+        : listen ? window.devices.meeting_speaker_copy_name : window.devices.meeting_microphone_copy_name
     readonly property real button_width: caption_measure.implicitWidth + 50
     readonly property real button_gap: show_copy ? button_width + 16 : 0
     readonly property real value_width: Math.max(0, Math.min(value_text.implicitWidth,

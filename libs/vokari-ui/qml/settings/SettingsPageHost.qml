@@ -37,6 +37,7 @@ Item {
         active: root.page === 1
         sourceComponent: AudioSettingsPage {
             window: root.window
+            settings_state: root.settings_state
             onRefocus_requested: root.refocus_requested()
             onVoice_list_opening: (field) => root.voice_list_opening(field)
         }

@@ -20,10 +20,13 @@ Item {
     readonly property bool venue: venue_devices && window !== null && window.session.session_mode === WindowEnums.Venue
 
     readonly property real caption_width: measure.implicitWidth
-    readonly property bool button_shown: !window || window.session.session_mode === WindowEnums.Venue || !window.shell.windows_platform || !window.devices.virtual_cable_missing
+    // Only a device name is copied: a line that names none (a sentence about the headphones, a
+    // device never seen) has no button.
+    readonly property bool button_shown: (!window || window.session.session_mode === WindowEnums.Venue || !window.shell.windows_platform || !window.devices.virtual_cable_missing)
+                                         && (!window || copy_value !== "")
     readonly property string copy_value: !window ? ""
-        : listen ? (venue ? window.venue.venue_listen_source_label : window.devices.listen_source_label)
-        : (venue ? window.venue.venue_speak_input_label : window.devices.meeting_microphone_label)
+        : listen ? (venue ? window.venue.venue_listen_source_label : window.devices.meeting_speaker_copy_name)
+        : (venue ? window.venue.venue_speak_input_label : window.devices.meeting_microphone_copy_name)
 
     objectName: listen ? "ListenSourceCopyRow" : "MicrophoneCopyRow"
     width: caption_width + 50

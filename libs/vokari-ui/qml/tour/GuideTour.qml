@@ -7,8 +7,8 @@ import Vokari.Ui
 // towards it. Nothing is dimmed or blocked: the window stays usable while the card is shown.
 // Next walks the steps; skipping or finishing closes the tour and records it as done. Its popup
 // stands above the region picker's layer and below the service picker's; it leaves the pointer
-// beside the card to the window, holds the keyboard with neither button focused (Tab reaches
-// them), and the window's shortcuts keep acting.
+// beside the card to the window, takes no keyboard focus (Tab stays the window's), and the
+// window's shortcuts keep acting.
 ModalPopup {
     id: root
     objectName: "GuideTour"
@@ -38,12 +38,10 @@ ModalPopup {
 
     stacking: 2
     scrim_shown: false
-    // The card takes the keyboard as it appears and Tab stays on its two buttons: in the window's
-    // chain Tab walked on into the controls the card covers. Neither button holds the focus at
-    // first, so no ring shows and a stray Space or Return presses nothing; the first Tab reaches
-    // "skip", Shift+Tab "next". Escape skips it (the window's order).
-    takes_focus: true
-    focus_chain: [skip_button, next_button]
+    // The card takes no keyboard focus: the focus stays where it was, Tab is the window's, and a
+    // stray Space or Return presses nothing. Its buttons take the keys only once focused, and
+    // then Space and Return alone. Escape skips it (the window's order).
+    takes_focus: false
     opens_on_control: false
     holds_window_shortcuts: false
     blocks_pointer: false

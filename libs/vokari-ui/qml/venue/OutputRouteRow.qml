@@ -31,8 +31,9 @@ Rectangle {
         speaker_selector.currentIndex = Qt.binding(() => speaker_selector.stored_index)
     }
     Connections {
-        target: root.panel
-        function onRowsChanged() { root.show_stored_choices() }
+        target: root.panel && root.panel.window ? root.panel.window.venue_controller.venue_outputs : null
+        function onDataChanged() { root.show_stored_choices() }
+        function onModelReset() { root.show_stored_choices() }
     }
 
     height: 112

@@ -35,6 +35,9 @@ Item {
     // The floating pickers' ring: the full 3 px with no gap. Its colour stays the window's
     // ring colour, whose contrast against the card is at least 3:1 in either theme.
     property bool gapless_ring: false
+    // The ring shows while the button holds the focus, even after pointer use: for the control a
+    // dialog hands the keys to as it opens.
+    property bool ring_while_focused: false
 
     signal clicked()
     signal tab_pressed(bool backward)
@@ -135,7 +138,7 @@ Item {
             border.color: Theme.focus_ring
             // Keyboard focus only: a button that keeps the focus while the pointer is used
             // elsewhere shows no ring until a key is pressed.
-            visible: root.focused && FocusRings.keyboard
+            visible: root.focused && (FocusRings.keyboard || root.ring_while_focused)
 
             // A 1 px gap between the ring and the body: on a filled button of the ring's own hue
             // (primary, danger) the ring read as the button grown by 3 px, not as focus.

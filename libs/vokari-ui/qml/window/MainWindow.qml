@@ -373,8 +373,7 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 19
-            window_escape_enabled: key_rules.escape_enabled
-            onWindow_escape: key_rules.run_escape()
+            // Not modal: the window's own Escape shortcut acts while it is up.
             active: root.dialogs.delete_record_dialog_open
             sourceComponent: DeleteRecordDialog { window: root }
         }

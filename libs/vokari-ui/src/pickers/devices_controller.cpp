@@ -689,10 +689,13 @@ void DevicesController::show_voice_output_switching(bool routes_ready) {
     devices->set_routes_ready(routes_ready);
 }
 
-void DevicesController::show_meeting_app_hints(const QString& speak_input, const QString& listen_source) {
+void DevicesController::show_meeting_app_hints(const QString& speak_input, const QString& listen_source,
+                                               const QString& speak_input_name, const QString& listen_source_name) {
     DevicesState* devices = devices_;
     devices->set_speak_input_label(speak_input);
     devices->set_listen_source_label(listen_source);
+    devices->set_meeting_microphone_copy_name(speak_input_name);
+    devices->set_meeting_speaker_copy_name(listen_source_name);
 }
 
 void DevicesController::show_queue_lines(const QString& virtual_cable, const QString& voice_output) {
@@ -800,6 +803,7 @@ void DevicesController::show_cables_detected(const CablesDetectedShown& cables) 
     DevicesState* devices = devices_;
     devices->set_cables_unchecked(false);
     devices->set_virtual_driver_missing(cables.virtual_driver_missing);
+    devices->set_virtual_driver_incomplete(cables.virtual_driver_incomplete);
     devices->set_meeting_bus_selected(cables.meeting_bus_selected);
 }
 

@@ -58,6 +58,10 @@ void SettingsController::show_settings_path(const QString& path) {
     settings_->set_settings_path_text(path);
 }
 
+void SettingsController::show_meeting_bus_route_fixed(bool fixed) {
+    settings_->set_meeting_bus_route_fixed(fixed);
+}
+
 SettingsPage SettingsController::settings_page() const {
     return settings_->settings_page();
 }

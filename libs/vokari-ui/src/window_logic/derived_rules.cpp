@@ -42,9 +42,15 @@ QString voice_settings_error_display(const RuntimeTextBridge* texts, SessionMode
 }
 
 QString voice_settings_notice(const RuntimeTextBridge* texts, bool session_active, const QString& error) {
-    // The program's own words for a change refused during a session: the run-time table holds
-    // their English.
-    return translated(texts, session_active ? QStringLiteral("翻译中不能更改音色，请先停止翻译") : error);
+    // The notice has words of its own: it never shows the error that led to it.
+    const bool english = texts && texts->to_english();
+    const QString stop_first = QStringLiteral("翻译中不能更改音色，请先停止翻译");
+    if (session_active || error == stop_first)
+        return english ? QStringLiteral("Stop translation before changing voices") : stop_first;
+    if (error == QStringLiteral("音色设置保存失败，请重试"))
+        return english ? QStringLiteral("Couldn't save the voice setting; try again") : error;
+    return english ? QStringLiteral("The saved voice is unavailable; choose another voice")
+                   : QStringLiteral("已保存的音色不可用，请重新选择");
 }
 
 bool sign_in_required(bool startup_state_loaded, bool signed_in) { return startup_state_loaded && !signed_in; }

@@ -175,7 +175,7 @@ namespace {
 void take_detected_meeting_bus(const ui::MainWindow& w, HandlerContext& ctx, const CommandStatus& detected) {
     if (!detected) {
         // Said, so that a language switch writes it again in the new language.
-        const ui::SaidText text([reason = detected.error()](bool english) { return qs(audio_setup::cable_error_text(reason, english)); });
+        const ui::SaidText text([reason = detected.error()](bool english) { return qs(audio_setup::use_hifi_failure_text(reason, english)); });
         ui::say(w, ui::SaidLine::AudioStatus, text);
         ui::say(w, ui::SaidLine::SessionFailure, text);
         return;

@@ -100,14 +100,30 @@ bool microphone_choice_ready(const DeviceChoice& choice, bool session_active,
     return follower_ready && follower_key == "uid:" + choice.id;
 }
 
+namespace {
+
+const std::string* listed_name(std::string_view id, const Endpoints& endpoints) {
+    for (const auto& [endpoint_id, name] : endpoints) {
+        if (endpoint_id == id) return &name;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 std::string endpoint_label(std::string_view id, const Endpoints& endpoints, bool english, const DeviceNames& known) {
     if (id.empty()) return english ? "Not configured" : "未配置";
-    for (const auto& [endpoint_id, name] : endpoints) {
-        if (endpoint_id == id) return name;
-    }
+    if (const std::string* name = listed_name(id, endpoints)) return *name;
     const auto seen = known.find(id);
     if (seen == known.end()) return english ? "Device disconnected" : "设备未连接";
     return (english ? "Device disconnected · " : "设备未连接 · ") + seen->second;
+}
+
+std::string endpoint_name(std::string_view id, const Endpoints& endpoints, const DeviceNames& known) {
+    if (id.empty()) return {};
+    if (const std::string* name = listed_name(id, endpoints)) return *name;
+    const auto seen = known.find(id);
+    return seen == known.end() ? std::string() : seen->second;
 }
 
 void remember_device_names(DeviceNames& known, const Endpoints& endpoints) {
@@ -191,9 +207,14 @@ void apply_listen_output_label(const ui::MainWindow& window, const WindowsAudioR
     const QString speak = qs(endpoint_label(routes.speak_capture_id, endpoints, english, known));
     QString listen = english ? QStringLiteral("Your headphones · capture meeting app in Vokari")
                              : QStringLiteral("你的耳机 · 在 Vokari 中采集会议应用");
-    if (!routes.listen_render_id.empty() && window.devices_controller().meeting_bus_selected())
+    QString listen_name;
+    if (!routes.listen_render_id.empty() && window.devices_controller().meeting_bus_selected()) {
         listen = qs(endpoint_label(routes.listen_render_id, endpoints, english, known));
-    window.devices_controller().show_meeting_app_hints(speak, listen);
+        listen_name = qs(endpoint_name(routes.listen_render_id, endpoints, known));
+    }
+    window.devices_controller().show_meeting_app_hints(speak, listen,
+                                                       qs(endpoint_name(routes.speak_capture_id, endpoints, known)),
+                                                       listen_name);
 }
 
 void write_route_readiness(const ui::MainWindow& window, const AudioSelection& audio) {

@@ -50,6 +50,8 @@ bool microphone_choice_ready(const DeviceChoice& choice, bool session_active,
 // the device had when it was last seen (no name: the label alone; never the id).
 std::string endpoint_label(std::string_view id, const Endpoints& endpoints, bool english,
                            const DeviceNames& known = {});
+// The device's name alone, listed or last seen; empty when it was never seen or none is set.
+std::string endpoint_name(std::string_view id, const Endpoints& endpoints, const DeviceNames& known);
 
 // Keeps the names of the endpoints listed now, for when they go away.
 void remember_device_names(DeviceNames& known, const Endpoints& endpoints);

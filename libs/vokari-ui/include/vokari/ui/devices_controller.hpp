@@ -94,6 +94,8 @@ struct CablesDetectedShown {
     bool hifi_ready = false;
     bool hifi_absent = false;
     bool meeting_bus_selected = false;
+    // Registered with a device missing: the install completes it.
+    bool virtual_driver_incomplete = false;
 };
 
 // How an install of the virtual cable driver ended: it never started, it failed, it waits for the
@@ -264,8 +266,10 @@ public:
     void show_listen_source_lost();
     // Another output was chosen: not ready until its follower says so.
     void show_voice_output_switching(bool routes_ready);
-    // Which devices to choose in the meeting application, as the routes name them.
-    void show_meeting_app_hints(const QString& speak_input, const QString& listen_source);
+    // Which devices to choose in the meeting application, as the routes name them, and the bare
+    // device names their copy buttons copy (empty where a line names no device).
+    void show_meeting_app_hints(const QString& speak_input, const QString& listen_source,
+                                const QString& speak_input_name, const QString& listen_source_name);
     // What each direction's playback queue holds, as its status line says it.
     void show_queue_lines(const QString& virtual_cable, const QString& voice_output);
     // Whether the speak route's virtual cable is there.

@@ -67,6 +67,9 @@ public:
     void turn_to(vokari::ui::SettingsPage page);
     void close_window();
     void show_settings_path(const QString& path);
+    // Whether the meeting audio comes over the fixed meeting-bus route: the audio page then names
+    // that route instead of offering a listen source.
+    void show_meeting_bus_route_fixed(bool fixed);
 
     // What the program asks of the settings window, as the controller left it.
     SettingsPage settings_page() const;
