@@ -121,10 +121,27 @@ ModalPopup {
     // Its own background covers the window.
     scrim_shown: false
     holds_window_shortcuts: false
-    // A dialog over it that closes leaves no control focused, as when the wizard opened.
-    refocuses_last_control: false
+    // A dialog over it that closes gives the keyboard back to the control that had it.
+    refocuses_last_control: true
 
-    onStepChanged: view.contentY = 0
+    // Every step opens on its main control: the primary button, or the install while the cable
+    // is missing and the primary button is disabled.
+    readonly property Item main_control: primary_button.enabled ? primary_button
+                                         : driver_install_slot.item ? (driver_install_slot.item as DriverInstallButton).main_control
+                                                                    : null
+    initial_focus: main_control
+
+    function focus_main_control() {
+        if (main_control)
+            main_control.forceActiveFocus(Qt.OtherFocusReason)
+    }
+
+    onStepChanged: {
+        view.contentY = 0
+        focus_main_control()
+    }
+    // The install done, the step's primary button is its main control again.
+    onNext_enabledChanged: if (next_enabled && dialog_popup.opened) focus_main_control()
 
     WizardContext {
         id: context
@@ -341,6 +358,7 @@ ModalPopup {
                     sourceComponent: MeetingMicStep { wizard: context }
                 }
                 Loader {
+                    id: driver_install_slot
                     active: root.step === 2 && root.cable_missing
                     visible: active
                     sourceComponent: DriverInstallButton { wizard: context }
@@ -534,6 +552,7 @@ ModalPopup {
         }
 
         PrimaryActionButton {
+            id: primary_button
             objectName: "PrimaryActionButton"
             x: root.primary_x
             y: 16
