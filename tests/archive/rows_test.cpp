@@ -44,7 +44,7 @@ TEST_F(RowsTest, ListRowsGroupByLocalDayAndLeaveOutEmptySessions) {
     };
     const auto rows = session_list_rows(sessions, "", false, kNow);
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0], (SessionListRow{"今天", sessions[0].id, "10:00 · 12 分钟 · Doubao AST 2.0 · 个人 API", "hello", true}));
+    EXPECT_EQ(rows[0], (SessionListRow{"今天", sessions[0].id, "10:00 · 12 分钟 · 豆包同声传译 · 个人 API", "hello", true}));
     EXPECT_FALSE(rows[1].first_of_day);
     EXPECT_EQ(rows[2].day_label, "昨天");
     EXPECT_TRUE(rows[2].first_of_day);
@@ -95,10 +95,14 @@ TEST_F(RowsTest, DurationsServiceLabelsAndDirection) {
         std::string_view summary;
     };
     const Case cases[] = {
-        {59, "Doubao AST 2.0 · 个人 API", true, "09:30 · 1 min · Doubao AST 2.0 · Personal API"},
-        {59, "qwen3.8-livetranslate-flash-realtime · Vokari 服务", true,
-         "09:30 · 1 min · qwen3.8-livetranslate-flash-realtime · Vokari service"},
-        {59, "Doubao AST 2.0 · 个人 API", false, "09:30 · 1 分钟 · Doubao AST 2.0 · 个人 API"},
+        // A record that names its service by the model shows the service's one name.
+        {59, "Doubao AST 2.0 · 个人 API", true, "09:30 · 1 min · Doubao Interpreter · Personal API"},
+        {59, "qwen3.8-livetranslate-flash-realtime · Vokari 服务", true, "09:30 · 1 min · Qwen Live · Vokari service"},
+        {59, "qwen3.8-livetranslate-flash-realtime · Vokari 服务", false, "09:30 · 1 分钟 · 千问 Live · Vokari 服务"},
+        {59, "gemini-3.5-live-translate-preview · 个人 API", false, "09:30 · 1 分钟 · Gemini Live · 个人 API"},
+        {59, "gpt-realtime-translate · 个人 API", true, "09:30 · 1 min · OpenAI Realtime · Personal API"},
+        {59, "Doubao AST 2.0 · 个人 API", false, "09:30 · 1 分钟 · 豆包同声传译 · 个人 API"},
+        {59, "Doubao Interpreter", false, "09:30 · 1 分钟 · 豆包同声传译"},
         {119, "千问 Live", true, "09:30 · 1 min · Qwen Live"},
         {150, "豆包同声传译", true, "09:30 · 2 min · Doubao Interpreter"},
         {150, "千问 Live", false, "09:30 · 2 分钟 · 千问 Live"},
@@ -117,15 +121,16 @@ TEST_F(RowsTest, DurationsServiceLabelsAndDirection) {
         EXPECT_EQ(session_list_label(s, c.english, false, kNow), c.summary) << c.summary;
     }
     Session s = session_at("2025-03-10T01:30:00Z");
-    EXPECT_EQ(session_list_label(s, false, true, kNow), "今天 09:30 · 12 分钟 · Doubao AST 2.0 · 个人 API · 中文 ↔ English");
+    EXPECT_EQ(session_list_label(s, false, true, kNow), "今天 09:30 · 12 分钟 · 豆包同声传译 · 个人 API · 中文 ↔ English");
     s.direction = "中文 → English / English → 中文";
     EXPECT_EQ(session_list_label(s, true, true, kNow),
-              "Today 09:30 · 12 min · Doubao AST 2.0 · Personal API · 中文 → English / English → 中文");
+              "Today 09:30 · 12 min · Doubao Interpreter · Personal API · 中文 → English / English → 中文");
 }
 
-// A meeting kept with one pair per route has its four codes: the detail names the languages in the
-// interface language of the moment, whatever language the record was begun in.
-TEST_F(RowsTest, PerRouteDirectionFollowsTheInterfaceLanguage) {
+// A record keeps its languages' codes: the detail names the languages in the interface language of
+// the moment, whatever language the record was begun in (a meeting, per route or single pair, and
+// a venue alike).
+TEST_F(RowsTest, DirectionFollowsTheInterfaceLanguage) {
     struct Case {
         std::string_view mode, source, target, listen_source, listen_target, stored;
         bool english;
@@ -135,9 +140,14 @@ TEST_F(RowsTest, PerRouteDirectionFollowsTheInterfaceLanguage) {
         {"meeting", "zh", "en", "en", "zh", "Chinese → English / English → Chinese", false, "中文 → 英语 / 英语 → 中文"},
         {"meeting", "zh", "en", "en", "zh", "中文 → 英语 / 英语 → 中文", true, "Chinese → English / English → Chinese"},
         {"meeting", "ja", "xx", "xx", "ja", "?", true, "Japanese → xx / xx → Japanese"},  // outside the catalogue: the code
-        // The single-pair form keeps the languages' own names; a venue's direction is codes.
-        {"meeting", "zh", "en", "", "", "中文 ⇄ English", true, "中文 ↔ English"},
-        {"venue", "AUTO", "en / ja", "", "", "AUTO → en / ja", false, "AUTO → en / ja"},
+        // The single-pair form and a venue's direction are named from their codes too.
+        {"meeting", "zh", "en", "", "", "中文 ⇄ English", true, "Chinese ↔ English"},
+        {"meeting", "en", "zh", "", "", "English ⇄ 中文", false, "英语 ↔ 中文"},
+        {"venue", "zh", "en", "", "", "zh → en", false, "中文 → 英语"},
+        {"venue", "zh", "en", "", "", "zh → en", true, "Chinese → English"},
+        {"venue", "AUTO", "en / ja", "", "", "AUTO → en / ja", true, "AUTO → English / Japanese"},
+        // Without codes the stored words stay.
+        {"venue", "", "", "", "", "zh → en", true, "zh → en"},
     };
     for (const Case& c : cases) {
         Session s = session_at("2025-03-10T01:30:00Z");
