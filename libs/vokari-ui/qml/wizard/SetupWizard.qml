@@ -131,8 +131,10 @@ ModalPopup {
                                                                     : null
     initial_focus: main_control
 
+    // Not while a dialog above holds the keyboard: the step's control takes it as the step
+    // settles (its page is loaded after the step changes, and an install makes Continue usable).
     function focus_main_control() {
-        if (main_control)
+        if (main_control && dialog_popup.opened && !covered && !covered_by_layer)
             main_control.forceActiveFocus(Qt.OtherFocusReason)
     }
 
@@ -140,8 +142,7 @@ ModalPopup {
         view.contentY = 0
         focus_main_control()
     }
-    // The install done, the step's primary button is its main control again.
-    onNext_enabledChanged: if (next_enabled && dialog_popup.opened) focus_main_control()
+    onMain_controlChanged: focus_main_control()
 
     WizardContext {
         id: context
