@@ -15,17 +15,20 @@ namespace peers = vokari::peers;
 
 constexpr const char* kSaid = "早上好各位";
 
+// Where the keyboard focus is, for a failure message.
+std::string focus_path(Screen& screen) {
+    std::string names = "the focus is in:";
+    for (const auto& n : screen.focus()) names += " " + n;
+    return names;
+}
+
 // Tab, at most `most` times, until the focus is inside `name`; "" once there.
 std::string tab_to(Screen& screen, const std::string& name, int most = 30) {
     for (int i = 0; i < most; ++i) {
         if (screen.focus_within(name)) return "";
         if (auto why = screen.key("Tab"); !why.empty()) return why;
     }
-    return screen.focus_within(name) ? "" : "Tab never reached " + name + "; the focus is in: " + [&] {
-        std::string names;
-        for (const auto& n : screen.focus()) names += n + " ";
-        return names;
-    }();
+    return screen.focus_within(name) ? "" : "Tab never reached " + name + "; " + focus_path(screen);
 }
 
 class KeyboardFirstRun : public JourneyFixture {};
@@ -65,7 +68,7 @@ TEST_F(KeyboardFirstRun, SignsInSetsUpAndStartsByKeysAlone) {
     for (int page = 1; page <= 8 && screen->shown("SetupWizard"); ++page) {
         const std::string tag = "wizard-" + std::to_string(page);
         EXPECT_TRUE(wait_for([&] { return screen->focus_within("PrimaryActionButton"); }, 10s))
-            << tag << " opened without the focus on its main button:\n" << screen->dump();
+            << tag << " opened without the focus on its main button; " << focus_path(*screen);
         screen->shot(tag);
         std::string press = "Return";
         if (page == 2) {
@@ -80,7 +83,7 @@ TEST_F(KeyboardFirstRun, SignsInSetsUpAndStartsByKeysAlone) {
             EXPECT_TRUE(left && back) << "Tab on the permissions step does not come round to Continue";
             press = "Space";
         }
-        ASSERT_TRUE(screen->focus_within("PrimaryActionButton")) << tag;
+        ASSERT_TRUE(screen->focus_within("PrimaryActionButton")) << tag << ": " << focus_path(*screen);
         EXPECT_EQ(screen->key(press), "");
         EXPECT_TRUE(wait_for([&] { return !screen->shown("SetupWizard") || screen->focus_within("PrimaryActionButton"); }, 10s));
     }

@@ -144,6 +144,31 @@ ModalPopup {
     }
     onMain_controlChanged: focus_main_control()
 
+    // The window gives its keys back to its own key scope when the sign-in screen above goes
+    // (the wizard leaves the window's shortcuts acting, so it is not the modal dialog the window
+    // looks for): keys that land outside every popup while the wizard is up are the wizard's.
+    function reclaim_keys() {
+        const item = root.Window.activeFocusItem
+        if (!item || !dialog_popup.opened || covered || covered_by_layer)
+            return
+        // The window's overlay, which holds every popup: the wizard's popup item stands in it.
+        const popup_item = dialog_popup.contentItem ? dialog_popup.contentItem.parent : null
+        const overlay = popup_item ? popup_item.parent : null
+        for (let at = item; at; at = at.parent) {
+            if (at === overlay)
+                return
+        }
+        take_focus()
+        const now = root.Window.activeFocusItem
+        if (!now || now.objectName === "modal_frame")
+            focus_main_control()
+    }
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() { Qt.callLater(root.reclaim_keys) }
+    }
+    onOpened: Qt.callLater(root.reclaim_keys)
+
     WizardContext {
         id: context
         window: root.window
