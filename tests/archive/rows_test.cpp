@@ -99,6 +99,14 @@ TEST_F(RowsTest, DurationsServiceLabelsAndDirection) {
         {59, "Doubao AST 2.0 · 个人 API", true, "09:30 · < 1 min · Doubao Interpreter · Personal API"},
         {59, "Doubao AST 2.0 · 个人 API", false, "09:30 · 不到 1 分钟 · 豆包同声传译 · 个人 API"},
         {60, "p", true, "09:30 · 1 min · p"},
+        // A record that names its service by the model shows the service's one name.
+        {60, "Doubao AST 2.0 · 个人 API", true, "09:30 · 1 min · Doubao Interpreter · Personal API"},
+        {60, "qwen3.8-livetranslate-flash-realtime · Vokari 服务", true, "09:30 · 1 min · Qwen Live · Vokari service"},
+        {60, "qwen3.8-livetranslate-flash-realtime · Vokari 服务", false, "09:30 · 1 分钟 · 千问 Live · Vokari 服务"},
+        {60, "gemini-3.5-live-translate-preview · 个人 API", false, "09:30 · 1 分钟 · Gemini Live · 个人 API"},
+        {60, "gpt-realtime-translate · 个人 API", true, "09:30 · 1 min · OpenAI Realtime · Personal API"},
+        {60, "Doubao AST 2.0 · 个人 API", false, "09:30 · 1 分钟 · 豆包同声传译 · 个人 API"},
+        {60, "Doubao Interpreter", false, "09:30 · 1 分钟 · 豆包同声传译"},
         {119, "千问 Live", true, "09:30 · 1 min · Qwen Live"},
         {150, "豆包同声传译", true, "09:30 · 2 min · Doubao Interpreter"},
         {150, "千问 Live", false, "09:30 · 2 分钟 · 千问 Live"},
@@ -152,9 +160,10 @@ TEST_F(RowsTest, DurationsServiceLabelsAndDirection) {
               "Today 09:30 · 12 min · Doubao Interpreter · Personal API · 中文 → English / English → 中文");
 }
 
-// A meeting kept with one pair per route has its four codes: the detail names the languages in the
-// interface language of the moment, whatever language the record was begun in.
-TEST_F(RowsTest, PerRouteDirectionFollowsTheInterfaceLanguage) {
+// A record keeps its languages' codes: the detail names the languages in the interface language of
+// the moment, whatever language the record was begun in (a meeting, per route or single pair, and
+// a venue alike).
+TEST_F(RowsTest, DirectionFollowsTheInterfaceLanguage) {
     struct Case {
         std::string_view mode, source, target, listen_source, listen_target, stored;
         bool english;
@@ -164,14 +173,17 @@ TEST_F(RowsTest, PerRouteDirectionFollowsTheInterfaceLanguage) {
         {"meeting", "zh", "en", "en", "zh", "Chinese → English / English → Chinese", false, "中文 → 英语 / 英语 → 中文"},
         {"meeting", "zh", "en", "en", "zh", "中文 → 英语 / 英语 → 中文", true, "Chinese → English / English → Chinese"},
         {"meeting", "ja", "xx", "xx", "ja", "?", true, "Japanese → xx / xx → Japanese"},  // outside the catalogue: the code
-        // The single-pair form keeps the languages' own names.
-        {"meeting", "zh", "en", "", "", "中文 ⇄ English", true, "中文 ↔ English"},
-        // A venue names its input and every output's language, from the codes it recorded.
+        // The single-pair form and a venue's direction are named from their codes too.
+        {"meeting", "zh", "en", "", "", "中文 ⇄ English", true, "Chinese ↔ English"},
+        {"meeting", "en", "zh", "", "", "English ⇄ 中文", false, "英语 ↔ 中文"},
+        {"venue", "zh", "en", "", "", "zh → en", false, "中文 → 英语"},
+        {"venue", "zh", "en", "", "", "zh → en", true, "Chinese → English"},
+        {"venue", "AUTO", "en / ja", "", "", "AUTO → en / ja", true, "AUTO → English / Japanese"},
+        // Without codes the stored words stay.
+        {"venue", "", "", "", "", "zh → en", true, "zh → en"},
         {"venue", "zh", "en / de", "", "", "zh → en / de", true, "Chinese → English / German"},
         {"venue", "zh", "en / de", "", "", "zh → en / de", false, "中文 → 英语 / 德语"},
         {"venue", "AUTO", "en / ja", "", "", "AUTO → en / ja", false, "AUTO → 英语 / 日语"},
-        {"venue", "zh", "en", "", "", "zh → en", true, "Chinese → English"},  // an older one-output record
-        {"venue", "", "", "", "", "zh → en", true, "zh → en"},  // no codes: the label as stored
     };
     for (const Case& c : cases) {
         Session s = session_at("2025-03-10T01:30:00Z");

@@ -238,6 +238,10 @@ Item {
                   en: "Translate venue speech into the target language and play it through your speaker", red: false },
                 { tag: "error", set: { speak_input_ready: true, listen_source_ready: true, session_error_text: "连接中断" },
                   zh: "连接中断", en: "Connection lost", red: true },
+                // The console's notice says a failed session's error; the line points to it.
+                { tag: "error said by the notice", set: { speak_input_ready: true, session_error_text: "连接中断",
+                  session_phase: WindowEnums.Failed },
+                  zh: "翻译已停止，原因见上方提示", en: "Translation stopped; see the notice above for why", red: true },
                 // A key in a failure is hidden as the caption area's notice hides it.
                 { tag: "error with a key", set: { speak_input_ready: true, session_error_text: "401 invalid key sk-test1234567890abcdef" },
                   zh: "401 invalid key ***", en: "401 invalid key ***", red: true },

@@ -140,7 +140,7 @@ Item {
             walk(item("card_footer"))
             compare(texts, [data.footer])
             compare(item("card_heading").text, data.heading)
-            compare(item("card_caption").text, "YOUR NEXT CONVERSATION")
+            compare(item("card_caption").text, data.english ? "YOUR NEXT CONVERSATION" : "你的下一场对话")
             compare(item("sign_in_button").label, data.sign_in)
             compare(item("cancel_sign_in_button").label, data.cancel)
         }

@@ -192,12 +192,14 @@ Item {
             compare(body.mapToItem(column, 0, 0).y, column.height - bar.height - body.height)
         }
 
-        // The tip is the accent blue on its strip, legible as small text in both themes: the plain
-        // accent on the light strip reads under 4.5:1.
+        // The tip is muted text on its strip, legible as small text in both themes: in the accent's
+        // blue it read as a link that did nothing.
         function test_headphones_tip_colours_data() {
             return [
-                { tag: "light Chinese", dark: false, english: false, text: "建议使用耳机", colour: "#255ac0", strip: "#fafafa" },
-                { tag: "dark English", dark: true, english: true, text: "Use headphones", colour: "#5a8cf0", strip: "#1f1f1f" },
+                { tag: "light Chinese", dark: false, english: false, text: "建议使用耳机，以免麦克风收进扬声器的声音",
+                  colour: "#6b6b6b", strip: "#fafafa" },
+                { tag: "dark English", dark: true, english: true, text: "Use headphones so your microphone does not pick up the speakers",
+                  colour: "#a1a1a1", strip: "#1f1f1f" },
             ]
         }
         function test_headphones_tip_colours(data) {

@@ -300,12 +300,12 @@ Item {
             compare(win.setup.setup_tip_index, 0)
         }
 
-        // The accent blue, and legible as small text on the card it sits on and on the window in both
-        // themes: the plain accent reads under 4.5:1 on the dark card and on the light window.
+        // Muted text, legible as small text on the card it sits on and on the window in both themes:
+        // in the accent's blue it read as a link that did nothing.
         function test_hint_data() {
             return [
-                { tag: "light", dark: false, colour: "#255ac0" },
-                { tag: "dark", dark: true, colour: "#7fa6f4" },
+                { tag: "light", dark: false, colour: "#6b6b6b" },
+                { tag: "dark", dark: true, colour: "#a1a1a1" },
             ]
         }
         function test_hint(data) {

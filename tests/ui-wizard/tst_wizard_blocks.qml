@@ -130,6 +130,27 @@ Item {
             compare(copies.signalArguments[0][0], "CABLE Output (VB-Audio Virtual Cable)")
         }
 
+        // A name the user picks in the meeting app is shown whole: a long one wraps and its row grows,
+        // a short one keeps the row's 52 px.
+        function test_long_device_names_wrap_whole() {
+            win.write_for_test("windows_platform", true)
+            win.write_for_test("linux_platform", true)
+            const long_name = "CABLE Output (VB-Audio Virtual Cable) · Headset Earphone of a long product name (USB Audio)"
+            win.write_for_test("speak_input_label", long_name)
+            win.write_for_test("listen_source_label", "VokariMeetingBus")
+            go(3)
+            const table = find("MeetingAppDeviceTable")
+            const mic = find("microphone_row", table)
+            const name = find("device_name", mic)
+            const text = find("paragraph", name)
+            compare(text.text, long_name)
+            verify(!text.truncated)
+            verify(text.lineCount > 1, "lines " + text.lineCount)
+            verify(mic.height >= name.preferred_height + 24, mic.height + " < " + name.preferred_height)
+            compare(find("copy_button", mic).y, (mic.height - 30) / 2)
+            compare(find("speaker_row", table).height, 52)
+        }
+
         // Each line of the step's device names (the table's names, the meeting app's boxes with
         // their captions) is one monospaced face in both languages: a line holding Chinese takes a
         // monospaced face that writes both scripts instead of Latin monospace beside a proportional

@@ -53,15 +53,16 @@ Item {
             settle()
         }
 
-        // The wizard takes the keyboard as it opens: the first Tab lands on its first control, Tab
-        // walks its controls in reading order and wraps, Shift+Tab walks them the other way.
+        // The wizard takes the keyboard as it opens, on the step's main control (Continue, or the
+        // install while the cable is missing): Tab walks its controls in reading order from there
+        // and wraps, Shift+Tab walks them the other way.
         function test_tab_walks_the_wizard_controls_data() {
             return [
                 { tag: "welcome", step: 0, order: ["PrimaryActionButton"] },
                 { tag: "permissions", step: 1, order: ["action_button", "WizardBackButton", "PrimaryActionButton"] },
                 { tag: "devices", step: 2, order: ["WizardBackButton", "PrimaryActionButton"] },
                 { tag: "cable missing", step: 2, windows: true, missing: true,
-                  order: ["install_button", "guide_button", "WizardBackButton", "WizardLaterButton"] },
+                  order: ["install_button", "guide_button", "WizardBackButton", "WizardLaterButton"], main: "install_button" },
                 { tag: "meeting app", step: 3, order: ["copy_button", "copy_button", "WizardBackButton", "PrimaryActionButton"] },
             ]
         }
@@ -89,24 +90,31 @@ Item {
                 return names
             }
             const n = data.order.length
-            compare(walk(Qt.Key_Tab, Qt.NoModifier, n + 1), data.order.concat([data.order[0]]))
-            compare(walk(Qt.Key_Backtab, Qt.ShiftModifier, n), data.order.slice().reverse())
+            const main = data.order.indexOf(data.main || "PrimaryActionButton")
+            tryVerify(() => win.activeFocusItem && win.activeFocusItem.objectName === data.order[main])
+            const forwards = [], backwards = []
+            for (let i = 1; i <= n; ++i) {
+                forwards.push(data.order[(main + i) % n])
+                backwards.push(data.order[(main - i + n * 2) % n])
+            }
+            compare(walk(Qt.Key_Tab, Qt.NoModifier, n), forwards)
+            compare(walk(Qt.Key_Backtab, Qt.ShiftModifier, n), backwards)
         }
 
-        // A dialog opened over the wizard hands the keyboard back to the wizard with no control
-        // focused, so the next Tab starts again at its first control.
+        // The cable step opens on its install while the cable is missing (Continue is disabled),
+        // and a dialog opened over the wizard hands the keyboard back to the control that opened it.
         function test_a_dialog_over_it_hands_the_keyboard_back() {
             win.write_for_test("windows_platform", true)
             win.write_for_test("virtual_cable_missing", true)
             go(2)
             win.requestActivate()
             tryVerify(() => win.active)
-            keyClick(Qt.Key_Tab)
+            tryVerify(() => win.activeFocusItem && win.activeFocusItem.objectName === "install_button")
+            const install = win.activeFocusItem
             keyClick(Qt.Key_Tab)
             compare(win.activeFocusItem.objectName, "guide_button")
             keyClick(Qt.Key_Tab, Qt.ShiftModifier)
-            const install = win.activeFocusItem
-            compare(install.objectName, "install_button")
+            compare(win.activeFocusItem, install)
             keyClick(Qt.Key_Space)
             verify(win.devices.driver_install_dialog_open)
             verify(!install.activeFocus)
@@ -117,10 +125,10 @@ Item {
             keyClick(Qt.Key_Return)
             verify(!win.devices.driver_install_dialog_open)
             wait(0)
-            verify(!install.activeFocus)
-            verify(!findChild(install, "focus_ring").visible)
-            keyClick(Qt.Key_Tab)
             compare(win.activeFocusItem, install)
+            // The install done, Continue is the step's main button again.
+            win.write_for_test("virtual_cable_missing", false)
+            tryVerify(() => win.activeFocusItem && win.activeFocusItem.objectName === "PrimaryActionButton")
         }
 
         function test_sidebar_brand_and_rail_rows() {

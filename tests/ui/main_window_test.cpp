@@ -74,6 +74,16 @@ TEST_F(MainWindowTest, StartsWithTheChromeAndTheStartValues) {
 }
 
 TEST_F(MainWindowTest, TitleFollowsSignInModeAndLanguage) {
+    // The page the user is on: the history and the setup wizard name themselves.
+    win().set_session_mode(SessionMode::Archive);
+    EXPECT_EQ(root()->title(), QStringLiteral("Vokari · 历史记录"));
+    win().set_first_run_wizard_open(true);
+    EXPECT_EQ(root()->title(), QStringLiteral("Vokari · 设置向导"));
+    win().set_english_ui(true);
+    EXPECT_EQ(root()->title(), QStringLiteral("Vokari · Setup"));
+    win().set_first_run_wizard_open(false);
+    EXPECT_EQ(root()->title(), QStringLiteral("Vokari · History"));
+    win().set_english_ui(false);
     win().set_session_mode(SessionMode::Venue);
     EXPECT_EQ(root()->title(), QStringLiteral("Vokari · 会场口译"));
     win().set_english_ui(true);

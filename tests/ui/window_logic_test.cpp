@@ -196,22 +196,36 @@ TEST(WindowLogicLabels, CurrentVoice) {
 }
 
 TEST(WindowLogicLabels, LanguagesFromPairsAndVenueLists) {
-    wl::LanguageChoice c;
-    c.pair = vokari::ui::LanguagePair::EnglishToChinese;
-    EXPECT_EQ(s(wl::source_language_label(personal, c)), "English");
-    EXPECT_EQ(s(wl::target_language_label(personal, c, false)), "中文");
-    c.pair = vokari::ui::LanguagePair::ChineseToEnglish;
-    EXPECT_EQ(s(wl::source_language_label(archive, c)), "中文");
-    EXPECT_EQ(s(wl::target_language_label(personal, c, true)), "English");
+    // A pair's languages are named in the interface language, as Settings names them.
+    struct Case {
+        vokari::ui::LanguagePair pair;
+        bool english;
+        const char* source;
+        const char* target;
+    };
+    const Case cases[] = {
+        {vokari::ui::LanguagePair::ChineseToEnglish, true, "Chinese", "English"},
+        {vokari::ui::LanguagePair::ChineseToEnglish, false, "中文", "英语"},
+        {vokari::ui::LanguagePair::EnglishToChinese, true, "English", "Chinese"},
+        {vokari::ui::LanguagePair::EnglishToChinese, false, "英语", "中文"},
+    };
+    for (const Case& k : cases) {
+        wl::LanguageChoice c;
+        c.pair = k.pair;
+        for (const auto mode : {personal, archive}) {
+            EXPECT_EQ(s(wl::source_language_label(mode, c, k.english)), k.source) << k.english;
+            EXPECT_EQ(s(wl::target_language_label(mode, c, k.english)), k.target) << k.english;
+        }
+    }
 
     wl::LanguageChoice v;
     v.venue_options = QStringList{"中文", "English"};
     v.venue_index = -1;
     EXPECT_EQ(s(wl::target_language_label(venue, v, false)), "请选择目标语言");
     EXPECT_EQ(s(wl::target_language_label(venue, v, true)), "Choose a target language");
-    EXPECT_EQ(s(wl::source_language_label(venue, v)), "");
+    EXPECT_EQ(s(wl::source_language_label(venue, v, true)), "");
     v.venue_index = 1;
-    EXPECT_EQ(s(wl::source_language_label(venue, v)), "English");
+    EXPECT_EQ(s(wl::source_language_label(venue, v, false)), "English");
 }
 
 TEST(WindowLogicDevicePicker, ListsRowsAndPlacement) {

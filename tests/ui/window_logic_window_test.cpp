@@ -201,7 +201,7 @@ TEST_F(WindowLogicWindowTest, LabelsAndNodes) {
     EXPECT_EQ(text("current_voice_label"), "女声 · Tina · 甜美温暖");
     win().set_english_ui(true);
     EXPECT_EQ(text("current_voice_label"), "Female · Tina · Sweet, warm");
-    EXPECT_EQ(text("source_language_label"), "中文");
+    EXPECT_EQ(text("source_language_label"), "Chinese");
     EXPECT_EQ(text("target_language_label"), "English");
     EXPECT_EQ(text("auto_node_label"), "Auto · sign in to check");
     win().set_region_choice(FoundRegion::ShanghaiFound);

@@ -75,20 +75,20 @@ std::string duration_text(const Session& s, const Timestamp& end, bool english) 
     return fmt::format("{} {}", minutes, pick(english, "分钟", "min"));
 }
 
-// The service a stored label names, as the window names it: records keep the model label of the
-// start ("qwen3.8-livetranslate-flash-realtime") or, in older ones, the service's Chinese name.
-std::string service_name(std::string_view name, bool english) {
-    struct Service {
-        std::string_view model, zh, en;
+// A record names its service as its start did: by the service's name ("豆包同声传译") or by its
+// model ("Doubao AST 2.0"). The list shows the one name every other screen gives the service.
+std::string service_display_name(std::string_view name, bool english) {
+    struct Known {
+        std::string_view stored_zh, model, zh, en;
     };
-    static constexpr Service kServices[] = {
-        {"Doubao AST 2.0", "豆包同声传译", "Doubao Interpreter"},
-        {"gemini-3.5-live-translate-preview", "Gemini Live", "Gemini Live"},
-        {"gpt-realtime-translate", "OpenAI Realtime", "OpenAI Realtime"},
-        {"qwen3.8-livetranslate-flash-realtime", "千问 Live", "Qwen Live"},
+    static constexpr Known kKnown[] = {
+        {"豆包同声传译", "Doubao AST 2.0", "豆包同声传译", "Doubao Interpreter"},
+        {"Gemini Live", "gemini-3.5-live-translate-preview", "Gemini Live", "Gemini Live"},
+        {"OpenAI Realtime", "gpt-realtime-translate", "OpenAI Realtime", "OpenAI Realtime"},
+        {"千问 Live", "qwen3.8-livetranslate-flash-realtime", "千问 Live", "Qwen Live"},
     };
-    for (const Service& s : kServices) {
-        if (name == s.model || name == s.zh || name == s.en) return std::string(english ? s.en : s.zh);
+    for (const Known& k : kKnown) {
+        if (name == k.stored_zh || name == k.model || name == k.en) return std::string(english ? k.en : k.zh);
     }
     return std::string(name);
 }
@@ -99,44 +99,42 @@ std::string service_label(const std::string& provider, bool english) {
     for (const auto& [zh, en] : {std::pair<std::string_view, std::string_view>{" · 个人 API", " · Personal API"},
                                  {" · Vokari 服务", " · Vokari service"}}) {
         if (provider.ends_with(zh)) {
-            return service_name(std::string_view(provider).substr(0, provider.size() - zh.size()), english) +
+            return service_display_name(std::string_view(provider).substr(0, provider.size() - zh.size()), english) +
                    std::string(english ? en : zh);
         }
     }
-    return service_name(provider, english);
+    return service_display_name(provider, english);
 }
 
-// A venue's languages by name: its input, then every output's ("中文 → English / Deutsch").
-std::string venue_direction(const Session& session, bool english) {
-    std::string targets;
-    std::string_view rest = session.target_code;
-    while (true) {
-        const std::size_t cut = rest.find(" / ");
-        const std::string_view code = text::trim(rest.substr(0, cut));
-        if (!code.empty()) {
-            if (!targets.empty()) targets += " / ";
-            targets += api::language_or_code(code, english);
-        }
-        if (cut == std::string_view::npos) break;
-        rest.remove_prefix(cut + 3);
+// A language of a record by its code, in the interface language; several codes joined by " / "
+// (a venue's outputs) are each named.
+std::string language_names(std::string_view codes, bool english) {
+    std::string out;
+    for (std::size_t at = 0;;) {
+        const std::size_t next = codes.find(" / ", at);
+        const std::string_view code = codes.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at);
+        out += api::language_or_code(code, english);
+        if (next == std::string_view::npos) return out;
+        out += " / ";
+        at = next + 3;
     }
-    return fmt::format("{} → {}", api::language_or_code(session.source_code, english), targets);
 }
 
-// A meeting recorded with one pair per route names its four languages in the words of its start;
-// its codes are kept too, so the detail reads them in the interface language. The single-pair form
-// names the languages in their own words; a venue's codes are named as the one-pair-per-route form's.
+// A record's languages, named from its codes in the interface language of the moment, whatever
+// language it was begun in; a record without codes shows its stored words.
 std::string direction_label(const Session& session, bool english) {
-    if (session.mode == api::SessionMode::Venue && !session.source_code.empty() && !session.target_code.empty()) {
-        return venue_direction(session, english);
+    if (session.source_code.empty() || session.target_code.empty()) return text::replace_all(session.direction, "⇄", "↔");
+    if (session.mode != api::SessionMode::Meeting) {
+        return fmt::format("{} → {}", language_names(session.source_code, english),
+                           language_names(session.target_code, english));
     }
-    if (session.mode != api::SessionMode::Meeting || session.listen_source_code.empty() || session.listen_target_code.empty()) {
-        return text::replace_all(session.direction, "⇄", "↔");
+    if (session.listen_source_code.empty() || session.listen_target_code.empty()) {
+        return fmt::format("{} ↔ {}", language_names(session.source_code, english),
+                           language_names(session.target_code, english));
     }
-    return fmt::format("{} → {} / {} → {}", api::language_or_code(session.source_code, english),
-                       api::language_or_code(session.target_code, english),
-                       api::language_or_code(session.listen_source_code, english),
-                       api::language_or_code(session.listen_target_code, english));
+    return fmt::format("{} → {} / {} → {}", language_names(session.source_code, english),
+                       language_names(session.target_code, english), language_names(session.listen_source_code, english),
+                       language_names(session.listen_target_code, english));
 }
 
 }  // namespace

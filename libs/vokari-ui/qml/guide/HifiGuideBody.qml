@@ -25,7 +25,8 @@ Item {
 
     readonly property bool overflows: view.contentHeight > view.height
     readonly property real content_width: Math.max(width - (windows_scroll_bar && overflows ? 15 : 0), 50)
-    readonly property real left_column_width: Math.min(0.44 * content_width, 340)
+    // The sound server's steps have no picture: the step takes the whole width.
+    readonly property real left_column_width: sound_server ? 0 : Math.min(0.44 * content_width, 340)
 
     function pick(zh, en) { return root.english_ui ? en : zh }
 
@@ -63,8 +64,9 @@ Item {
 
             Row {
                 width: content.width
-                spacing: 24
+                spacing: root.sound_server ? 0 : 24
                 Column {
+                    visible: !root.sound_server
                     width: root.left_column_width
                     spacing: 8
                     // VB-Audio's Windows pages and installer: nothing of them applies to the sound server.
@@ -81,10 +83,7 @@ Item {
                         objectName: "illustration_caption"
                         width: root.left_column_width
                         height: preferred_height
-                        text: root.sound_server
-                              ? root.pick("这里的 Hi-Fi Cable 是声音服务中的一对虚拟设备：一台当扬声器，一台当麦克风。",
-                                          "Here Hi-Fi Cable is a pair of virtual devices on the sound server: one acts as a speaker, the other as a microphone.")
-                              : root.step === 0 ? root.pick("VB-Audio 官方下载页面", "VB-Audio official download page")
+                        text: root.step === 0 ? root.pick("VB-Audio 官方下载页面", "VB-Audio official download page")
                               : root.pick("Remove 表示已经安装，请关闭安装程序，直接复用已有驱动。",
                                           "Remove means the driver is already installed. Close the installer and reuse it.")
                         font_size: 12
@@ -94,7 +93,7 @@ Item {
                 }
                 Column {
                     id: step_column
-                    width: Math.max(content.width - root.left_column_width - 24, 0)
+                    width: Math.max(content.width - root.left_column_width - (root.sound_server ? 0 : 24), 0)
                     spacing: 12
                     Text {
                         objectName: "step_heading"
@@ -118,8 +117,8 @@ Item {
                         height: preferred_height
                         text: root.sound_server
                               ? (root.step === 0
-                                 ? root.pick("Hi-Fi Cable 由两台设备组成：播放端 Hi-Fi Cable Input 和录音端 Hi-Fi Cable Output。在终端运行以下两条命令即可添加（PulseAudio 或 PipeWire 的 pulse 服务均可）：\n\n",
-                                             "Hi-Fi Cable is two devices: the playback side Hi-Fi Cable Input and the recording side Hi-Fi Cable Output. Add them by running these two commands in a terminal (PulseAudio, or PipeWire's pulse server):\n\n") + root.server_commands
+                                 ? root.pick("这里的 Hi-Fi Cable 是声音服务中的一对虚拟设备：播放端 Hi-Fi Cable Input 当扬声器，录音端 Hi-Fi Cable Output 当麦克风。在终端运行以下两条命令即可添加（PulseAudio 或 PipeWire 的 pulse 服务均可）：",
+                                             "Here Hi-Fi Cable is a pair of virtual devices on the sound server: the playback side Hi-Fi Cable Input acts as a speaker, the recording side Hi-Fi Cable Output as a microphone. Add them by running these two commands in a terminal (PulseAudio, or PipeWire's pulse server):")
                                  : root.pick("1. 复制上一步的两条命令。\n2. 在终端中运行。\n3. 回到 Vokari，点击“重新检测已安装设备”。\n这两台设备会保留到声音服务重启为止；无需重启电脑。",
                                              "1. Copy the two commands of the previous step.\n2. Run them in a terminal.\n3. Back in Vokari, click Detect installed devices.\nThe devices last until the sound server restarts; no computer restart is needed."))
                               : root.step === 0
@@ -130,6 +129,37 @@ Item {
                         font_size: 14
                         wrap: Text.WordWrap
                         color: Theme.text_muted
+                    }
+                    // The commands in a monospaced block, each whole: typed as shown, or copied
+                    // with the button below; a line too long for the block breaks between arguments.
+                    Rectangle {
+                        objectName: "commands_block"
+                        visible: root.sound_server && root.step === 0
+                        width: step_column.width
+                        height: commands_text.implicitHeight + 24
+                        radius: 8
+                        color: Theme.background_sunken
+                        border.width: 1
+                        border.color: Theme.border
+                        TextEdit {
+                            id: commands_text
+                            objectName: "commands_text"
+                            x: 12
+                            y: 12
+                            width: parent.width - 24
+                            text: root.server_commands.replace("\n", "\n\n")
+                            textFormat: TextEdit.PlainText
+                            readOnly: true
+                            selectByMouse: true
+                            font.family: "monospace"
+                            font.pixelSize: 12
+                            color: Theme.text
+                            selectionColor: Theme.accent
+                            selectedTextColor: Theme.on_accent
+                            wrapMode: TextEdit.WrapAtWordBoundaryOrAnywhere
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
+                        }
                     }
                     ParagraphText {
                         objectName: "route_note"

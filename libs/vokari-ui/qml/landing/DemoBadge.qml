@@ -4,7 +4,7 @@ import Vokari.Ui
 // Marks the conversation above as a demonstration; only on a wide page.
 LandingText {
     objectName: "DemoBadge"
-    text: "DEMO"
+    text: UiText.pick("演示", "DEMO")
     font_family: "Consolas"
     font_size: 10
     letter_spacing: 1

@@ -177,7 +177,7 @@ Item {
             x: landing.narrow ? 186 : 202
             width: landing.top_bar_width - x
             height: landing.top_bar_height
-            text: "LIVE TRANSLATION"
+            text: landing.english_ui ? "LIVE TRANSLATION" : "实时翻译"
             font_size: 12
             color: Theme.landing_text_secondary
             letter_spacing: 1.5
@@ -221,7 +221,7 @@ Item {
             y: 12
             width: landing.hero_width - 14
             height: implicitHeight
-            text: "VOICE CONNECTS US"
+            text: landing.english_ui ? "VOICE CONNECTS US" : "声音连接你我"
             font_family: "Consolas"
             font_size: 12
             color: Theme.landing_text_accent

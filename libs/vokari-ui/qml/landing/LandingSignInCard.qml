@@ -93,6 +93,14 @@ Item {
         target: card.Window.window
         function onActiveFocusItemChanged() { card.reveal(card.Window.activeFocusItem) }
     }
+    // The code is typed next: the focus leaves the send button, which the cooldown disables.
+    Connections {
+        target: card.account
+        function onPhone_login_stepChanged() {
+            if (card.account.phone_login_step === WindowEnums.CodeSent)
+                code_field.input.forceActiveFocus(Qt.OtherFocusReason)
+        }
+    }
 
     Flickable {
         id: card_view
@@ -120,7 +128,7 @@ Item {
                 objectName: "card_caption"
                 width: card.card_width
                 height: implicitHeight
-                text: "YOUR NEXT CONVERSATION"
+                text: card.english ? "YOUR NEXT CONVERSATION" : "你的下一场对话"
                 font_family: "Consolas"
                 font_size: 12
                 color: Theme.landing_text_secondary

@@ -31,9 +31,12 @@ Rectangle {
     readonly property real account_natural_width: Math.min(account_label_width + 26, 172)
     readonly property real row_preferred_width: service_chip_width + 9 + language_full_width + account_natural_width + pill.preferred_width
                                                 + 5 * chip_spacing + 28
-    // One language pair that does not fit beside the chips drops its captions; an account name
-    // still too long then gives way too (elided): the status is never cut.
-    readonly property bool compact_languages: !sides_shown && row_preferred_width > visible_width
+    // A row that does not fit elides the account name first, down to a few letters: the pair's
+    // captions ("I speak", "They speak") say which side is whose, so the pair drops them only when
+    // it still does not fit. The status is never cut.
+    readonly property real account_least_width: Math.min(account_natural_width, 64)
+    readonly property bool compact_languages: !sides_shown
+                                              && row_preferred_width - account_natural_width + account_least_width > visible_width
     readonly property real account_room: chip_row.right_edge - 16 - pill.width - chip_spacing - chip_row.cell4 - chip_spacing
     readonly property real account_chip_width: Math.max(0, Math.min(account_natural_width, account_room))
     // Route languages that do not fit beside the chips take a second line of their own, so the

@@ -45,6 +45,16 @@ Rectangle {
         : UiText.pick("将手机号绑定到当前 Vokari 账号，保留余额、权益和历史",
                       "Link a phone number to the current Vokari account; balance, entitlements and history stay")
 
+    // The code is typed next: the focus leaves the send button, which the cooldown disables.
+    Connections {
+        target: root.account
+        function onPhone_login_stepChanged() {
+            const field = code_block.item as SmsCodeField
+            if (field && root.account.phone_login_step === WindowEnums.CodeSent)
+                field.focus_input()
+        }
+    }
+
     ColumnLayout {
         objectName: "column"
         x: 28
@@ -147,6 +157,7 @@ Rectangle {
             sourceComponent: SendCodeButton { window: root.window }
         }
         SignInBlock {
+            id: code_block
             objectName: "SmsCodeField"
             active: root.phone_blocks
             fixed_height: 38

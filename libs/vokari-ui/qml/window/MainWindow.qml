@@ -13,9 +13,12 @@ MainWindowInterface {
     minimumWidth: 980
     minimumHeight: 760
     color: Theme.window_background
+    // The title names the page the user is on.
     title: account.sign_in_required ? UiText.pick("Vokari · 登录", "Vokari · Sign in")
-                            : session.session_mode === WindowEnums.Venue ? UiText.pick("Vokari · 会场口译", "Vokari · Venue interpretation")
-                                                 : UiText.pick("Vokari · 会议翻译", "Vokari · Meeting translation")
+         : setup.first_run_wizard_open ? UiText.pick("Vokari · 设置向导", "Vokari · Setup")
+         : session.session_mode === WindowEnums.Venue ? UiText.pick("Vokari · 会场口译", "Vokari · Venue interpretation")
+         : session.session_mode === WindowEnums.Archive ? UiText.pick("Vokari · 历史记录", "Vokari · History")
+         : UiText.pick("Vokari · 会议翻译", "Vokari · Meeting translation")
 
     // The fixed texts follow the interface language.
     Binding {

@@ -53,7 +53,11 @@ Item {
         Accessible.name: text
     }
 
+    // The step's main control while the cable is missing: the wizard gives it the focus.
+    readonly property Item main_control: install_button.visible && install_button.enabled ? install_button : null
+
     Button {
+        id: install_button
         objectName: "install_button"
         visible: !root.unchecked
         kind: "dark"

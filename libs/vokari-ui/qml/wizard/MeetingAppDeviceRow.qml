@@ -2,7 +2,8 @@ import QtQuick
 import Vokari.Ui
 
 // One line of the meeting-app device table: the role, the device name in monospace and, where
-// the platform lets the user type it in, a button that copies the whole name.
+// the platform lets the user type it in, a button that copies the whole name. The user picks the
+// name in the meeting app, so it is shown whole: a long one wraps and the row grows.
 Item {
     id: root
 
@@ -27,13 +28,13 @@ Item {
     readonly property real name_width: row_width - name_x - 16 - (copy_shown ? button_width + 12 : 0)
 
     width: row_width
-    height: 52
+    height: Math.max(52, Math.ceil(name_text.preferred_height) + 24)
     implicitWidth: copy_measure.implicitWidth
 
     Rectangle {
         objectName: "divider"
         visible: root.show_divider
-        y: 51
+        y: root.height - 1
         width: root.row_width
         height: 1
         color: Theme.border
@@ -42,21 +43,22 @@ Item {
         objectName: "label"
         x: 16
         width: root.label_width
-        height: 52
+        height: root.height
         text: root.label
         font_size: 13
         color: Theme.text_muted
         vertical_alignment: Text.AlignVCenter
     }
     ParagraphText {
+        id: name_text
         objectName: "device_name"
         x: root.name_x
         width: root.name_width
-        height: 52
+        height: root.height
         text: root.device_name
         font_size: 14
         font_family: DeviceFont.family(root.device_name)
-        overflow: Text.ElideRight
+        wrap: Text.WrapAtWordBoundaryOrAnywhere
         vertical_alignment: Text.AlignVCenter
     }
     Text {
@@ -82,7 +84,7 @@ Item {
         enabled: root.copy_shown
         kind: "ghost"
         x: root.row_width - root.button_width - 16
-        y: 11
+        y: (root.height - height) / 2
         width: root.button_width
         height: 30
         font_size: 13

@@ -121,10 +121,53 @@ ModalPopup {
     // Its own background covers the window.
     scrim_shown: false
     holds_window_shortcuts: false
-    // A dialog over it that closes leaves no control focused, as when the wizard opened.
-    refocuses_last_control: false
+    // A dialog over it that closes gives the keyboard back to the control that had it.
+    refocuses_last_control: true
 
-    onStepChanged: view.contentY = 0
+    // Every step opens on its main control: the primary button, or the install while the cable
+    // is missing and the primary button is disabled.
+    readonly property Item main_control: primary_button.enabled ? primary_button
+                                         : driver_install_slot.item ? (driver_install_slot.item as DriverInstallButton).main_control
+                                                                    : null
+    initial_focus: main_control
+
+    // Not while a dialog above holds the keyboard: the step's control takes it as the step
+    // settles (its page is loaded after the step changes, and an install makes Continue usable).
+    function focus_main_control() {
+        if (main_control && dialog_popup.opened && !covered && !covered_by_layer)
+            main_control.forceActiveFocus(Qt.OtherFocusReason)
+    }
+
+    onStepChanged: {
+        view.contentY = 0
+        focus_main_control()
+    }
+    onMain_controlChanged: focus_main_control()
+
+    // The window gives its keys back to its own key scope when the sign-in screen above goes
+    // (the wizard leaves the window's shortcuts acting, so it is not the modal dialog the window
+    // looks for): keys that land outside every popup while the wizard is up are the wizard's.
+    function reclaim_keys() {
+        const item = root.Window.activeFocusItem
+        if (!item || !dialog_popup.opened || covered || covered_by_layer)
+            return
+        // The window's overlay, which holds every popup: the wizard's popup item stands in it.
+        const popup_item = dialog_popup.contentItem ? dialog_popup.contentItem.parent : null
+        const overlay = popup_item ? popup_item.parent : null
+        for (let at = item; at; at = at.parent) {
+            if (at === overlay)
+                return
+        }
+        take_focus()
+        const now = root.Window.activeFocusItem
+        if (!now || now.objectName === "modal_frame")
+            focus_main_control()
+    }
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() { Qt.callLater(root.reclaim_keys) }
+    }
+    onOpened: Qt.callLater(root.reclaim_keys)
 
     WizardContext {
         id: context
@@ -341,6 +384,7 @@ ModalPopup {
                     sourceComponent: MeetingMicStep { wizard: context }
                 }
                 Loader {
+                    id: driver_install_slot
                     active: root.step === 2 && root.cable_missing
                     visible: active
                     sourceComponent: DriverInstallButton { wizard: context }
@@ -534,6 +578,7 @@ ModalPopup {
         }
 
         PrimaryActionButton {
+            id: primary_button
             objectName: "PrimaryActionButton"
             x: root.primary_x
             y: 16

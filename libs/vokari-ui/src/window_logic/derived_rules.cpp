@@ -79,9 +79,10 @@ QString current_voice_label(SessionMode mode, ServiceProvider provider, int doub
     return window_logic::current_voice_label(mode, provider, voices, english);
 }
 
-QString source_language_label(SessionMode mode, int venue_index, const QStringList& venue_options, LanguagePair pair) {
+QString source_language_label(SessionMode mode, int venue_index, const QStringList& venue_options, LanguagePair pair,
+                              bool english) {
     return window_logic::source_language_label(
-        mode, {venue_index, venue_options, pair});
+        mode, {venue_index, venue_options, pair}, english);
 }
 
 QString target_language_label(SessionMode mode, int venue_index, const QStringList& venue_options, LanguagePair pair,

@@ -169,9 +169,16 @@ QString current_voice_label(SessionMode mode, ServiceProvider service_provider, 
     return pick(english, "服务默认音色", "Service default voice");
 }
 
-QString source_language_label(SessionMode mode, const LanguageChoice& c) {
+namespace {
+// The pair's languages named in the interface language, as Settings names them.
+QString pair_language_name(bool chinese, bool english) {
+    return chinese ? pick(english, "中文", "Chinese") : pick(english, "英语", "English");
+}
+}  // namespace
+
+QString source_language_label(SessionMode mode, const LanguageChoice& c, bool english) {
     if (venue_mode(mode)) return row_or_empty(c.venue_options, c.venue_index);
-    return c.pair == LanguagePair::ChineseToEnglish ? QStringLiteral("中文") : QStringLiteral("English");
+    return pair_language_name(c.pair == LanguagePair::ChineseToEnglish, english);
 }
 
 QString target_language_label(SessionMode mode, const LanguageChoice& c, bool english) {
@@ -179,7 +186,7 @@ QString target_language_label(SessionMode mode, const LanguageChoice& c, bool en
         if (c.venue_index < 0) return pick(english, "请选择目标语言", "Choose a target language");
         return row_or_empty(c.venue_options, c.venue_index);
     }
-    return c.pair == LanguagePair::ChineseToEnglish ? QStringLiteral("English") : QStringLiteral("中文");
+    return pair_language_name(c.pair != LanguagePair::ChineseToEnglish, english);
 }
 
 DeviceList device_picker_list(bool armed, DeviceRole role, bool venue_picker, bool input, bool output) {

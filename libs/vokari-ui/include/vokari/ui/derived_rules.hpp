@@ -72,7 +72,8 @@ QString service_name(ServiceProvider provider, bool english);
 QString current_voice_label(SessionMode mode, ServiceProvider provider, int doubao_index,
                             const QStringList& doubao_options, int qwen_index, const QStringList& qwen_options,
                             int venue_index, const QStringList& venue_options, bool english);
-QString source_language_label(SessionMode mode, int venue_index, const QStringList& venue_options, LanguagePair pair);
+QString source_language_label(SessionMode mode, int venue_index, const QStringList& venue_options, LanguagePair pair,
+                              bool english);
 QString target_language_label(SessionMode mode, int venue_index, const QStringList& venue_options, LanguagePair pair,
                               bool english);
 bool venue_swap_available(int venue_language_index, int venue_target_language_index,

@@ -79,7 +79,7 @@ struct LanguageChoice {
     QVariant venue_options;
     LanguagePair pair = LanguagePair::ChineseToEnglish;
 };
-QString source_language_label(SessionMode mode, const LanguageChoice& choice);
+QString source_language_label(SessionMode mode, const LanguageChoice& choice, bool english);
 QString target_language_label(SessionMode mode, const LanguageChoice& choice, bool english);
 
 // Device picker
