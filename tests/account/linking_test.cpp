@@ -254,18 +254,21 @@ TEST_F(SignedIn, AnExchangePastItsDeadlineIsATimeoutByItsKindNotItsWords) {
     struct Case {
         const char* name;
         peers::ScriptedAnswer answer;
+        std::chrono::milliseconds deadline;
         ErrorCode code;
     };
+    // The dropped connection gets a deadline no loaded machine reaches, so that only the drop ends it.
     const Case cases[] = {
-        {"no answer in time", {200, {}, "{}", std::chrono::milliseconds(1000), false}, ErrorCode::ServiceRequestTimeout},
-        {"connection dropped", {200, {}, {}, {}, true}, ErrorCode::ServiceRequestFailed},
+        {"no answer in time", {200, {}, "{}", std::chrono::milliseconds(1000), false}, std::chrono::milliseconds(100),
+         ErrorCode::ServiceRequestTimeout},
+        {"connection dropped", {200, {}, {}, {}, true}, std::chrono::milliseconds(60000), ErrorCode::ServiceRequestFailed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         peer.script("/v1/slow", c.answer);
         HttpRequest request;
         request.url = join_server_url(client.base(), "/v1/slow").value();
-        request.deadline = std::chrono::milliseconds(100);
+        request.deadline = c.deadline;
         auto answer = run(client.http().exchange(std::move(request)));
         ASSERT_FALSE(answer);
         EXPECT_EQ(answer.error().code, c.code) << answer.error().message;

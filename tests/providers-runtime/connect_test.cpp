@@ -300,22 +300,28 @@ TEST_F(Connect, AStalledOrTricklingStageEndsAtTheAttemptBound) {
         {"trickled upgrade, proxied", Stage::UpgradeTrickle, true,
          {"proxy_tcp ok", "proxy_connect ok", "tls_websocket_combined incomplete"}},
     };
-    seams.attempt_bound = 1s;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        peers::TricklingServer::Options options;
-        options.stage = c.stage;
-        options.cert_hosts = {std::string(kTestHost)};
-        peers::TricklingServer server(options);
-        ConnectProxy proxy;
-        if (c.proxied) use_proxy(proxy);
-        else env.unset("HTTPS_PROXY");
-        auto r = connect(c.proxied ? server.url("/v1/proxy/qwen/realtime", kTestHost) : server.url("/rt"));
-        EXPECT_EQ(error_of(r), "provider connection timed out");
-        if (!r) EXPECT_EQ(r.error().code, ErrorCode::ProviderConnectionTimeout);
-        EXPECT_EQ(stages(last_connection()), c.lines);
-        EXPECT_EQ(server.connections(), 1u);
-        if (c.stage == Stage::UpgradeTrickle) EXPECT_GT(server.reply_bytes_sent(), 0u) << "the reply did begin";
+        // A slow machine may still be in the handshake when a short bound ends the attempt: the
+        // trickle is only shown once its reply has begun, so the bound grows until it has (the
+        // whole reply takes far longer than the longest bound).
+        for (auto bound = std::chrono::milliseconds(1s);; bound *= 2) {
+            seams.attempt_bound = bound;
+            peers::TricklingServer::Options options;
+            options.stage = c.stage;
+            options.cert_hosts = {std::string(kTestHost)};
+            peers::TricklingServer server(options);
+            ConnectProxy proxy;
+            if (c.proxied) use_proxy(proxy);
+            else env.unset("HTTPS_PROXY");
+            auto r = connect(c.proxied ? server.url("/v1/proxy/qwen/realtime", kTestHost) : server.url("/rt"));
+            EXPECT_EQ(error_of(r), "provider connection timed out");
+            if (!r) EXPECT_EQ(r.error().code, ErrorCode::ProviderConnectionTimeout);
+            EXPECT_EQ(stages(last_connection()), c.lines);
+            EXPECT_EQ(server.connections(), 1u);
+            if (c.stage != Stage::UpgradeTrickle || server.reply_bytes_sent() > 0) break;
+            ASSERT_LT(bound, std::chrono::milliseconds(8s)) << "the reply never began";
+        }
     }
 }
 
