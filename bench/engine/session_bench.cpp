@@ -586,14 +586,16 @@ void BM_EngineCpuPerAudioSecond(benchmark::State& state) {
 // comes in bursts: silence belongs only to a quiet or missing input, so the goal is 1.00 to 1.01.
 void BM_AudioSentPerWallSecond(benchmark::State& state) {
     const auto& service = service_of(state);
-    const int sessions = static_cast<int>(state.range(1));
+    const bool smoke = std::getenv("VOKARI_BENCH_SMOKE") != nullptr;
+    const int sessions = smoke ? 1 : static_cast<int>(state.range(1));
+    const auto length = smoke ? 1s : 20s;
     for (auto _ : state) {
         std::vector<double> speak;
         std::vector<double> listen;
         for (int i = 0; i < sessions; ++i) {
             Session session(service);
             session.deliver_in_bursts();
-            session.run(20s, false);
+            session.run(length, false);
             session.stop();
             if (session.failures() != 0) state.SkipWithError("the session failed");
             speak.push_back(session.audio_per_wall_second(kSpeak));

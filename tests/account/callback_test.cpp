@@ -185,8 +185,8 @@ TEST(CallbackWait, HostileRequestsAreTurnedAwayAndTheWaitGoesOn) {
     });
     io.restart();
     auto waited = [&]() -> boost::asio::awaitable<Result<std::string>> {
-        auto r = co_await wait_for_login_callback(*attempt->listener, std::chrono::seconds(60), attempt->port,
-                                                  attempt->state, false);
+        const auto limit = std::chrono::seconds(60);
+        auto r = co_await wait_for_login_callback(*attempt->listener, limit, attempt->port, attempt->state, false);
         if (!r) co_return Fail(r.error());
         std::string code = r->callback.code;
         r->socket.close();

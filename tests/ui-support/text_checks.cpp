@@ -23,6 +23,8 @@ const QStringList kLatinNames = {
     QStringLiteral("Windows"), QStringLiteral("Linux"), QStringLiteral("macOS"), QStringLiteral("PulseAudio"),
     QStringLiteral("Audio"), QStringLiteral("Donationware"), QStringLiteral("PipeWire"), QStringLiteral("pulse"),
     QStringLiteral("pavucontrol"), QStringLiteral("pactl"),
+    // the cable installer's own program and button names, which the guide quotes as they appear
+    QStringLiteral("HiFiCableAsioBridgeSetup"), QStringLiteral("exe"), QStringLiteral("Install"), QStringLiteral("Remove"),
     // services and meeting apps
     QStringLiteral("Qwen"), QStringLiteral("Live"), QStringLiteral("Doubao"), QStringLiteral("OpenAI"),
     QStringLiteral("Realtime"), QStringLiteral("Translate"), QStringLiteral("Gemini"), QStringLiteral("Google"), QStringLiteral("Zoom"),

@@ -94,8 +94,12 @@ struct QwenPeer::Impl {
             const Json translation = session.value("translation", Json::object());
             const auto target = translation.find("language");
             const std::string language = target != translation.end() && target->is_string() ? target->get<std::string>() : "";
+            // A saved voice is selected with cloning on and a frequency of "never": only cloning
+            // that goes on during the session is the real-time clone.
+            const Json options = session.value("voice_clone_options", Json::object());
+            const bool once = options.is_object() && options.value("frequency", Json()) == Json("never");
             voices.push_back({asked ? asked->get<std::string>() : std::string(),
-                              clone != session.end() && clone->is_boolean() && clone->get<bool>(), language});
+                              clone != session.end() && clone->is_boolean() && clone->get<bool>() && !once, language});
             conns.of(c).target = language;
             if (auto pitch = script.tone_hz_by_language.find(language); pitch != script.tone_hz_by_language.end()) {
                 conns.of(c).tone_hz = pitch->second;

@@ -163,11 +163,16 @@ ModalPopup {
         if (!now || now.objectName === "modal_frame")
             focus_main_control()
     }
+    function reclaim_keys_later() {
+        // Through a local: Qt 6.4's qmllint takes a direct Qt.callLater(...) for a property.
+        const call_later = Qt.callLater
+        call_later(root.reclaim_keys)
+    }
     Connections {
         target: root.Window.window
-        function onActiveFocusItemChanged() { Qt.callLater(root.reclaim_keys) }
+        function onActiveFocusItemChanged() { root.reclaim_keys_later() }
     }
-    onOpened: Qt.callLater(root.reclaim_keys)
+    onOpened: root.reclaim_keys_later()
 
     WizardContext {
         id: context

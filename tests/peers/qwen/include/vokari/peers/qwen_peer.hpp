@@ -65,8 +65,9 @@ public:
     ~QwenPeer();
 
     // The voice each "session.update" asked for, in arrival order: its "audio.output.voice"
-    // (empty: none), whether it switched the real-time clone on ("enable_voice_clone") and the
-    // language it translates into ("translation.language"; empty: none).
+    // (empty: none), whether it switched the real-time clone on ("enable_voice_clone", without
+    // the frequency "never" that selects a saved voice) and the language it translates into
+    // ("translation.language"; empty: none).
     struct SessionVoice {
         std::string voice;
         bool realtime_clone = false;
