@@ -461,8 +461,11 @@ void SessionController::show_stopped_dialog(const QString& text, StopCause cause
 void SessionController::forget_stale_failure() {
     SessionState* session = session_;
     if (session->session_active() || session->audio_preparing()) return;
-    // A device that failed is as missing as it was, whoever serves the session.
+    // A device that failed is as missing as it was, whoever serves the session. A start refused
+    // before it ran leaves the phase idle: its line was written for the service and account the
+    // start itself just settled on, so it stays.
     if (session->session_stopped_advice() == StopCause::CauseDevices) return;
+    if (!session_shows_result(session->session_phase()) && !session->session_stopped_visible()) return;
     if (session_shows_result(session->session_phase())) show_session_phase(SessionPhase::Idle);
     session->set_session_stopped_visible(false);
     if (failure_cause_ == FailureCause::Other) clear_failure();
