@@ -282,6 +282,8 @@ TEST_F(Connect, SilentProxyHitsTheTunnelOrTheAttemptBound) {
     seams.tunnel_bound = 60s;
     r = connect(relay_url(server));
     EXPECT_EQ(error_of(r), "provider connection timed out");
+    // The attempt's bound passed while the proxy still had the tunnel to open: it says so.
+    if (!r) EXPECT_EQ(r.error().detail(), "proxy");
     EXPECT_EQ(stages(last_connection()), (Lines{"proxy_tcp ok", "proxy_connect incomplete"}));
 }
 
@@ -291,14 +293,16 @@ TEST_F(Connect, SilentProxyHitsTheTunnelOrTheAttemptBound) {
 // byte at a time, each direct and through the proxy.
 TEST_F(Connect, AStalledOrTricklingStageEndsAtTheAttemptBound) {
     using Stage = peers::TricklingServer::Stage;
-    struct Case { const char* name; Stage stage; bool proxied; Lines lines; };
+    // `timed_out_in` is the stage the failure names, which the window tells the user.
+    struct Case { const char* name; Stage stage; bool proxied; Lines lines; const char* timed_out_in; };
     const Case cases[] = {
-        {"silent TLS", Stage::Tls, false, {"dns_tcp ok", "tls_websocket_combined incomplete"}},
-        {"unanswered upgrade", Stage::Upgrade, false, {"dns_tcp ok", "tls_websocket_combined incomplete"}},
-        {"trickled upgrade", Stage::UpgradeTrickle, false, {"dns_tcp ok", "tls_websocket_combined incomplete"}},
-        {"silent TLS, proxied", Stage::Tls, true, {"proxy_tcp ok", "proxy_connect ok", "tls_websocket_combined incomplete"}},
+        {"silent TLS", Stage::Tls, false, {"dns_tcp ok", "tls_websocket_combined incomplete"}, "tls"},
+        {"unanswered upgrade", Stage::Upgrade, false, {"dns_tcp ok", "tls_websocket_combined incomplete"}, "upgrade"},
+        {"trickled upgrade", Stage::UpgradeTrickle, false, {"dns_tcp ok", "tls_websocket_combined incomplete"}, "upgrade"},
+        {"silent TLS, proxied", Stage::Tls, true, {"proxy_tcp ok", "proxy_connect ok", "tls_websocket_combined incomplete"},
+         "tls"},
         {"trickled upgrade, proxied", Stage::UpgradeTrickle, true,
-         {"proxy_tcp ok", "proxy_connect ok", "tls_websocket_combined incomplete"}},
+         {"proxy_tcp ok", "proxy_connect ok", "tls_websocket_combined incomplete"}, "upgrade"},
     };
     seams.attempt_bound = 1s;
     for (const auto& c : cases) {
@@ -313,6 +317,7 @@ TEST_F(Connect, AStalledOrTricklingStageEndsAtTheAttemptBound) {
         auto r = connect(c.proxied ? server.url("/v1/proxy/qwen/realtime", kTestHost) : server.url("/rt"));
         EXPECT_EQ(error_of(r), "provider connection timed out");
         if (!r) EXPECT_EQ(r.error().code, ErrorCode::ProviderConnectionTimeout);
+        if (!r) EXPECT_EQ(r.error().detail(), c.timed_out_in);
         EXPECT_EQ(stages(last_connection()), c.lines);
         EXPECT_EQ(server.connections(), 1u);
         if (c.stage == Stage::UpgradeTrickle) EXPECT_GT(server.reply_bytes_sent(), 0u) << "the reply did begin";
