@@ -324,6 +324,29 @@ TEST_F(Connect, AStalledOrTricklingStageEndsAtTheAttemptBound) {
     }
 }
 
+// A listener whose queue of connections to accept is full drops the next handshake, so that a
+// connect to it stays unanswered: the attempt ends at its bound and names the TCP stage.
+TEST_F(Connect, AnUnansweredTcpConnectEndsAtTheBoundAndNamesItsStage) {
+    namespace asio = boost::asio;
+    asio::io_context io;
+    asio::ip::tcp::acceptor full(io);
+    full.open(asio::ip::tcp::v4());
+    full.bind({asio::ip::make_address("127.0.0.1"), 0});
+    full.listen(0);
+    const auto port = full.local_endpoint().port();
+    // The one connection the queue holds, never accepted.
+    asio::ip::tcp::socket queued(io);
+    queued.connect(full.local_endpoint());
+    env.unset("HTTPS_PROXY");
+    seams.attempt_bound = 1s;
+    auto r = connect("wss://127.0.0.1:" + std::to_string(port) + "/rt");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(error_of(r), "provider connection timed out");
+    EXPECT_EQ(r.error().code, ErrorCode::ProviderConnectionTimeout);
+    EXPECT_EQ(r.error().detail(), "tcp");
+    EXPECT_EQ(stages(last_connection()), (Lines{"dns_tcp incomplete"}));
+}
+
 TEST_F(Connect, SetupReadsAndWrites) {
     WsServer server;
     auto r = connect(server.url("/"));
