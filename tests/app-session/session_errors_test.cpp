@@ -100,8 +100,9 @@ TEST(SessionErrorMessage, UserTexts) {
         {"我说：PROVIDER_REFUSED: Model not found", "我说：翻译服务拒绝了请求：Model not found。请检查服务设置后重试"},
         {"QWEN_VOICE_NOT_CONFIRMED: qwen selected voice mode was not confirmed by server",
          "千问未确认所选的音色模式，请在音色中改选系统音色后重试"},
-        // the meeting service's own codes, bare or with the HTTP status
-        {"我听：SESSION_LIMIT", "我听：本次翻译已达到时长上限，请重新开始"},
+        // the meeting service's own codes, bare or with the HTTP status; a limit ends the whole
+        // run, so no direction's prefix goes before it
+        {"我听：SESSION_LIMIT", "本次翻译已达到时长上限，请重新开始"},
         {"NODE_DRAINING (HTTP 503)", "所选翻译节点暂不可用，请稍后重试或选择其他节点"},
         {"NODE_CAPACITY (HTTP 503)", "所选翻译节点暂不可用，请稍后重试或选择其他节点"},
         {"node_draining (HTTP 503)", "网络不佳或连接暂时异常，请重试"},
@@ -122,7 +123,7 @@ TEST(SessionErrorMessage, UserTexts) {
         {"SESSION_LIMIT", "本次翻译已达到时长上限，请重新开始"},
         {"SESSION_LIMIT (HTTP 429)", "本次翻译已达到时长上限，请重新开始"},
         {"NODE_DRAINING (HTTP 503)", "所选翻译节点暂不可用，请稍后重试或选择其他节点"},
-        {"我听：NODE_CAPACITY (HTTP 503)", "我听：所选翻译节点暂不可用，请稍后重试或选择其他节点"},
+        {"我听：NODE_CAPACITY (HTTP 503)", "所选翻译节点暂不可用，请稍后重试或选择其他节点"},
         {"Node draining (HTTP 503)", "网络不佳或连接暂时异常，请重试"},
     };
     for (const auto& c : cases) EXPECT_EQ(session_error_message(c.message), c.expected) << c.message;
@@ -221,11 +222,12 @@ TEST(SessionFailure, EachKindIsToldByItsCode) {
         {"balance", ErrorCode::InsufficientBalance, "0", "余额不足，请充值后重试",
          "Insufficient balance. Recharge and try again.", Card::Account},
         {"start not admitted", ErrorCode::StartNotAdmitted, "余额不足", "余额不足", "Insufficient balance", Card::Account},
-        // The region chosen is not offered: the user can choose another, so it is no network trouble.
+        // The region chosen is not offered: the user can choose another, so it is no network
+        // trouble, and no key of theirs is to blame.
         {"region not offered", ErrorCode::NodeNotOffered, "所选翻译节点未在当前配置中提供",
          "所选翻译节点未在当前配置中提供，请选择其他节点",
          "The selected translation node is not offered in the current configuration. Select another node.",
-         Card::ServiceSettings},
+         Card::Node},
         {"service ended", ErrorCode::TranslationDirectionEnded, "closed", "本方向翻译服务已结束，可停止后重新开始",
          "The service has ended this translation direction. Stop and start again to retry.", Card::Service},
         {"limit", ErrorCode::RtcSessionLimit, "deadline", "本次翻译已达到时长上限，请重新开始",
@@ -245,6 +247,103 @@ TEST(SessionFailure, EachKindIsToldByItsCode) {
         for (const bool started : {false, true}) {
             EXPECT_EQ(failure_card_kind(described->advice, FailureContext{true, true, started}), c.card) << c.kind;
         }
+    }
+}
+
+// Whom a failure is said of, by its cause: the direction that reported it; the listen side for
+// the user's own speakers, whichever direction's start found them at another rate; and no
+// direction for what ends the whole run (a limit, a node that turns the meeting away).
+TEST(SessionFailure, EachCauseIsSaidOfItsSide) {
+    using vokari::ErrorCode;
+    using vokari::runtime_text::translate_runtime_text;
+    struct Case {
+        const char* cause;
+        const char* reported;  // the prefix of the direction that reported it
+        ErrorCode code;
+        const char* detail;
+        const char* english;
+    };
+    const Case cases[] = {
+        {"my speakers at 44.1 kHz, found by the speak side", "我说：", ErrorCode::RtcListenOutputRequires48k, "",
+         "Listening: My speakers do not run at 48 kHz, which RTC translation needs. Set them to 48 kHz and try again."},
+        {"my speakers at 44.1 kHz, found by the listen side", "我听：", ErrorCode::RtcListenOutputRequires48k, "",
+         "Listening: My speakers do not run at 48 kHz, which RTC translation needs. Set them to 48 kHz and try again."},
+        {"the virtual microphone's output at 44.1 kHz", "我说：", ErrorCode::RtcOutputRequires48k, "",
+         "Speaking: The output device does not run at 48 kHz, which RTC translation needs. Set it to 48 kHz and try "
+         "again."},
+        {"the meeting service's limit", "我说：", ErrorCode::SessionLimit, "",
+         "This session reached its duration limit. Please start again."},
+        {"the RTC session's deadline", "我听：", ErrorCode::RtcSessionLimit, "deadline",
+         "This session reached its duration limit. Please start again."},
+        {"a draining node", "我说：", ErrorCode::NodeDraining, "NODE_DRAINING (HTTP 503)",
+         "The selected translation node is temporarily unavailable. Try again later or select another node."},
+        {"a node not offered", "我说：", ErrorCode::NodeNotOffered, "所选翻译节点未在当前配置中提供",
+         "The selected translation node is not offered in the current configuration. Select another node."},
+        {"a refused key stays the reporting side's", "我听：", ErrorCode::ProviderKeyRejected, "401",
+         "Listening: The service refused the API key. Check your service and key."},
+    };
+    for (const auto& c : cases) {
+        const auto described = vokari::app::describe_coded_failure({c.reported, c.code, c.detail});
+        EXPECT_EQ(translate_runtime_text(described.text, true), c.english) << c.cause;
+        // A failure said of no direction (a venue's) stays without a prefix.
+        const auto alone = vokari::app::describe_coded_failure({"", c.code, c.detail});
+        EXPECT_FALSE(alone.text.starts_with("我说：") || alone.text.starts_with("我听：")) << c.cause;
+    }
+}
+
+// A connection that timed out says in which stage: the attempt's bound by the stage it passed in,
+// the proxy's own bound, and the service's first answer once connected; each names the words its
+// timeout is raised with, and the card stays a connection's.
+TEST(SessionFailure, ATimedOutConnectionSaysWhichStage) {
+    using vokari::ErrorCode;
+    using vokari::runtime_text::translate_runtime_text;
+    using A = vokari::app::FailureAdvice;
+    const auto attempt = [](const char* stage) {
+        ProviderError timed_out = ProviderError::network("provider connection timed out").coded(ErrorCode::ProviderConnectionTimeout);
+        timed_out.reason = stage;
+        return timed_out;
+    };
+    struct Case {
+        const char* stage;
+        ProviderError failure;
+        const char* english;
+    };
+    const Case cases[] = {
+        {"TCP", attempt("tcp"),
+         "Speaking: Connecting to the translation service timed out: the TCP connection was not established (provider "
+         "connection timed out). Check the network and try again."},
+        {"proxy, in the attempt's bound", attempt("proxy"),
+         "Speaking: Connecting to the translation service timed out: the HTTP proxy did not complete the connection "
+         "(provider connection timed out). Check the proxy settings and try again."},
+        {"TLS", attempt("tls"),
+         "Speaking: Connecting to the translation service timed out: the TLS handshake did not finish (provider "
+         "connection timed out). Check the network and try again."},
+        {"upgrade", attempt("upgrade"),
+         "Speaking: Connecting to the translation service timed out: the service did not complete the WebSocket "
+         "upgrade (provider connection timed out). Try again later."},
+        {"no stage known", attempt(""),
+         "Speaking: Connecting to the translation service timed out (provider connection timed out). Check the network "
+         "and try again."},
+        {"proxy, in its own bound",
+         ProviderError::network("WebSocket proxy connection timed out").coded(ErrorCode::WebsocketProxyTimeout),
+         "Speaking: Connecting to the translation service through the HTTP proxy timed out (WebSocket proxy connection "
+         "timed out). Check the proxy settings and try again."},
+        {"first message written",
+         ProviderError::timeout("provider setup write timed out").coded(ErrorCode::ProviderSetupWriteTimeout),
+         "Speaking: Connected to the translation service, but the session set-up could not be sent in time (provider "
+         "setup write timed out). Check the network and try again."},
+        {"first message answered",
+         ProviderError::timeout("gemini session setup timed out").coded(ErrorCode::ProviderSetupTimeout),
+         "Speaking: Connected to the translation service, but it did not confirm the session set-up in time (gemini "
+         "session setup timed out). Try again later."},
+    };
+    for (const auto& c : cases) {
+        const auto described = vokari::app::describe_coded_failure({"我说：", c.failure.code, c.failure.detail()});
+        EXPECT_EQ(translate_runtime_text(described.text, true), c.english) << c.stage;
+        EXPECT_EQ(described.advice, A::Connection) << c.stage;
+        // A session record keeps the code and the detail: read back, it says the same.
+        const auto stored = vokari::app::describe_stored_failure(c.failure.code, c.failure.detail(), c.failure.coded_text());
+        EXPECT_EQ("我说：" + stored.text, described.text) << c.stage;
     }
 }
 
@@ -320,7 +419,8 @@ TEST(SessionFailure, TheServicesRefusalsAreToldByTheirCodes) {
         {refused(409, "SESSION_RUN_CONFLICT"), "我听：上一场翻译仍在结算，请稍后重新开始", A::Unavailable},
         {refused(409, "MOBILE_PRICE_CHANGED"), "我听：手机翻译报价已变更，请重新选择模型", A::Service},
         {refused(426, "MOBILE_UPDATE_REQUIRED"), "我听：请更新手机应用后重试", A::Service},
-        {refused(503, "NODE_DRAINING"), "我听：所选翻译节点暂不可用，请稍后重试或选择其他节点", A::Unavailable},
+        // a draining node turns the whole meeting away, not one direction
+        {refused(503, "NODE_DRAINING"), "所选翻译节点暂不可用，请稍后重试或选择其他节点", A::Unavailable},
         {closed("BILLING_UNAVAILABLE"), "我听：计费服务暂不可用，翻译连接已中断，请稍后重试", A::Service},
         {closed("INSUFFICIENT_BALANCE"), "我听：余额不足，翻译已停止，请充值后重试", A::Account},
         {closed("NODE_LEASE_EXPIRED"), "我听：翻译节点已停止服务，请重新开始翻译", A::Service},
@@ -461,7 +561,10 @@ TEST(SessionFailure, ACodedTextIsReadOnce) {
         EXPECT_EQ(failure.code, c.code) << c.message;
         const auto described = vokari::app::describe_failure(failure);
         const auto from_text = vokari::app::describe_session_error(c.message);
-        EXPECT_EQ(c.prefix + described.text, from_text.text) << c.message;
+        // The prefix read goes before it, unless the failure ends the whole run (said of no
+        // direction, as EachCauseIsSaidOfItsSide shows).
+        const std::string side = from_text.text.starts_with(c.prefix) ? c.prefix : "";
+        EXPECT_EQ(side + described.text, from_text.text) << c.message;
         EXPECT_EQ(described.advice, from_text.advice) << c.message;
     }
     // Every code's name reads back as the code.

@@ -181,9 +181,9 @@ TEST_F(SessionResultsTest, ASilentServiceAsksWhatTheSessionsStateAllows) {
 }
 
 // A managed meeting whose speak side became unavailable and whose listen side then reached the
-// session's limit: the line under the console, the caption area's notice and the dialog all name
-// the side that ended the session.
-TEST_F(SessionResultsTest, ASessionsEndNamesTheSideThatEndedItEverywhere) {
+// session's limit: the line under the console, the caption area's notice and the dialog all say
+// the same end, which, being the whole run's, names no side.
+TEST_F(SessionResultsTest, ASessionsEndReadsAlikeEverywhere) {
     const auto cells = std::array{audio::make_generation_cell(3), audio::make_generation_cell(5)};
     engine::FailureUpdate failure{{engine::GenerationStamp{cells[0], 3}, engine::GenerationStamp{cells[1], 5}},
                                   engine::kSpeak, true, ErrorCode::RtcSpeakUnavailable, {}};
@@ -198,7 +198,8 @@ TEST_F(SessionResultsTest, ASessionsEndNamesTheSideThatEndedItEverywhere) {
     failure.rtc_unavailable = false;
     ui_side.total_failure(failure, nullptr);
     run_posts();
-    const QString ended = QStringLiteral("我听：本次翻译已达到时长上限，请重新开始");
+    // The limit ends the whole run: no direction's prefix.
+    const QString ended = QStringLiteral("本次翻译已达到时长上限，请重新开始");
     EXPECT_FALSE(w().get_session_active());
     EXPECT_EQ(prop("session_error_text").toString(), ended);
     EXPECT_EQ(prop("live_error_text").toString(), ended);
@@ -214,8 +215,22 @@ TEST_F(SessionResultsTest, AFailureIsShownByTheCodeItCameWith) {
         const char* detail;
         const char* shown;
         ui::StopCause card;
+        engine::Direction reported = engine::kListen;
     };
     const Case cases[] = {
+        // the user's own speakers at 44.1 kHz, found by the speak side's start: the listen side's
+        {ErrorCode::RtcListenOutputRequires48k, "", "我听：我的扬声器的采样率不是 48 kHz（RTC 翻译需要 48 kHz），请把它设为 48 kHz 后重试",
+         ui::StopCause::CauseDevices, engine::kSpeak},
+        // a node the service does not offer: the node's words and card, no key to check
+        {ErrorCode::NodeNotOffered, "所选翻译节点未在当前配置中提供", "所选翻译节点未在当前配置中提供，请选择其他节点",
+         ui::StopCause::CauseNode, engine::kSpeak},
+        // what ends the whole run is said of no direction
+        {ErrorCode::NodeDraining, "NODE_DRAINING (HTTP 503)", "所选翻译节点暂不可用，请稍后重试或选择其他节点",
+         ui::StopCause::CauseUnavailable, engine::kSpeak},
+        // a connection attempt that timed out names its stage
+        {ErrorCode::ProviderConnectionTimeout, "tls",
+         "我说：连接翻译服务超时：TLS 握手未完成（provider connection timed out），请检查网络后重试",
+         ui::StopCause::CauseNoConnection, engine::kSpeak},
         {ErrorCode::ProviderKeyRejected, "麦克风 余额不足", "我听：API Key 被服务拒绝，请检查服务与密钥", ui::StopCause::CauseServiceSettings},
         {ErrorCode::RtcJoinTimeout, "余额不足", "我听：网络不佳或连接暂时异常，请重试", ui::StopCause::CauseNoConnection},
         {ErrorCode::ServiceBillingFailed, "计费服务暂不可用，翻译连接已中断，请稍后重试",
@@ -227,7 +242,7 @@ TEST_F(SessionResultsTest, AFailureIsShownByTheCodeItCameWith) {
         SCOPED_TRACE(c.detail);
         auto speak = audio::make_generation_cell(++generation), listen = audio::make_generation_cell(generation);
         engine::FailureUpdate failure;
-        failure.direction = engine::kListen;
+        failure.direction = c.reported;
         failure.code = c.code;
         failure.detail = c.detail;
         failure.stamps = {engine::GenerationStamp{speak, generation}, engine::GenerationStamp{listen, generation}};

@@ -282,6 +282,8 @@ TEST_F(Connect, SilentProxyHitsTheTunnelOrTheAttemptBound) {
     seams.tunnel_bound = 60s;
     r = connect(relay_url(server));
     EXPECT_EQ(error_of(r), "provider connection timed out");
+    // The attempt's bound passed while the proxy still had the tunnel to open: it says so.
+    if (!r) EXPECT_EQ(r.error().detail(), "proxy");
     EXPECT_EQ(stages(last_connection()), (Lines{"proxy_tcp ok", "proxy_connect incomplete"}));
 }
 
@@ -291,14 +293,16 @@ TEST_F(Connect, SilentProxyHitsTheTunnelOrTheAttemptBound) {
 // byte at a time, each direct and through the proxy.
 TEST_F(Connect, AStalledOrTricklingStageEndsAtTheAttemptBound) {
     using Stage = peers::TricklingServer::Stage;
-    struct Case { const char* name; Stage stage; bool proxied; Lines lines; };
+    // `timed_out_in` is the stage the failure names, which the window tells the user.
+    struct Case { const char* name; Stage stage; bool proxied; Lines lines; const char* timed_out_in; };
     const Case cases[] = {
-        {"silent TLS", Stage::Tls, false, {"dns_tcp ok", "tls_websocket_combined incomplete"}},
-        {"unanswered upgrade", Stage::Upgrade, false, {"dns_tcp ok", "tls_websocket_combined incomplete"}},
-        {"trickled upgrade", Stage::UpgradeTrickle, false, {"dns_tcp ok", "tls_websocket_combined incomplete"}},
-        {"silent TLS, proxied", Stage::Tls, true, {"proxy_tcp ok", "proxy_connect ok", "tls_websocket_combined incomplete"}},
+        {"silent TLS", Stage::Tls, false, {"dns_tcp ok", "tls_websocket_combined incomplete"}, "tls"},
+        {"unanswered upgrade", Stage::Upgrade, false, {"dns_tcp ok", "tls_websocket_combined incomplete"}, "upgrade"},
+        {"trickled upgrade", Stage::UpgradeTrickle, false, {"dns_tcp ok", "tls_websocket_combined incomplete"}, "upgrade"},
+        {"silent TLS, proxied", Stage::Tls, true, {"proxy_tcp ok", "proxy_connect ok", "tls_websocket_combined incomplete"},
+         "tls"},
         {"trickled upgrade, proxied", Stage::UpgradeTrickle, true,
-         {"proxy_tcp ok", "proxy_connect ok", "tls_websocket_combined incomplete"}},
+         {"proxy_tcp ok", "proxy_connect ok", "tls_websocket_combined incomplete"}, "upgrade"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -319,10 +323,37 @@ TEST_F(Connect, AStalledOrTricklingStageEndsAtTheAttemptBound) {
             if (!r) EXPECT_EQ(r.error().code, ErrorCode::ProviderConnectionTimeout);
             EXPECT_EQ(stages(last_connection()), c.lines);
             EXPECT_EQ(server.connections(), 1u);
-            if (c.stage != Stage::UpgradeTrickle || server.reply_bytes_sent() > 0) break;
-            ASSERT_LT(bound, std::chrono::milliseconds(8s)) << "the reply never began";
+            if (c.stage == Stage::UpgradeTrickle && server.reply_bytes_sent() == 0) {
+                ASSERT_LT(bound, std::chrono::milliseconds(8s)) << "the reply never began";
+                continue;
+            }
+            if (!r) EXPECT_EQ(r.error().detail(), c.timed_out_in);
+            break;
         }
     }
+}
+
+// A listener whose queue of connections to accept is full drops the next handshake, so that a
+// connect to it stays unanswered: the attempt ends at its bound and names the TCP stage.
+TEST_F(Connect, AnUnansweredTcpConnectEndsAtTheBoundAndNamesItsStage) {
+    namespace asio = boost::asio;
+    asio::io_context io;
+    asio::ip::tcp::acceptor full(io);
+    full.open(asio::ip::tcp::v4());
+    full.bind({asio::ip::make_address("127.0.0.1"), 0});
+    full.listen(0);
+    const auto port = full.local_endpoint().port();
+    // The one connection the queue holds, never accepted.
+    asio::ip::tcp::socket queued(io);
+    queued.connect(full.local_endpoint());
+    env.unset("HTTPS_PROXY");
+    seams.attempt_bound = 1s;
+    auto r = connect("wss://127.0.0.1:" + std::to_string(port) + "/rt");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(error_of(r), "provider connection timed out");
+    EXPECT_EQ(r.error().code, ErrorCode::ProviderConnectionTimeout);
+    EXPECT_EQ(r.error().detail(), "tcp");
+    EXPECT_EQ(stages(last_connection()), (Lines{"dns_tcp incomplete"}));
 }
 
 TEST_F(Connect, SetupReadsAndWrites) {

@@ -118,7 +118,8 @@ TEST(RelayRefusal, CodesBecomeUserTexts) {
 }
 
 // Each known refusal or close reason carries the code the window decides on, beside its words;
-// one the relay does not know carries none.
+// a refusal the relay does not know carries none, a close whose reason it does not know is told
+// as a close.
 TEST(RelayRefusal, KnownCodesCarryTheirMeaning) {
     auto refused = [](const char* body) {
         return managed_http_error_message(UpgradeFailure{"HTTP error: 409", UpgradeFailure::Refusal{409, body}}, true);
@@ -133,13 +134,14 @@ TEST(RelayRefusal, KnownCodesCarryTheirMeaning) {
         {runtime::managed_close_failure(CloseFrame{4001, "USAGE_OWNER_MISMATCH"}), ErrorCode::NodeStopped},
         {runtime::managed_close_failure(CloseFrame{4002, "RECONCILIATION_FAILED"}), ErrorCode::ServiceBillingFailed},
         {runtime::managed_close_failure(CloseFrame{4003, "INSUFFICIENT_BALANCE"}), ErrorCode::ServiceAccountRefused},
-        {runtime::managed_close_failure(CloseFrame{4003, "insufficient_balance"}), ErrorCode::None},
+        {runtime::managed_close_failure(CloseFrame{4003, "insufficient_balance"}), ErrorCode::ProviderClosed},
+        {runtime::managed_close_failure(CloseFrame{1001, ""}), ErrorCode::ProviderClosed},
         {runtime::managed_close_failure(std::nullopt), ErrorCode::None},
     };
     for (const auto& [failure, code] : cases) {
         EXPECT_EQ(failure.code, code) << failure.message;
         // The words stay the service's; the code goes before them only on the way to the window.
-        if (code == ErrorCode::None) continue;
+        if (code == ErrorCode::None || code == ErrorCode::ProviderClosed) continue;
         EXPECT_EQ(failure.to_string().find(error_code_name(code)), std::string::npos) << failure.message;
         EXPECT_EQ(failure.coded_text(), std::string(error_code_name(code)) + ": " + failure.to_string());
     }
@@ -166,6 +168,11 @@ TEST(RelayClose, AServicesCloseIsARefusalOfItsKeyOnlyWhereItsReasonNamesIt) {
         EXPECT_EQ(failure.code, c.code);
         EXPECT_EQ(failure.reason, c.frame.reason);
     }
+    // A close with no reason at all is a close, named by its own code (the failure line and the
+    // record write it), not a refusal.
+    const ProviderError bare = runtime::close_failure(CloseFrame{1001, ""}, keep);
+    EXPECT_EQ(bare.code, ErrorCode::ProviderClosed);
+    EXPECT_EQ(bare.to_string(), "翻译服务连接已关闭（代码 1001）");
 }
 
 TEST(RelayClose, ReasonsAndCodes) {

@@ -63,6 +63,8 @@ TEST_F(TricklingUpgrade, EachServicesStartEndsAtTheAttemptBound) {
             ASSERT_FALSE(started);
             EXPECT_EQ(started.error().to_string(), "provider connection timed out");
             EXPECT_EQ(started.error().code, vokari::ErrorCode::ProviderConnectionTimeout);
+            // The window names the stage the attempt was in when its bound passed.
+            EXPECT_EQ(started.error().detail(), stage == Stage::Tls ? "tls" : "upgrade");
             EXPECT_EQ(server.connections(), 1u);
             provider->close();
         }

@@ -7,6 +7,7 @@
 
 #include "current_lease.hpp"
 #include "rtc_meeting/media_preparation.hpp"
+#include "vokari/audio/playback.hpp"
 #include "vokari/rtc_desktop/rtc_output.hpp"
 
 namespace vokari::account::rtc::testing {
@@ -77,6 +78,26 @@ TEST(PlaybackLease, ABufferReadBeforeTheRunIsReadyPlaysOnceItIs) {
     EXPECT_EQ(audible_frames(**playback), 0u);
     make_lease_current(link, kRun);
     EXPECT_EQ(audible_frames(**playback), 480u);
+}
+
+// An output at 44.1 kHz fails the meeting by the side it serves: the listen output is the user's
+// own speakers, whichever direction's start found it; the speak side keeps the output's own code.
+TEST(PlaybackLease, AnOutputAtAnotherRateIsNamedByItsSide) {
+    auto link = std::make_shared<PoisonMutex<engine::rtc::ClientLease>>(kRun, std::chrono::steady_clock::now());
+    auto playback = rtc_desktop::RtcOutput::create_playback(playback_lease_of(link->lock()->validity()));
+    ASSERT_TRUE(playback.has_value()) << playback.error().to_string();
+    auto at_44 = audio::PlaybackQueue::create(48000, 0, 0);
+    at_44->set_output_format(44100, 2);
+    auto attached = rtc_desktop::RtcOutput::attach_renderer(*playback, at_44);
+    ASSERT_FALSE(attached.has_value());
+    EXPECT_EQ(output_attach_error(attached.error(), api::Direction::Listen).error.code,
+              ErrorCode::RtcListenOutputRequires48k);
+    EXPECT_EQ(output_attach_error(attached.error(), api::Direction::Speak).error.code, ErrorCode::RtcOutputRequires48k);
+    // A detached output is no rate's matter: passed on as it came, on either side.
+    auto detached = audio::PlaybackQueue::create(48000, 0, 0);
+    auto none = rtc_desktop::RtcOutput::attach_renderer(*playback, detached);
+    ASSERT_FALSE(none.has_value());
+    EXPECT_EQ(output_attach_error(none.error(), api::Direction::Listen).error.code, ErrorCode::RtcOutputUnavailable);
 }
 
 }  // namespace

@@ -285,6 +285,10 @@ Item {
                 // A node that drains or is full turns the session away for now: no key is wrong.
                 { tag: "unavailable", kind: WindowEnums.CauseUnavailable, zh: "{} 暂时无法接受本场翻译",
                   en: "{} can't take this session right now", button: "" },
+                // The node chosen cannot serve the session: another node helps, not the key; it is
+                // chosen on the service row beside the card.
+                { tag: "node", kind: WindowEnums.CauseNode, zh: "所选翻译节点不可用", en: "The selected translation node isn't available",
+                  button: "" },
                 // The service went silent and the program ended the session: Retry, no key check.
                 { tag: "no answer", kind: WindowEnums.CauseNoAnswer, zh: "{} 没有回应", en: "{} stopped answering", button: "" },
                 // On the Vokari service no key is the user's: Retry alone, the title says what happened.

@@ -72,6 +72,8 @@ Item {
                 { tag: "connection", kind: WindowEnums.CauseConnection, zh: "无法连接到翻译服务。请检查网络、服务与密钥后，手动重新开始。",
                   en: "Vokari couldn't connect to the translation service. Check your network, service and key, then start again." },
                 { tag: "devices", kind: WindowEnums.CauseDevices, en: "An audio device stopped working. Check your audio devices, then start again." },
+                { tag: "node", kind: WindowEnums.CauseNode, zh: "所选翻译节点无法用于本场翻译。请选择其他节点后，手动重新开始。",
+                  en: "The selected translation node can't serve this session. Select another node, then start again." },
                 { tag: "unavailable", kind: WindowEnums.CauseUnavailable, zh: "翻译服务暂时无法接受本场翻译。请稍后手动重新开始。",
                   en: "The translation service can't take this session right now. Start again in a little while." },
             ]

@@ -463,6 +463,64 @@ TEST(ControllerReactions, TheSessionButtonFollowsTheStatesItIsMadeFrom) {
     }
 }
 
+// A stopped session's failure is said of the service, key and account it ran on: once the user
+// changes one of them, its card (the failed phase), its line and its dialog go; a sign-out alone
+// keeps them, and so does a device that failed, which is as missing as it was.
+TEST(ControllerReactions, AFailureGoesWithTheServiceKeyOrAccountItWasSaidOf) {
+    const QString refused = QString::fromUtf8("我说：API Key 被服务拒绝，请检查服务与密钥");
+    struct Case {
+        const char* change;
+        StopCause cause;
+        std::function<void(Groups&)> act;
+        bool forgotten;
+    };
+    const Case cases[] = {
+        {"the product's service instead of one's own key", StopCause::CauseServiceSettings,
+         [](Groups& g) { g.service_page.set_access_mode(AccessMode::Managed); }, true},
+        {"another service on one's own key", StopCause::CauseServiceSettings,
+         [](Groups& g) { g.service_page.set_service_provider(ServiceProvider::OpenAI); }, true},
+        {"a sign-out, then a sign-in on another account", StopCause::CauseServiceSettings,
+         [](Groups& g) {
+             g.account.set_signed_in(false);
+             g.settle();
+             g.account.set_signed_in(true);
+         },
+         true},
+        {"a sign-out alone", StopCause::CauseServiceSettings, [](Groups& g) { g.account.set_signed_in(false); }, false},
+        {"the product's service after a device failed", StopCause::CauseDevices,
+         [](Groups& g) { g.service_page.set_access_mode(AccessMode::Managed); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        Groups g;
+        g.service_page.set_access_mode(AccessMode::PersonalKey);
+        g.service_page.set_service_provider(ServiceProvider::Qwen);
+        g.account.set_signed_in(true);
+        g.start_reacting();
+        g.settle();
+        // The refused start, as the program shows it.
+        g.sessions.mark_stopped();
+        g.sessions.show_session_phase(SessionPhase::Failed);
+        g.sessions.show_stopped_dialog(refused, c.cause);
+        g.sessions.show_failure(refused);
+        c.act(g);
+        g.settle();
+        EXPECT_EQ(g.session.session_phase(), c.forgotten ? SessionPhase::Idle : SessionPhase::Failed);
+        EXPECT_EQ(g.session.session_stopped_visible(), !c.forgotten);
+        EXPECT_EQ(g.session.session_error_text(), c.forgotten ? QString() : refused);
+    }
+    // A session that runs again keeps its state whatever changes around it.
+    Groups g;
+    g.service_page.set_access_mode(AccessMode::PersonalKey);
+    g.start_reacting();
+    g.settle();
+    g.sessions.mark_running();
+    g.sessions.show_session_phase(SessionPhase::Connecting);
+    g.service_page.set_access_mode(AccessMode::Managed);
+    g.settle();
+    EXPECT_EQ(g.session.session_phase(), SessionPhase::Connecting);
+}
+
 TEST(ControllerReactions, AValueThatFlipsBackWithinATurnRunsNothing) {
     Groups g;
     g.start_reacting();

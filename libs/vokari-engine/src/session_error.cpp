@@ -87,6 +87,8 @@ std::optional<SessionErrorReport> session_error_report(const ProviderError& erro
     }
     const ErrorCode code = error.code;
     if (is_stop(code)) return std::nullopt;
+    // Which output ran at another rate is the window's to tell; the report names the kind.
+    if (code == C::RtcListenOutputRequires48k) return SessionErrorReport{C::RtcOutputRequires48k, R::Device};
     if (error.form == K::SampleRateMismatch) return SessionErrorReport{C::None, R::Device};
     if (code == C::MissingApiKey) {
         return SessionErrorReport{C::MissingApiKey, R::Authentication};

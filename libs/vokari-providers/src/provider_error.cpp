@@ -108,6 +108,8 @@ std::string ProviderError::coded_text() const {
 
 std::string ProviderError::detail() const {
     if (form == Form::MissingApiKey) return to_string();
+    // A timed-out attempt is told by the stage it timed out in.
+    if (code == ErrorCode::ProviderConnectionTimeout && !reason.empty()) return reason;
     if (words_name_code()) {
         // Coded words are the name alone, or the name, ": " and the words.
         const std::size_t name = error_code_name(code).size();

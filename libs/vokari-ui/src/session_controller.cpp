@@ -254,6 +254,10 @@ void SessionController::start_reacting() {
     reactions_.follow<AccountState, bool>(account, &AccountState::signed_in_changed, &AccountState::signed_in,
                                           [=, this](bool now) {
                                               start_blocked_ = false;
+                                              // A sign-out alone leaves the reason on screen (it may
+                                              // be why the account went); the next sign-in is another
+                                              // account's or a renewed one.
+                                              if (now) forget_stale_failure();
                                               if (now) return;
                                               if (peers_.service_keys) peers_.service_keys->close_region_picker();
                                               cancel_audio_preparation();
@@ -261,7 +265,14 @@ void SessionController::start_reacting() {
     if (states_.service_page)
         reactions_.follow<ServicePageState, AccessMode>(states_.service_page, &ServicePageState::access_mode_changed,
                                                         &ServicePageState::access_mode,
-                                                        [this](AccessMode) { start_blocked_ = false; });
+                                                        [this](AccessMode) {
+                                                            start_blocked_ = false;
+                                                            forget_stale_failure();
+                                                        });
+    if (states_.service_page)
+        reactions_.follow<ServicePageState, ServiceProvider>(states_.service_page, &ServicePageState::service_provider_changed,
+                                                             &ServicePageState::service_provider,
+                                                             [this](ServiceProvider) { forget_stale_failure(); });
     reactions_.follow<SessionState, bool>(session, &SessionState::session_active_changed, &SessionState::session_active,
                                           [=, this](bool) {
                                               // Each step reads the flag afresh: a step may have changed it.
@@ -445,6 +456,19 @@ void SessionController::show_stopped_dialog(const QString& text, StopCause cause
     session_->set_session_stopped_text(text);
     session_->set_session_stopped_advice(cause);
     session_->set_session_stopped_visible(true);
+}
+
+void SessionController::forget_stale_failure() {
+    SessionState* session = session_;
+    if (session->session_active() || session->audio_preparing()) return;
+    // A device that failed is as missing as it was, whoever serves the session. A start refused
+    // before it ran leaves the phase idle: its line was written for the service and account the
+    // start itself just settled on, so it stays.
+    if (session->session_stopped_advice() == StopCause::CauseDevices) return;
+    if (!session_shows_result(session->session_phase()) && !session->session_stopped_visible()) return;
+    if (session_shows_result(session->session_phase())) show_session_phase(SessionPhase::Idle);
+    session->set_session_stopped_visible(false);
+    if (failure_cause_ == FailureCause::Other) clear_failure();
 }
 
 void SessionController::clear_captions() {

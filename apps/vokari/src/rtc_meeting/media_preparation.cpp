@@ -42,7 +42,7 @@ Result<std::vector<DirectionOutput>, Error> make_outputs(MeetingShared& meeting,
         if (!playback) return owner_error(playback.error());
         if (!direction.link) return meeting_error(ErrorCode::RtcOutputUnavailable);
         auto attached = rtc_desktop::RtcOutput::attach_renderer(*playback, direction.link);
-        if (!attached) return owner_error(attached.error());
+        if (!attached) return output_attach_error(attached.error(), direction.direction);
         DirectionOutput out;
         out.output = std::make_unique<rtc_desktop::RtcOutput>(run.run.run_id, run.run.generation, *playback,
                                                               output_direction(direction.direction));
@@ -93,6 +93,12 @@ Task<Result<SlotTable, Error>> join_channels(MeetingShared& meeting, const Creat
 }
 
 }  // namespace
+
+Unexpected<Error> output_attach_error(const Error& failure, api::Direction direction) {
+    if (failure.code == ErrorCode::RtcOutputRequires48k && direction == api::Direction::Listen)
+        return meeting_error(ErrorCode::RtcListenOutputRequires48k);
+    return owner_error(failure);
+}
 
 audio::ClientLease playback_lease_of(engine::rtc::SharedValidity run_lease) {
     return audio::make_client_lease(std::make_shared<RunLeaseSource>(std::move(run_lease)));

@@ -22,6 +22,11 @@ Result<engine::rtc::LeaseToken, Error> lease_ticket(const ControlLink& link);
 // an expiry, a shortened deadline or a revocation of the run silences them at once.
 audio::ClientLease playback_lease_of(engine::rtc::SharedValidity run_lease);
 
+// An output that would not attach, as the meeting tells it: the listen output (the user's own
+// speakers) at another rate is named as that side, whichever direction's start prepared the
+// meeting; anything else is the RTC owner's failure passed on.
+Unexpected<Error> output_attach_error(const Error& failure, api::Direction direction);
+
 // The checks a guarded step makes every 20 ms: the meeting still open and its account
 // unchanged, and the lease still current (RTC_PREPARATION_REVOKED).
 Result<void, Error> check_still_wanted(const MeetingShared& meeting, const ControlLink& link);

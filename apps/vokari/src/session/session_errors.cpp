@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <iterator>
 
 #include <fmt/format.h>
@@ -18,11 +19,15 @@ using C = ErrorCode;
 // What each code means to the user: its fixed text (the poor-network text where it has none) and
 // what the user is asked to look at; a code without a row is the poor-network text on the
 // connection. A code decides alone: the words of its detail are shown only where its text holds
-// "{}".
+// "{}". Whom the text is said of: the direction that reported it, the listen side whichever
+// direction reported it (the user's own speakers), or the whole run, which no direction's prefix
+// fits.
+enum class Side : std::uint8_t { Reported, Listen, Run };
 struct FailureRow {
     ErrorCode code;
     std::string_view text;  // may hold "{}" for the detail
     Advice advice;
+    Side side = Side::Reported;
 };
 
 constexpr std::string_view kDeviceChanged = "音频设备已变化，请检查设备后重试";
@@ -47,6 +52,8 @@ constexpr FailureRow kFailures[] = {
      Advice::Devices},
     {C::RtcMonitorRequires48k, "耳返设备的采样率不是 48 kHz（RTC 翻译需要 48 kHz），请把它设为 48 kHz 后重试",
      Advice::Devices},
+    {C::RtcListenOutputRequires48k, "我的扬声器的采样率不是 48 kHz（RTC 翻译需要 48 kHz），请把它设为 48 kHz 后重试",
+     Advice::Devices, Side::Listen},
     // A venue device that would not open is named by its role; the check's own findings by theirs.
     {C::AudioDeviceFailed, "无法打开所选会场音频设备，请检查会场麦克风和扬声器后重试", Advice::Devices},
     {C::VenueMicrophoneUnavailable, "所选会场麦克风不可用，请重新选择", Advice::Devices},
@@ -60,6 +67,14 @@ constexpr FailureRow kFailures[] = {
     {C::InsufficientBalance, "余额不足，请充值后重试", Advice::Account},
     // A refused certificate: not the network's quality, but a network that may intercept.
     {C::ServiceIdentityUnverified, "无法验证翻译服务的身份，已拒绝连接：所在网络可能拦截了连接（{}）", Advice::Connection},
+    // A connection that timed out says where: the proxy's tunnel, or the service's first answer
+    // once connected, each in the words its timeout is raised with (the attempt's own bound is
+    // told by its stage, below).
+    {C::WebsocketProxyTimeout, "通过 HTTP 代理连接翻译服务超时（WebSocket proxy connection timed out），请检查代理设置后重试",
+     Advice::Connection},
+    {C::ProviderSetupWriteTimeout, "已连接翻译服务，但会话设置未能及时发出（provider setup write timed out），请检查网络后重试",
+     Advice::Connection},
+    {C::ProviderSetupTimeout, "已连接翻译服务，但服务未及时确认会话设置（{}），请稍后重试", Advice::Connection},
     {C::RtcDecodeBacklog, kBusy, Advice::Connection},
     {C::RtcInputBackpressure, kBusy, Advice::Connection},
     {C::RtcSpeakUnavailable, kDirectionOver, Advice::Service},
@@ -71,14 +86,17 @@ constexpr FailureRow kFailures[] = {
     {C::QwenVoiceNotConfirmed, "千问未确认所选的音色模式，请在音色中改选系统音色后重试",
      Advice::ServiceSettings},
     // The RTC service's own limit, from its error message or its refusal of a creation.
-    {C::RtcSessionLimit, kSessionAtLimit, Advice::SessionLimit},
-    {C::SessionLimit, kSessionAtLimit, Advice::SessionLimit},
-    // A node that refuses a meeting's creation while it drains or is full, as the relay's does.
-    {C::NodeCapacity, kNodeUnavailable, Advice::Unavailable},
-    {C::NodeDraining, kNodeUnavailable, Advice::Unavailable},
-    {C::NodeNotReady, kNodeUnavailable, Advice::Unavailable},
-    // The region chosen is not offered: another choice of it is what helps; a later try never does.
-    {C::NodeNotOffered, "所选翻译节点未在当前配置中提供，请选择其他节点", Advice::ServiceSettings},
+    // Both end the whole run, not one direction of it.
+    {C::RtcSessionLimit, kSessionAtLimit, Advice::SessionLimit, Side::Run},
+    {C::SessionLimit, kSessionAtLimit, Advice::SessionLimit, Side::Run},
+    // A node that refuses a meeting's creation while it drains or is full, as the relay's does:
+    // the meeting of both directions is the node's.
+    {C::NodeCapacity, kNodeUnavailable, Advice::Unavailable, Side::Run},
+    {C::NodeDraining, kNodeUnavailable, Advice::Unavailable, Side::Run},
+    {C::NodeNotReady, kNodeUnavailable, Advice::Unavailable, Side::Run},
+    // The region chosen is not offered: another choice of it is what helps, never a later try
+    // nor the key.
+    {C::NodeNotOffered, "所选翻译节点未在当前配置中提供，请选择其他节点", Advice::Node, Side::Run},
     // The product's service's own words for what it turned away or closed, as it gave them.
     {C::ServiceAccountRefused, "{}", Advice::Account},
     // The account's own refusal of a start, in the words the window's own check shows.
@@ -92,6 +110,26 @@ constexpr FailureRow kFailures[] = {
     {C::ProviderUnsupported, "{}", Advice::ServiceSettings},
     {C::CredentialsUnreadable, "{}", Advice::Account},
 };
+
+// The attempt's bound passed in one of its stages, named as the attempt names it.
+struct StageText {
+    std::string_view stage;
+    std::string_view text;
+};
+constexpr StageText kAttemptTimeouts[] = {
+    {"tcp", "连接翻译服务超时：TCP 连接未能建立（provider connection timed out），请检查网络后重试"},
+    {"proxy", "连接翻译服务超时：HTTP 代理未完成连接（provider connection timed out），请检查代理设置后重试"},
+    {"tls", "连接翻译服务超时：TLS 握手未完成（provider connection timed out），请检查网络后重试"},
+    {"upgrade", "连接翻译服务超时：服务未完成 WebSocket 升级（provider connection timed out），请稍后重试"},
+};
+constexpr std::string_view kAttemptTimedOut = "连接翻译服务超时（provider connection timed out），请检查网络后重试";
+
+std::string_view attempt_timeout_text(std::string_view stage) {
+    for (const auto& row : kAttemptTimeouts) {
+        if (row.stage == stage) return row.text;
+    }
+    return kAttemptTimedOut;
+}
 
 const FailureRow* failure_row(ErrorCode code) {
     const auto* row = std::find_if(std::begin(kFailures), std::end(kFailures),
@@ -141,6 +179,8 @@ bool is_error_code(std::string_view text) {
 }  // namespace
 
 std::optional<SessionErrorText> describe_session_failure(ErrorCode code, std::string_view detail, SessionGoesOn goes_on) {
+    if (code == C::ProviderConnectionTimeout)
+        return SessionErrorText{std::string(attempt_timeout_text(detail)), Advice::Connection};
     const FailureRow* row = failure_row(code);
     if (!row || row->text.empty()) return std::nullopt;
     // Only a session still running can be stopped.
@@ -199,8 +239,20 @@ SessionErrorText describe_session_error(std::string_view message, SessionGoesOn 
     return describe_coded_failure(read_coded_failure(redacted), goes_on);
 }
 
+namespace {
+
+// The prefix of the side the failure is said of; a failure said of no direction (a venue's, a
+// stored one) gets none.
+std::string side_prefix(const CodedFailure& failure) {
+    const FailureRow* row = failure_row(failure.code);
+    if (failure.prefix.empty() || !row || row->side == Side::Reported) return std::string(failure.prefix);
+    return row->side == Side::Listen ? "我听：" : "";
+}
+
+}  // namespace
+
 SessionErrorText describe_coded_failure(const CodedFailure& failure, SessionGoesOn goes_on) {
-    const std::string prefix(failure.prefix);
+    const std::string prefix = side_prefix(failure);
     const std::string_view detail = failure.detail;
     if (auto described = describe_session_failure(failure.code, detail, goes_on)) {
         described->text.insert(0, prefix);
@@ -228,6 +280,7 @@ FailureCard card_of(FailureAdvice advice) {
         case Advice::SessionLimit: return FailureCard::SessionLimit;
         case Advice::Unavailable: return FailureCard::Unavailable;
         case Advice::NoAnswer: return FailureCard::NoAnswer;
+        case Advice::Node: return FailureCard::Node;
     }
     return FailureCard::Connection;
 }

@@ -27,15 +27,17 @@ enum class FailureAdvice {
     SessionLimit,     // the service ended the session at its duration limit
     Unavailable,      // the service turned the session away for now: a later try may work
     NoAnswer,         // the service stopped answering and the program ended the session: no key is to blame
+    Node,             // the chosen translation node: another node, not the key, is what helps
 };
 struct SessionErrorText {
     std::string text;
     FailureAdvice advice = FailureAdvice::Connection;
 };
 // The user text and advice of a coded failure text (read_coded_failure; what session records
-// written before codes were stored keep): secrets redacted, the direction prefix ("我说：" or
-// "我听：") kept, known codes replaced by fixed texts, texts already written for users kept, and
-// anything else shown as the poor-network text.
+// written before codes were stored keep): secrets redacted, the prefix of the side it is said of
+// (the reporting direction's "我说：" or "我听：", the listen side's for the user's own speakers,
+// none for what ends the whole run), known codes replaced by fixed texts, texts already written
+// for users kept, and anything else shown as the poor-network text.
 SessionErrorText describe_session_error(std::string_view message, SessionGoesOn goes_on = SessionGoesOn::No);
 // The fixed text and advice of a failure's code, with its detail where the text names it; nothing
 // for a code without a text of its own (the poor-network text then) or no code.
@@ -77,6 +79,7 @@ enum class FailureCard {
     SessionLimit,
     Unavailable,
     NoAnswer,
+    Node,
     ConnectionLost,
     OwnKeyConnectionLost,
     NoConnection,

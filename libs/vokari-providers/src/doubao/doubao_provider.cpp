@@ -19,7 +19,7 @@ boost::asio::awaitable<ProviderStatus> await_session_started(WebSocket& ws, deta
                                                              std::string_view secret) {
     for (;;) {
         auto item = co_await detail::read_before(ws, deadline);
-        if (!item) co_return Err(ProviderError::timeout("doubao session setup timed out"));
+        if (!item) co_return Err(ProviderError::timeout("doubao session setup timed out").coded(ErrorCode::ProviderSetupTimeout));
         switch (item->kind) {
             case WsItem::Kind::Text:
             case WsItem::Kind::Binary: break;

@@ -36,7 +36,7 @@ boost::asio::awaitable<ProviderResult<SessionAudioFormat>> GeminiProvider::start
     if (!sent) co_return Err(std::move(sent).error());
     for (;;) {
         auto item = co_await detail::read_before(ws, deadline);
-        if (!item) co_return Err(ProviderError::timeout("gemini session setup timed out"));
+        if (!item) co_return Err(ProviderError::timeout("gemini session setup timed out").coded(ErrorCode::ProviderSetupTimeout));
         if (item->kind != WsItem::Kind::Text && item->kind != WsItem::Kind::Binary) {
             co_return Err(detail::setup_read_error(*item, route.secret));
         }

@@ -35,7 +35,7 @@ boost::asio::awaitable<ProviderResult<SessionAudioFormat>> OpenAiProvider::start
     openai::SetupState state = openai::SetupState::AwaitCreated;
     while (state != openai::SetupState::Ready) {
         auto item = co_await detail::read_before(ws, deadline);
-        if (!item) co_return Err(ProviderError::timeout("openai session setup timed out"));
+        if (!item) co_return Err(ProviderError::timeout("openai session setup timed out").coded(ErrorCode::ProviderSetupTimeout));
         if (item->kind != WsItem::Kind::Text && item->kind != WsItem::Kind::Binary) {
             co_return Err(detail::setup_read_error(*item, route.secret));
         }

@@ -100,7 +100,7 @@ boost::asio::awaitable<ProviderResult<SessionAudioFormat>> QwenProvider::start(P
     qwen::SetupPhase phase = qwen::SetupPhase::AwaitCreated;
     for (;;) {
         auto item = co_await detail::read_before(ws, deadline);
-        if (!item) co_return Err(ProviderError::timeout("qwen session setup timed out"));
+        if (!item) co_return Err(ProviderError::timeout("qwen session setup timed out").coded(ErrorCode::ProviderSetupTimeout));
         if (item->kind != WsItem::Kind::Text && item->kind != WsItem::Kind::Binary) {
             co_return Err(detail::setup_read_error(*item, route.secret));
         }

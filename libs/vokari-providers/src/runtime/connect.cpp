@@ -350,6 +350,7 @@ asio::awaitable<ProviderResult<UpgradedWebsocket>> connect_websocket(std::string
 
     std::optional<tcp::socket> socket;
     if (proxy) {
+        enter_attempt_stage(connection, AttemptStage::Proxy);
         auto tunnel_op = connect_via_http_proxy(*proxy, target->authority, connection);
         const auto tunnel_bound = bounds(seams).tunnel;
         auto tunnel = co_await run_bounded(std::move(tunnel_op), tunnel_bound);
@@ -362,6 +363,7 @@ asio::awaitable<ProviderResult<UpgradedWebsocket>> connect_websocket(std::string
         if (host.empty()) co_return Err(ProviderError::protocol("WebSocket host missing"));
         std::uint16_t port = url.port.value_or(url.scheme == "wss" ? 443 : 80);
         socket.emplace(co_await new_socket());
+        enter_attempt_stage(connection, AttemptStage::Tcp);
         auto stage = StageTimer::start("dns_tcp", connection);
         auto ec = co_await resolve_and_connect(*socket, host, port);
         if (ec) {
@@ -391,8 +393,13 @@ asio::awaitable<ProviderResult<UpgradedWebsocket>> connect_with_stage_timing(std
     auto attempt = ws_proxy::connect_websocket(std::move(url), std::move(headers), std::move(settings), std::move(tls),
                                                std::move(observer), connection, std::move(seams));
     auto result = co_await run_bounded(std::move(attempt), bound);
+    const std::optional<AttemptStage> stage = attempt_stage(connection);
+    end_attempt(connection);
     if (!result) {
-        co_return Err(ProviderError::network(std::string(kConnectionTimedOut)).coded(ErrorCode::ProviderConnectionTimeout));
+        // The words stay the bound's own; the stage it passed in goes with them as their reason.
+        ProviderError timed_out = ProviderError::network(std::string(kConnectionTimedOut)).coded(ErrorCode::ProviderConnectionTimeout);
+        if (stage) timed_out.reason = std::string(attempt_stage_name(*stage));
+        co_return Err(std::move(timed_out));
     }
     co_return std::move(*result);
 }

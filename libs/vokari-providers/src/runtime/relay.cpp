@@ -161,7 +161,9 @@ std::string managed_close_message(const std::optional<CloseFrame>& frame) {
 ProviderError managed_close_failure(const std::optional<CloseFrame>& frame) {
     ProviderError failure = ProviderError::network(managed_close_message(frame));
     const CodeText* known = frame ? lookup(kCloseReasons, frame->reason) : nullptr;
-    return known ? std::move(failure).coded(known->carried) : failure;
+    if (known) return std::move(failure).coded(known->carried);
+    // A close code with no reason of the relay's is still a close, told as one.
+    return frame ? std::move(failure).coded(ErrorCode::ProviderClosed) : failure;
 }
 
 ProviderError close_failure(const std::optional<CloseFrame>& frame, const std::function<std::string(std::string)>& clean) {

@@ -576,6 +576,7 @@ asio::awaitable<ProviderResult<UpgradedWebsocket>> tls_websocket_upgrade(tcp::so
         auto ws = std::make_unique<Ws>(ByteStream::plain(std::move(stream)));
         watchdog.watch(ws->next_layer().socket());
         apply_settings(*ws, ws_settings, headers);
+        enter_attempt_stage(connection, AttemptStage::Upgrade);
         auto stage = StageTimer::start("websocket_upgrade", connection);
         auto [ec, res] = co_await handshake(*ws, url);
         if (ec) {
@@ -611,6 +612,7 @@ asio::awaitable<ProviderResult<UpgradedWebsocket>> tls_websocket_upgrade(tcp::so
     {
         std::optional<StageTimer> tls_stage;
         if (staged) tls_stage.emplace(StageTimer::start("tls", connection));
+        enter_attempt_stage(connection, AttemptStage::Tls);
         auto [ec] = co_await tls_stream->async_handshake(asio::ssl::stream_base::client,
                                                               asio::as_tuple(asio::use_awaitable));
         if (ec) {
@@ -642,6 +644,7 @@ asio::awaitable<ProviderResult<UpgradedWebsocket>> tls_websocket_upgrade(tcp::so
 
     std::optional<StageTimer> upgrade_stage;
     if (staged) upgrade_stage.emplace(StageTimer::start("websocket_upgrade", connection));
+    enter_attempt_stage(connection, AttemptStage::Upgrade);
     StageTimer& stage = staged ? *upgrade_stage : *combined;
     auto [ec, res] = co_await handshake(*ws, url);
     if (ec) {

@@ -77,6 +77,9 @@ ModalPopup {
                     case WindowEnums.CauseNoAnswer:
                         return UiText.pick("翻译服务长时间没有回应，Vokari 已停止本场翻译。请手动重新开始。",
                                            "The translation service stopped answering, so Vokari stopped this session. Start again.")
+                    case WindowEnums.CauseNode:
+                        return UiText.pick("所选翻译节点无法用于本场翻译。请选择其他节点后，手动重新开始。",
+                                           "The selected translation node can't serve this session. Select another node, then start again.")
                     case WindowEnums.CauseConnectionLost:
                     case WindowEnums.CauseOwnKeyConnectionLost:
                         return UiText.pick("与翻译服务的连接已中断，翻译已停止。请检查网络后，手动重新开始。",

@@ -129,6 +129,7 @@ ui::StopCause stop_cause(app::FailureCard card) {
         case Card::SessionLimit: return ui::StopCause::CauseSessionLimit;
         case Card::Unavailable: return ui::StopCause::CauseUnavailable;
         case Card::NoAnswer: return ui::StopCause::CauseNoAnswer;
+        case Card::Node: return ui::StopCause::CauseNode;
         case Card::ConnectionLost: return ui::StopCause::CauseConnectionLost;
         case Card::OwnKeyConnectionLost: return ui::StopCause::CauseOwnKeyConnectionLost;
         case Card::NoConnection: return ui::StopCause::CauseNoConnection;

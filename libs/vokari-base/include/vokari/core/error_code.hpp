@@ -36,6 +36,8 @@ enum class ErrorCode : std::uint16_t {
     ProviderConnectionTimeout,
     ProviderSetupWriteTimeout,
     WebsocketProxyTimeout,
+    // connected, but the service's first answer to the session's set-up did not come in time
+    ProviderSetupTimeout,
     // the other end closed
     RtcInputClosed,
     RtcControlClosed,
@@ -48,6 +50,8 @@ enum class ErrorCode : std::uint16_t {
     RtcOutputRequires48k,
     RtcOutputDeviceChanged,
     RtcMonitorRequires48k,
+    // the listen output (the user's own speakers) at another rate, whichever direction found it
+    RtcListenOutputRequires48k,
     AudioDeviceFailed,
     MicrophoneUnavailable,
     VoiceOutputUnavailable,
@@ -95,6 +99,8 @@ enum class ErrorCode : std::uint16_t {
     NodeStopped,
     // a send on a provider session that had closed itself first: its real cause may follow
     SessionAlreadyClosed,
+    // the service closed the connection with a close code and no reason the relay knows
+    ProviderClosed,
     // a start or session the user or the program stopped: no failure
     StartCancelled,
     SessionStopped,
@@ -661,6 +667,7 @@ inline constexpr ErrorCodeName kErrorCodeNames[] = {
     {ErrorCode::ProviderConnectionTimeout, "PROVIDER_CONNECTION_TIMEOUT"},
     {ErrorCode::ProviderSetupWriteTimeout, "PROVIDER_SETUP_WRITE_TIMEOUT"},
     {ErrorCode::WebsocketProxyTimeout, "WEBSOCKET_PROXY_TIMEOUT"},
+    {ErrorCode::ProviderSetupTimeout, "PROVIDER_SETUP_TIMEOUT"},
     {ErrorCode::RtcInputClosed, "RTC_INPUT_CLOSED"},
     {ErrorCode::RtcControlClosed, "RTC_CONTROL_CLOSED"},
     {ErrorCode::RtcServerStopped, "RTC_SERVER_STOPPED"},
@@ -671,6 +678,7 @@ inline constexpr ErrorCodeName kErrorCodeNames[] = {
     {ErrorCode::RtcOutputRequires48k, "RTC_OUTPUT_REQUIRES_48K"},
     {ErrorCode::RtcOutputDeviceChanged, "RTC_OUTPUT_DEVICE_CHANGED"},
     {ErrorCode::RtcMonitorRequires48k, "RTC_MONITOR_REQUIRES_48K"},
+    {ErrorCode::RtcListenOutputRequires48k, "RTC_LISTEN_OUTPUT_REQUIRES_48K"},
     {ErrorCode::AudioDeviceFailed, "AUDIO_DEVICE_FAILED"},
     {ErrorCode::MicrophoneUnavailable, "MICROPHONE_UNAVAILABLE"},
     {ErrorCode::VoiceOutputUnavailable, "VOICE_OUTPUT_UNAVAILABLE"},
@@ -705,6 +713,7 @@ inline constexpr ErrorCodeName kErrorCodeNames[] = {
     {ErrorCode::PreviousSessionSettling, "PREVIOUS_SESSION_SETTLING"},
     {ErrorCode::NodeStopped, "NODE_STOPPED"},
     {ErrorCode::SessionAlreadyClosed, "PROVIDER_SESSION_CLOSED"},
+    {ErrorCode::ProviderClosed, "PROVIDER_CLOSED"},
     {ErrorCode::StartCancelled, "RTC_START_CANCELLED"},
     {ErrorCode::SessionStopped, "SESSION_STOPPED"},
     {ErrorCode::StartNotAdmitted, "START_NOT_ADMITTED"},

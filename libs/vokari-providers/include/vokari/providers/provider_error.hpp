@@ -35,7 +35,9 @@ struct ProviderError : Error {
     // The connection to the service or the transport broke: beside any code, as a timed-out write
     // or a closed session is still a broken link.
     bool link_broken = false;
-    std::string reason;                // the service's own words for a refusal, redacted; may be empty
+    // the service's own words for a refusal, redacted; for a timed-out connection attempt the
+    // stage it timed out in (attempt_stage_name); may be empty
+    std::string reason;
     std::uint32_t actual_rate = 0;     // SampleRateMismatch
     std::uint32_t required_rate = 0;   // SampleRateMismatch
     ProviderKind provider = ProviderKind::Doubao;  // MissingApiKey
@@ -101,7 +103,7 @@ struct ProviderError : Error {
     // to_string(); otherwise to_string().
     std::string coded_text() const;
     // The words after the code coded_text() leads with, or after the code's name the carried
-    // words already began with; all of to_string() where neither is.
+    // words already began with; a timed-out attempt's stage; all of to_string() where none is.
     std::string detail() const;
     // Whether the carried words already begin with the name of the code carried beside them
     // (words_coded), as another component's failure passed on in its own coded words does

@@ -234,6 +234,9 @@ private:
     void follow_language_with_status();
     // The session button again from the states now; told only when it changed.
     void update_session_button();
+    // A stopped session's failure was said of the service, key and account it ran on: once one
+    // of them changes, its card, its line, its dialog and the stopped pill no longer hold.
+    void forget_stale_failure();
     bool venue_mode() const;
     bool managed_service() const;
     bool busy() const;
