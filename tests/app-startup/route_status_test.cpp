@@ -117,6 +117,10 @@ TEST_F(RouteStatusTest, TheLatencyLineShowsTheMeasuredNodesWhileSignedIn) {
     w().set_english_ui(true);
     EXPECT_EQ(text("node_latency_text"), "Singapore 180 ms · Shanghai 42 ms");
     w().set_english_ui(false);
+    // A node next door is measured, however short its round trip.
+    account->latencies = {{"cn-shanghai-1", "", 300us}, {"sg-1", "", 1600us}};
+    route.tick(std::chrono::steady_clock::now());
+    EXPECT_EQ(text("node_latency_text"), "上海 1 ms · 新加坡 2 ms");
 
     account->identity.reset();
     route.tick(std::chrono::steady_clock::now());

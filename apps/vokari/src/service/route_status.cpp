@@ -51,7 +51,9 @@ QList<ui::window_logic::NodeLatencyShown> latencies_shown(const std::vector<acco
     for (const auto& m : measured) {
         const auto region = region_of(m.node_id);
         if (region == ui::FoundRegion::NoRegionFound) continue;
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(m.latency).count();
+        // A measured round trip is never shown as none: under half a millisecond reads 1 ms.
+        auto ms = std::chrono::round<std::chrono::milliseconds>(m.latency).count();
+        if (m.latency > std::chrono::nanoseconds::zero()) ms = std::max<std::int64_t>(ms, 1);
         shown.push_back({region, static_cast<int>(std::clamp<std::int64_t>(ms, 0, 999999))});
     }
     return shown;
