@@ -1,5 +1,8 @@
 // Node discovery, probing, the 30 s measurement cache and the allow-list against two fake regions.
 #include "vokari/account/cached_node.hpp"
+
+#include <algorithm>
+
 #include "vokari/account/node_selection.hpp"
 #include "nodes_fixture.hpp"
 
@@ -254,6 +257,28 @@ TEST_F(NodeRefresh, TheCachedNodeIsTheLastAutomaticChoiceOfTheLastMinute) {
     }
     held->failed = true;
     EXPECT_EQ(cached_node_id(client, api::ProviderKind::Doubao, api::SessionMode::Meeting), std::nullopt);
+}
+
+// The node choice's latency line reads the measurement of the same provider and mode, for one minute.
+TEST_F(NodeRefresh, TheMeasuredLatenciesAreShownForTheLastMinuteOfTheirScope) {
+    sg.set_service_nodes(node_list({{"sg-1", official(kRegionSg)}, {"cn-shanghai-1", official(kRegionCn)}}));
+    EXPECT_FALSE(cached_latencies(client, api::ProviderKind::Qwen, api::SessionMode::Meeting));
+    Status refreshed = Fail(ErrorCode::None);
+    capture([&] { refreshed = run(refresh_node_probe(client, api::ProviderKind::Qwen, api::SessionMode::Meeting, false)); });
+    ASSERT_TRUE(refreshed) << refreshed.error();
+    auto shown = cached_latencies(client, api::ProviderKind::Qwen, api::SessionMode::Meeting);
+    ASSERT_TRUE(shown);
+    std::vector<std::string> nodes;
+    for (const auto& m : shown->measured) nodes.push_back(m.node_id);
+    std::sort(nodes.begin(), nodes.end());
+    EXPECT_EQ(nodes, (std::vector<std::string>{"cn-shanghai-1", "sg-1"}));
+    EXPECT_EQ(shown->remaining, std::chrono::duration_cast<Clock::duration>(kCachedNodeLife));
+    EXPECT_FALSE(cached_latencies(client, api::ProviderKind::Doubao, api::SessionMode::Meeting));
+    EXPECT_FALSE(cached_latencies(client, api::ProviderKind::Qwen, api::SessionMode::Venue));
+    clock.advance(59s);
+    EXPECT_TRUE(cached_latencies(client, api::ProviderKind::Qwen, api::SessionMode::Meeting));
+    clock.advance(1s);
+    EXPECT_FALSE(cached_latencies(client, api::ProviderKind::Qwen, api::SessionMode::Meeting));
 }
 
 }  // namespace

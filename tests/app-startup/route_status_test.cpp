@@ -34,6 +34,11 @@ public:
         if (!node) return std::nullopt;
         return account::CachedNode{*node, remaining};
     }
+    std::optional<account::CachedLatencies> cached_latencies(api::ProviderKind, api::SessionMode) override {
+        std::lock_guard lock(mutex);
+        if (latencies.empty()) return std::nullopt;
+        return account::CachedLatencies{latencies, 60s};
+    }
     boost::asio::awaitable<Result<void, Error>> refresh_node_probe(api::ProviderKind provider,
                                                                     api::SessionMode mode) override {
         {
@@ -58,6 +63,7 @@ public:
     std::optional<Identity> identity = Identity{1, "u1"};
     std::optional<std::string> node = "sg-1";
     std::optional<std::chrono::steady_clock::duration> remaining;
+    std::vector<account::NodeLatency> latencies;
     std::vector<std::pair<api::ProviderKind, api::SessionMode>> probes;
     bool hang = false;
     std::shared_ptr<wiring::ChangeNews> changes = std::make_shared<wiring::ChangeNews>();
@@ -97,6 +103,28 @@ TEST_F(RouteStatusTest, SignedOutShowsNoNodeAndMeasuresNothing) {
     EXPECT_EQ(prop("region_choice").toInt(), 0);
     EXPECT_FALSE(route.probe_running());
     EXPECT_EQ(account->probe_count(), 0u);
+}
+
+TEST_F(RouteStatusTest, TheLatencyLineShowsTheMeasuredNodesWhileSignedIn) {
+    wiring::RouteStatus route(w().as_weak(), account);
+    route.tick(std::chrono::steady_clock::now());
+    EXPECT_EQ(text("node_latency_text"), "尚无节点延迟测量结果");
+
+    // Nodes outside the two regions have no name to show; a round trip is whole milliseconds.
+    account->latencies = {{"sg-1", "", 180400us}, {"eu-9", "", 20ms}, {"cn-shanghai-1", "", 42ms}};
+    route.tick(std::chrono::steady_clock::now());
+    EXPECT_EQ(text("node_latency_text"), "新加坡 180 ms · 上海 42 ms");
+    w().set_english_ui(true);
+    EXPECT_EQ(text("node_latency_text"), "Singapore 180 ms · Shanghai 42 ms");
+    w().set_english_ui(false);
+    // A node next door is measured, however short its round trip.
+    account->latencies = {{"cn-shanghai-1", "", 300us}, {"sg-1", "", 1600us}};
+    route.tick(std::chrono::steady_clock::now());
+    EXPECT_EQ(text("node_latency_text"), "上海 1 ms · 新加坡 2 ms");
+
+    account->identity.reset();
+    route.tick(std::chrono::steady_clock::now());
+    EXPECT_EQ(text("node_latency_text"), "尚无节点延迟测量结果");
 }
 
 TEST_F(RouteStatusTest, AnUnchangedKeyIsMeasuredAtMostEveryThirtySeconds) {

@@ -168,6 +168,29 @@ Item {
             compare(c.y, r.y + 32 + 4)
         }
 
+        // The measured latencies read under the node rows, which keep their place.
+        function test_region_picker_shows_the_latency_line_under_its_rows() {
+            set_state({ signed_in: true, access_mode: WindowEnums.Managed })
+            const row = row_in("route_picker")
+            waitForRendering(row)
+            mouseClick(row)
+            const region = findChild(win.contentItem, "RegionPicker")
+            verify(region)
+            const card = findChild(region, "card")
+            const line = findChild(region, "latency_line")
+            const text = findChild(region, "latency_text")
+            verify(line && text)
+            compare(text.text, "尚无节点延迟测量结果")
+            compare(card.height, 132)
+            const c = card.mapToItem(null, 0, 0)
+            const l = line.mapToItem(null, 0, 0)
+            compare(l.x, c.x)
+            compare(l.y, c.y + card.height + 4)
+            verify(line.visible)
+            win.write_for_test("node_latency_text", "上海 42 ms · 新加坡 180 ms")
+            compare(text.text, "上海 42 ms · 新加坡 180 ms")
+        }
+
         // The voice chip of the service row drops its list below itself, as the settings' voice
         // fields do, instead of centring it in the window.
         function test_voice_picker_opens_below_the_voice_chip() {

@@ -31,6 +31,22 @@ std::optional<CachedNode> cached_node(const AccountClient& client, api::Provider
     return std::nullopt;
 }
 
+std::optional<CachedLatencies> cached_latencies(const AccountClient& client, api::ProviderKind provider,
+                                                api::SessionMode mode) {
+    auto guard = client.state().lock();
+    if (guard.poisoned()) return std::nullopt;
+    const AccountSession& s = *guard;
+    if (s.logged_out || !s.profile) return std::nullopt;
+    const auto& entry = s.nodes.probe_cache;
+    if (!entry || entry->user_id != s.profile->user.id || entry->generation != s.generation ||
+        entry->provider != provider || entry->scope != mode || !entry->automatic || entry->measured.empty()) {
+        return std::nullopt;
+    }
+    const auto remaining = entry->stored_at + kCachedNodeLife - client.now();
+    if (remaining <= Clock::duration::zero()) return std::nullopt;
+    return CachedLatencies{entry->measured, remaining};
+}
+
 std::optional<std::string> cached_node_id(const AccountClient& client, api::ProviderKind provider,
                                           api::SessionMode mode) {
     auto found = cached_node(client, provider, mode);

@@ -46,6 +46,19 @@ ui::FoundRegion region_of(const std::optional<std::string>& node) {
     return ui::FoundRegion::NoRegionFound;
 }
 
+QList<ui::window_logic::NodeLatencyShown> latencies_shown(const std::vector<account::NodeLatency>& measured) {
+    QList<ui::window_logic::NodeLatencyShown> shown;
+    for (const auto& m : measured) {
+        const auto region = region_of(m.node_id);
+        if (region == ui::FoundRegion::NoRegionFound) continue;
+        // A measured round trip is never shown as none: under half a millisecond reads 1 ms.
+        auto ms = std::chrono::round<std::chrono::milliseconds>(m.latency).count();
+        if (m.latency > std::chrono::nanoseconds::zero()) ms = std::max<std::int64_t>(ms, 1);
+        shown.push_back({region, static_cast<int>(std::clamp<std::int64_t>(ms, 0, 999999))});
+    }
+    return shown;
+}
+
 }  // namespace
 
 boost::asio::awaitable<Result<void, Error>> probe_route(std::shared_ptr<RouteAccount> account,
@@ -103,6 +116,7 @@ void RouteStatus::tick(std::chrono::steady_clock::time_point now) {
     const auto identity = account_->current_user_id();
     if (!identity || !w->account_controller().is_signed_in()) {
         w->service_keys().show_route_region(ui::FoundRegion::NoRegionFound);
+        w->service_keys().show_node_latencies({});
         arm(std::nullopt);
         return;
     }
@@ -112,6 +126,10 @@ void RouteStatus::tick(std::chrono::steady_clock::time_point now) {
     // The label changes by itself when a stored choice lapses.
     std::optional<std::chrono::steady_clock::duration> due = cached ? cached->remaining : std::nullopt;
     const auto sooner = [&due](std::chrono::steady_clock::duration d) { due = due ? std::min(*due, d) : d; };
+    const auto latencies = account_->cached_latencies(scope.provider, scope.mode);
+    w->service_keys().show_node_latencies(latencies ? latencies_shown(latencies->measured)
+                                                    : QList<ui::window_logic::NodeLatencyShown>{});
+    if (latencies) sooner(latencies->remaining);
 
     const bool archive = w->session_controller().mode() == ui::SessionMode::Archive;
     if (w->session_controller().is_running() || w->venue_controller().is_live() ||

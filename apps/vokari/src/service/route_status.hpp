@@ -1,6 +1,7 @@
 #pragma once
 // The automatic translation node's label: which regional node the account's cached choice lands
-// on, and a fresh measurement every 30 s at most while the user is idle and signed in. It follows
+// on, the nodes' measured latencies, and a fresh measurement every 30 s at most while the user is
+// idle and signed in. It follows
 // the account's changes and the window states it reads; its timer fires only when a measurement
 // or a cached choice falls due.
 #include <atomic>
@@ -37,6 +38,9 @@ public:
     virtual std::optional<Identity> current_user_id() = 0;
     // Never blocks: the node chosen for the provider and mode, if one is cached.
     virtual std::optional<account::CachedNode> cached_node(api::ProviderKind provider, api::SessionMode mode) = 0;
+    // Never blocks: the last measurement of the nodes for the provider and mode, if one is shown.
+    virtual std::optional<account::CachedLatencies> cached_latencies(api::ProviderKind provider,
+                                                                     api::SessionMode mode) = 0;
     // Re-runs the node selection: SignInRequired, or RouteProbeFailed with the account's words.
     virtual boost::asio::awaitable<Result<void, Error>> refresh_node_probe(api::ProviderKind provider,
                                                                             api::SessionMode mode) = 0;

@@ -32,6 +32,13 @@ public:
         return account::cached_node(*client, provider, mode);
     }
 
+    std::optional<account::CachedLatencies> cached_latencies(api::ProviderKind provider,
+                                                             api::SessionMode mode) override {
+        auto client = link_->client();
+        if (!client) return std::nullopt;
+        return account::cached_latencies(*client, provider, mode);
+    }
+
     std::shared_ptr<void> follow_changes(std::function<void()> changed) override {
         return link_->changes()->follow(std::move(changed));
     }

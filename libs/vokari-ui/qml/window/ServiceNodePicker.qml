@@ -58,6 +58,49 @@ ModalPopup {
         onPressed: root.dismiss()
     }
 
+    // The nodes' measured round trips, beside the card so the card's rows keep their place: below
+    // it, or above it where the window's bottom edge leaves no room.
+    Item {
+        objectName: "latency_line"
+        readonly property real below: card.y + card.height + 4
+        x: card.x
+        y: below + height + 10 <= (root.window ? root.window.height : 0) ? below : card.y - height - 4
+        width: root.card_width
+        height: 24
+
+        BoxShadow {
+            anchors.fill: latency_body
+            anchors.margins: -extent
+            color: Theme.shadow
+            radius: Theme.radius_small
+            blur: 24
+            offset_y: 8
+        }
+        Rectangle {
+            id: latency_body
+            anchors.fill: parent
+            radius: Theme.radius_small
+            color: Theme.input_background
+            border.width: 1
+            border.color: Theme.border
+
+            Text {
+                objectName: "latency_text"
+                anchors.fill: parent
+                anchors.leftMargin: 10
+                anchors.rightMargin: 10
+                text: root.window ? root.window.service_page.node_latency_text : ""
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                color: Theme.text_muted
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+    }
+
     Item {
         id: card
         objectName: "card"

@@ -67,6 +67,8 @@ void ServiceKeysController::set_account_controller(AccountController* controller
 void ServiceKeysController::follow_states() {
     show_node_rows();
     connect(shell_, &ShellState::english_ui_changed, this, &ServiceKeysController::show_node_rows);
+    connect(shell_, &ShellState::english_ui_changed, this, &ServiceKeysController::show_node_latency_text);
+    show_node_latency_text();
     connect(account_, &AccountState::auto_node_label_changed, this, &ServiceKeysController::show_node_rows);
     show_service_flags();
     connect(account_, &AccountState::service_selectable_rows_changed, this, &ServiceKeysController::show_service_flags);
@@ -470,6 +472,16 @@ void ServiceKeysController::route_measurement_started() {
 
 void ServiceKeysController::show_route_measured(bool failed) {
     service_page_->set_region_measured(failed);
+}
+
+void ServiceKeysController::show_node_latencies(const QList<window_logic::NodeLatencyShown>& measured) {
+    if (measured == node_latencies_) return;
+    node_latencies_ = measured;
+    show_node_latency_text();
+}
+
+void ServiceKeysController::show_node_latency_text() {
+    service_page_->set_node_latency_text(window_logic::node_latency_text(node_latencies_, shell_ && shell_->english_ui()));
 }
 
 // setup

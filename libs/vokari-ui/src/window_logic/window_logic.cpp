@@ -391,6 +391,18 @@ QStringList service_node_rows(const QString& auto_label, bool english) {
     return {auto_label, pick(english, "上海", "Shanghai"), pick(english, "新加坡", "Singapore")};
 }
 
+QString node_latency_text(const QList<NodeLatencyShown>& measured, bool english) {
+    QStringList parts;
+    for (const auto& m : measured) {
+        if (m.region == FoundRegion::NoRegionFound) continue;
+        const QString name = m.region == FoundRegion::ShanghaiFound ? pick(english, "上海", "Shanghai")
+                                                                    : pick(english, "新加坡", "Singapore");
+        parts << QStringLiteral("%1 %2 ms").arg(name).arg(std::max(0, m.milliseconds));
+    }
+    if (parts.isEmpty()) return pick(english, "尚无节点延迟测量结果", "No node latency measurements yet");
+    return parts.join(QStringLiteral(" · "));
+}
+
 namespace {
 constexpr double node_card_width = 250;
 constexpr double node_card_height = 132;

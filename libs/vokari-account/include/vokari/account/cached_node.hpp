@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "vokari/account/node_state.hpp"
 #include "vokari/account/session.hpp"
 #include "vokari/api/session_mode.hpp"
 
@@ -20,8 +22,17 @@ struct CachedNode {
     std::optional<Clock::duration> remaining;
 };
 
+// The last automatic measurement of the nodes and how much longer it is shown.
+struct CachedLatencies {
+    std::vector<NodeLatency> measured;
+    Clock::duration remaining{};
+};
+
 // Nothing while signed out, after a sign-out began, or when the state lock is poisoned.
 std::optional<CachedNode> cached_node(const AccountClient& client, api::ProviderKind provider, api::SessionMode mode);
+// The measurement of the provider and mode by the signed-in user, while at most a minute old.
+std::optional<CachedLatencies> cached_latencies(const AccountClient& client, api::ProviderKind provider,
+                                                api::SessionMode mode);
 std::optional<std::string> cached_node_id(const AccountClient& client, api::ProviderKind provider,
                                           api::SessionMode mode);
 

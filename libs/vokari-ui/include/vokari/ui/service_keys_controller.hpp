@@ -5,6 +5,7 @@
 // fires after the states it depends on are written, and a handler that answers at once (writing
 // the save's outcome into the service page's group before it returns) is read as soon as it returns.
 #include "vokari/ui/derived_inputs.hpp"
+#include "vokari/ui/window_logic.hpp"
 #include "vokari/ui/window_types.hpp"
 #include <QList>
 #include <QObject>
@@ -198,6 +199,8 @@ public:
     void show_route_region(vokari::ui::FoundRegion region);
     void route_measurement_started();
     void show_route_measured(bool failed);
+    // The account's latest measurements of the nodes (none: nothing measured for this scope).
+    void show_node_latencies(const QList<vokari::ui::window_logic::NodeLatencyShown>& measured);
 
     // What the account's flows do to the service's states.
     // The key dialog asked for by a start or the missing-key notice, for the venue's service where
@@ -295,6 +298,8 @@ private:
     QPointer<AccountController> account_controller_;
     QPointer<VenueController> venue_controller_;
     LabelListModel* node_rows_;
+    QList<window_logic::NodeLatencyShown> node_latencies_;
+    void show_node_latency_text();
     ServiceRowModel* service_rows_;
     bool awaiting_workspace_ = false;
     bool handing_over_ = false;

@@ -155,6 +155,14 @@ bool voice_picker_doubao(int context, ServiceProvider service_provider);
 QString auto_node_label(FoundRegion region, bool signed_in, bool region_measured, bool english);
 QString service_node_label(int node_index, const QString& auto_label, bool english);
 QStringList service_node_rows(const QString& auto_label, bool english);
+// One measured node: its region and its round trip in whole milliseconds.
+struct NodeLatencyShown {
+    FoundRegion region = FoundRegion::NoRegionFound;
+    int milliseconds = 0;
+    bool operator==(const NodeLatencyShown&) const = default;
+};
+// "上海 42 ms · 新加坡 180 ms" in the measured order; before a measurement "尚无节点延迟测量结果".
+QString node_latency_text(const QList<NodeLatencyShown>& measured, bool english);
 double node_picker_x(double anchor_x, double window_width);
 double node_picker_y(const QRectF& anchor, double window_height);
 int node_highlight_step(int highlight, bool down);
