@@ -252,7 +252,8 @@ TEST_F(MeetingLanguagesOnWindow, TheHeadersSwapExchangesACataloguePair) {
         int pair_index;
         const char* self_name;
     };
-    for (const Step step : {Step{"en-zh", 1, "English"}, Step{"zh-en", 0, "中文"}}) {
+    // The chip names the languages in the interface language, Chinese here.
+    for (const Step step : {Step{"en-zh", 1, "英语"}, Step{"zh-en", 0, "中文"}}) {
         ASSERT_TRUE(QMetaObject::invokeMethod(chip, "swap_languages"));
         QCoreApplication::sendPostedEvents();
         EXPECT_EQ(settings->lock()->direction.to_text(), step.direction);
