@@ -561,6 +561,21 @@ Item {
             compare(findChild(panel, "link_field").text, data.link)
         }
 
+        // The account page opened while a link stands shows its top (the account and balance
+        // the user came for); the link waits at the foot.
+        function test_a_standing_link_leaves_a_new_page_at_its_top() {
+            win.height = 560
+            win.write_for_test("signed_in", true)
+            win.write_for_test("settings_page", WindowEnums.GeneralPage)
+            win.write_for_test("recharge_link", "https://pay.example/r?t=6")
+            win.write_for_test("account_notice", "无法打开系统浏览器；可复制链接或重试打开")
+            win.write_for_test("settings_page", WindowEnums.AccountPage)
+            verify(find("RechargeLinkPanel") !== null)
+            waitForRendering(win.contentItem)
+            wait(50)
+            compare(find("settings_page_viewport").contentY, 0)
+        }
+
         // A failed top-up's link stays with the user across the views: the usage view shows it
         // after its own rows, under the usage page's own link when both failed.
         function test_the_recharge_link_follows_to_the_usage_view() {

@@ -50,6 +50,13 @@ Item {
     signal open_usage_web_page()
 
     objectName: "AccountSettingsPage"
+    // Set once the page and its first rows are made.
+    property bool opened: false
+    Component.onCompleted: {
+        // Through a local: Qt 6.4's qmllint takes a direct Qt.callLater(...) for a property.
+        const call_later = Qt.callLater
+        call_later(() => root.opened = true)
+    }
     // The frame's column width, for the tests and the rows.
     readonly property real block_width: frame.block_width
 
@@ -494,8 +501,17 @@ Item {
             width: frame.block_width
             active: root.recharge_link !== ""
             visible: active
-            // After a click the page's own reveal shows it (and stops once the user scrolls).
-            onLoaded: if (!root.outcome_awaited) frame.show_whole(item)
+            // A link that comes while the page is open is brought into view with the notice
+            // under it (after a click the page's own reveal does it, and stops once the user
+            // scrolls); one that stands when the page opens leaves the page at its top, where the
+            // balance is.
+            onLoaded: {
+                if (root.outcome_awaited || !root.opened)
+                    return
+                if (account_notice_slot.item)
+                    frame.show_whole(account_notice_slot.item)
+                frame.show_whole(item)
+            }
             sourceComponent: BrowserLinkPanel {
                 objectName: "RechargeLinkPanel"
                 link: root.recharge_link
