@@ -756,7 +756,9 @@ TEST_F(AccountHandlerTest, SignOutClearsTheWindowAndDropsResultsInFlight) {
     w().set_recharge_link(QStringLiteral("https://pay.example/link"));
     flows->follow->last_refresh = std::chrono::steady_clock::now();
 
-    // A sync started before the sign-out must not bring the account back.
+    // A sync started before the sign-out must not bring the account back. The sign-in's own
+    // notice gone, the sync's line shows.
+    w().set_account_notice(QString());
     peer.set_delay("/v1/me", 800ms);
     actions::sync_account(w(), flows);
     EXPECT_EQ(text(prop("account_notice")), "正在同步账户与账单…");
