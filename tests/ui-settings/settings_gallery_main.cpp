@@ -240,7 +240,7 @@ int main(int argc, char** argv) {
                                                                                  : QString());
                                   w.set_account_notice(a.link_failed ? QStringLiteral("无法打开系统浏览器；可复制链接或重试打开") : QString());
                                   // Built in the interface language, as the program builds them: the
-                                  // last two with no total and with a partial confirmation.
+                                  // second with no total, the third with a partial confirmation.
                                   const bool english = w.state_holder("english_ui")->property("english_ui").toBool();
                                   const auto pick = [english](const char* zh, const char* en) {
                                       return QString::fromUtf8(english ? en : zh);
@@ -261,7 +261,9 @@ int main(int argc, char** argv) {
                                                                    : pick("\n输入: 1200 · 输出: 634\n输入音频: 1100 / 文本: 100 · 输出音频: 600 / 文本: 34",
                                                                           "\nInput: 1200 · Output: 634\nInput audio: 1100 / text: 100 · Output audio: 600 / text: 34")),
                                                       QStringLiteral("2026-12-1%1 09:30:00 · %2").arg(8 - i).arg(i % 2 ? pick("我听", "Listen") : pick("我说", "Speak")),
-                                                      QStringLiteral("%1 · %2 · %3").arg(pick("千问", "Qwen"), minutes, status)});
+                                                      // A model the program has no short name for is named by itself.
+                                                      QStringLiteral("%1 · %2 · %3")
+                                                          .arg(partial ? QStringLiteral("gpt-realtime-translate") : pick("千问", "Qwen"), minutes, status)});
                                   }
                                   w.history_controller().show_usage(rows);
                                   w.set_settings_page(a.usage ? SettingsPage::ApiUsagePage : SettingsPage::AccountPage);
