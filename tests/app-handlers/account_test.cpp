@@ -756,7 +756,9 @@ TEST_F(AccountHandlerTest, SignOutClearsTheWindowAndDropsResultsInFlight) {
     w().set_recharge_link(QStringLiteral("https://pay.example/link"));
     flows->follow->last_refresh = std::chrono::steady_clock::now();
 
-    // A sync started before the sign-out must not bring the account back.
+    // A sync started before the sign-out must not bring the account back. The sign-in's own
+    // notice gone, the sync's line shows.
+    w().set_account_notice(QString());
     peer.set_delay("/v1/me", 800ms);
     actions::sync_account(w(), flows);
     EXPECT_EQ(text(prop("account_notice")), "正在同步账户与账单…");
@@ -1056,27 +1058,58 @@ TEST_F(AccountHandlerTest, ABackgroundRefreshClearsOnlyItsOwnNotice) {
     EXPECT_EQ(text(prop("account_notice")), recharge_failure.toStdString());
 }
 
-// "Top up" fires a sync right after the recharge: its progress line must not outlive it, nor may
-// its end wipe the browser failure that arrived meanwhile. The notice it covered is older than the
-// account it brings, and goes with the progress line.
-TEST_F(AccountHandlerTest, ASyncClearsItsProgressAndTheNoticeItCoveredButNotANewerOne) {
+// "Top up" fires a sync right after the recharge, and "Refresh" one at any time: its progress line
+// must not outlive it, nor cover or wipe a notice it did not write, older (why the browser did not
+// open, a linked method) or newer (the browser failure that arrived meanwhile).
+TEST_F(AccountHandlerTest, ASyncWritesAndClearsOnlyItsOwnLine) {
     sign_in_by_sms();
     const QString earlier = QStringLiteral("已绑定手机号");
     const QString recharge_failure = QStringLiteral("无法打开系统浏览器；可复制链接或重试打开");
+    const QString progress = QStringLiteral("正在同步账户与账单…");
     struct Case {
-        QString before, meanwhile, after;
+        QString before, during, meanwhile, after;
     };
-    for (const auto& c : {Case{earlier, QString(), QString()}, Case{earlier, recharge_failure, recharge_failure},
-                          Case{QString(), recharge_failure, recharge_failure}, Case{QString(), QString(), QString()}}) {
+    for (const auto& c : {Case{earlier, earlier, QString(), earlier},
+                          Case{recharge_failure, recharge_failure, QString(), recharge_failure},
+                          Case{earlier, earlier, recharge_failure, recharge_failure},
+                          Case{QString(), progress, recharge_failure, recharge_failure},
+                          Case{QString(), progress, QString(), QString()}}) {
         SCOPED_TRACE(c.before.toStdString() + " / " + c.meanwhile.toStdString());
         w().set_account_notice(c.before);
         peer.set_delay("/v1/me", 200ms);
         actions::sync_account(w(), flows);
-        EXPECT_EQ(text(prop("account_notice")), "正在同步账户与账单…");
+        EXPECT_TRUE((prop("account_syncing") == QStringLiteral("true")));
+        EXPECT_EQ(text(prop("account_notice")), c.during.toStdString());
         if (!c.meanwhile.isEmpty()) w().set_account_notice(c.meanwhile);
         ASSERT_TRUE(pump_until([this] { return !(prop("account_syncing") == QStringLiteral("true")); }));
         ASSERT_TRUE(wait_idle());
         EXPECT_EQ(text(prop("account_notice")), c.after.toStdString());
+    }
+}
+
+// What an account check said last is the sync's to replace: a failed sync's or background
+// refresh's reason gives way to the progress line, and a successful sync takes it away.
+TEST_F(AccountHandlerTest, ASyncReplacesAnEarlierCheckFailure) {
+    sign_in_by_sms();
+    const auto sync = [&] {
+        actions::sync_account(w(), flows);
+        return pump_until([this] { return !(prop("account_syncing") == QStringLiteral("true")); }) && wait_idle();
+    };
+    const auto refresh = [&] {
+        actions::refresh_account_profile(w(), flows);
+        return pump_until([&] { return !flows->profile_refresh_busy.load(); });
+    };
+    for (const bool by_refresh : {false, true}) {
+        SCOPED_TRACE(by_refresh ? "background refresh" : "sync");
+        peer.script("/v1/me", {500, {}, R"({"code":"INTERNAL","message":"down"})"});
+        ASSERT_TRUE(by_refresh ? refresh() : sync());
+        ASSERT_EQ(text(prop("account_notice")), "INTERNAL: down");
+        peer.set_delay("/v1/me", 200ms);
+        actions::sync_account(w(), flows);
+        EXPECT_EQ(text(prop("account_notice")), "正在同步账户与账单…");
+        ASSERT_TRUE(pump_until([this] { return !(prop("account_syncing") == QStringLiteral("true")); }));
+        ASSERT_TRUE(wait_idle());
+        EXPECT_EQ(text(prop("account_notice")), "");
     }
 }
 

@@ -247,6 +247,31 @@ Item {
             compare(mic.focus_requested, true)
         }
 
+        // The voice half of the service row is narrow: a voice's name that does not fit one line
+        // goes on in a second line inside the row's 32 px instead of being cut; a short one stays
+        // on one line, centred.
+        function test_a_long_voice_name_wraps_in_its_half_row_data() {
+            return [
+                { tag: "long", voice: "Clone input voice in real time", lines: 2 },
+                { tag: "short", voice: "VV", lines: 1 },
+            ]
+        }
+        function test_a_long_voice_name_wraps_in_its_half_row(data) {
+            set_state({ service_provider: 0, english_ui: true, doubao_voice_options: [data.voice], doubao_voice_index: 0 })
+            const voice = findChild(page, "voice_picker")
+            compare(voice.label, "Voice · " + data.voice)
+            const text = findChild(voice, "label")
+            // A console narrow enough that the long name no longer fits beside the route.
+            for (let width = 1000; width > 500 && voice.preferred_width <= voice.row_width; width -= 50)
+                page.width = width
+            if (data.lines === 2)
+                verify(voice.preferred_width > voice.row_width, "the label overflows one line")
+            compare(text.truncated, false)
+            compare(text.lineCount, data.lines)
+            verify(text.contentHeight <= 32, "inside the row: " + text.contentHeight)
+            compare(voice.height, 32)
+        }
+
         // Retry starts again; it never stops a session that is still marked active.
         function test_retry_starts_and_never_stops() {
             set_state({ routes_ready: true, access_mode: WindowEnums.Managed, session_phase: WindowEnums.Failed })

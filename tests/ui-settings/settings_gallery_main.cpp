@@ -233,19 +233,37 @@ int main(int argc, char** argv) {
                                   w.set_balance_breakdown_text(QStringLiteral("余额 ¥12.50 · 已预留 ¥0.00 · 待冲抵 ¥0.00"));
                                   w.set_balance_insufficient(!a.managed);
                                   // Longer than the field: it shows from its start, elided at its end.
-                                  w.set_recharge_link(a.link_failed && !a.usage
+                                  w.set_recharge_link(a.link_failed
                                                           ? QStringLiteral("https://127.0.0.1:41234/account/recharge?intent=rci_abcdefghijklmnop")
                                                           : QString());
                                   w.set_usage_page_link(a.link_failed && a.usage ? QStringLiteral("https://vokari.example/account/usage")
                                                                                  : QString());
-                                  w.set_account_notice(QString());
+                                  w.set_account_notice(a.link_failed ? QStringLiteral("无法打开系统浏览器；可复制链接或重试打开") : QString());
+                                  // Built in the interface language, as the program builds them: the
+                                  // second with no total, the third with a partial confirmation.
+                                  const bool english = w.state_holder("english_ui")->property("english_ui").toBool();
+                                  const auto pick = [english](const char* zh, const char* en) {
+                                      return QString::fromUtf8(english ? en : zh);
+                                  };
                                   std::vector<vokari::ui::UsageRow> rows;
                                   for (int i = 0; i < a.records; ++i) {
-                                      rows.push_back({QStringLiteral("record-%1").arg(i), QStringLiteral("%1 Token").arg(1834 + i * 517),
-                                                      QStringLiteral("qwen3-livetranslate-flash · 3.2%1 分钟 · 服务商已确认\n输入: 1200 · 输出: 634\n"
-                                                                     "输入音频: 1100 / 文本: 100 · 输出音频: 600 / 文本: 34").arg(i),
-                                                      QStringLiteral("2026-12-1%1 09:30:00 · %2").arg(8 - i).arg(i % 2 ? "我听" : "我说"),
-                                                      QStringLiteral("千问 · 3.2%1 分钟 · 服务商已确认").arg(i)});
+                                      const bool missing = i == 1 && a.records > 2;
+                                      const bool partial = i == 2;
+                                      const QString status = partial ? pick("部分用量，未取得完整确认", "Partial usage; final confirmation unavailable")
+                                                             : missing ? pick("服务商未返回 Token 用量", "Provider did not return token usage")
+                                                                       : pick("服务商已确认", "Provider confirmed");
+                                      const QString minutes = QStringLiteral("3.2%1 %2").arg(i).arg(pick("分钟", "minutes"));
+                                      rows.push_back({QStringLiteral("record-%1").arg(i),
+                                                      missing ? pick("未返回 Token", "Not reported Token")
+                                                              : QStringLiteral("%1 Token").arg(1834 + i * 517),
+                                                      QStringLiteral("qwen3-livetranslate-flash · %1 · %2").arg(minutes, status) +
+                                                          (missing ? QString()
+                                                                   : pick("\n输入: 1200 · 输出: 634\n输入音频: 1100 / 文本: 100 · 输出音频: 600 / 文本: 34",
+                                                                          "\nInput: 1200 · Output: 634\nInput audio: 1100 / text: 100 · Output audio: 600 / text: 34")),
+                                                      QStringLiteral("2026-12-1%1 09:30:00 · %2").arg(8 - i).arg(i % 2 ? pick("我听", "Listen") : pick("我说", "Speak")),
+                                                      // A model the program has no short name for is named by itself.
+                                                      QStringLiteral("%1 · %2 · %3")
+                                                          .arg(partial ? QStringLiteral("gpt-realtime-translate") : pick("千问", "Qwen"), minutes, status)});
                                   }
                                   w.history_controller().show_usage(rows);
                                   w.set_settings_page(a.usage ? SettingsPage::ApiUsagePage : SettingsPage::AccountPage);

@@ -21,10 +21,10 @@ Item {
 
     // The rows of the column, top to bottom.
     readonly property var all_rows: ["IdentityCard", "SignedOutCard", "SignInMethodsHeading", "GoogleLinkCard",
-        "PhoneBindingCard", "BalanceHeading", "BalanceCard", "RechargeLinkPanel", "ServiceModeHeading", "ServiceModeSection",
+        "PhoneBindingCard", "BalanceHeading", "BalanceCard", "ServiceModeHeading", "ServiceModeSection",
         "UsageLinkCard", "ServicesKeysLinkCard", "AccountInfoHeading", "AccountIdRow", "SignOutBlock",
         "UsageHeading", "UsageNote", "AccountUsageSpacer", "UsageEmptyState", "UsageRecordList", "UsageListNoteGap",
-        "UsageListNote", "ManagedUsageHeading", "UsageWebPageRow", "UsageLinkPanel", "AccountNoticeGap", "AccountNoticeLine"]
+        "UsageListNote", "ManagedUsageHeading", "UsageWebPageRow", "UsageLinkPanel", "RechargeLinkPanel", "AccountNoticeGap", "AccountNoticeLine"]
     readonly property var account_rows: ["IdentityCard", "SignInMethodsHeading", "GoogleLinkCard", "PhoneBindingCard",
         "BalanceHeading", "BalanceCard", "ServiceModeHeading", "ServiceModeSection", "UsageLinkCard",
         "AccountInfoHeading", "AccountIdRow", "SignOutBlock"]
@@ -93,12 +93,10 @@ Item {
             win.write_for_test("access_mode", data.managed ? WindowEnums.Managed : WindowEnums.PersonalKey)
             win.write_for_test("settings_page", data.page)
             compare(shown_rows(), data.rows)
-            // The notice joins any state at the bottom; the recharge panel the account view only,
-            // under the balance that "Top up" belongs to.
+            // The recharge panel and the notice join any state at the bottom, in both views.
             win.write_for_test("recharge_link", "https://pay.example/r?t=1")
             win.write_for_test("account_notice", "登录成功")
-            const added = (data.page === 3 ? ["RechargeLinkPanel"] : []).concat(["AccountNoticeGap", "AccountNoticeLine"])
-            compare(shown_rows(), scene.all_rows.filter(name => data.rows.includes(name) || added.includes(name)))
+            compare(shown_rows(), data.rows.concat(["RechargeLinkPanel", "AccountNoticeGap", "AccountNoticeLine"]))
             win.write_for_test("recharge_link", "")
             win.write_for_test("account_notice", "")
             compare(shown_rows(), data.rows)
@@ -537,28 +535,61 @@ Item {
             compare(fired.count, 2)
         }
 
-        // The page opens the panel where it can be read, whatever part of the page was in view,
-        // and in the usage view the usage page's own panel is the only one.
-        function test_a_link_panel_opens_in_view() {
+        // The page opens a link panel where it can be read, at the foot of the view the user is
+        // on, also when the top of the page was in view.
+        function test_a_link_panel_opens_in_view_data() {
+            return [
+                { tag: "recharge link, account view", view: 3, property: "recharge_link", link: "https://pay.example/r?t=2", panel: "RechargeLinkPanel" },
+                { tag: "recharge link, usage view", view: 4, property: "recharge_link", link: "https://pay.example/r?t=2", panel: "RechargeLinkPanel" },
+                { tag: "usage page link", view: 4, property: "usage_page_link", link: "https://vokari.example/usage", panel: "UsageLinkPanel" },
+            ]
+        }
+        function test_a_link_panel_opens_in_view(data) {
             win.height = 560
             win.write_for_test("signed_in", true)
-            for (const view of [3, 4]) {
-                win.write_for_test("settings_page", view)
-                waitForRendering(win.contentItem)
-                const viewport = find("settings_page_viewport")
-                viewport.contentY = Math.max(0, viewport.contentHeight - viewport.height)
-                if (view === 3)
-                    win.write_for_test("recharge_link", "https://pay.example/r?t=2")
-                else
-                    win.write_for_test("usage_page_link", "https://vokari.example/usage")
-                const panel = find(view === 3 ? "RechargeLinkPanel" : "UsageLinkPanel")
-                verify(panel !== null)
+            win.write_for_test("settings_page", data.view)
+            waitForRendering(win.contentItem)
+            const viewport = find("settings_page_viewport")
+            compare(viewport.contentY, 0)
+            win.write_for_test(data.property, data.link)
+            const panel = find(data.panel)
+            verify(panel !== null)
+            tryVerify(() => {
                 const box = panel.mapToItem(viewport, 0, 0, panel.width, panel.height)
-                verify(box.y >= 0, "panel top at " + box.y)
-                verify(box.y + box.height <= viewport.height, "panel bottom at " + (box.y + box.height))
-                if (view === 4)
-                    compare(find("RechargeLinkPanel"), null)
-            }
+                return box.y >= 0 && box.y + box.height <= viewport.height
+            }, 5000, "panel in view")
+            compare(findChild(panel, "link_field").text, data.link)
+        }
+
+        // The account page opened while a link stands shows its top (the account and balance
+        // the user came for); the link waits at the foot.
+        function test_a_standing_link_leaves_a_new_page_at_its_top() {
+            win.height = 560
+            win.write_for_test("signed_in", true)
+            win.write_for_test("settings_page", WindowEnums.GeneralPage)
+            win.write_for_test("recharge_link", "https://pay.example/r?t=6")
+            win.write_for_test("account_notice", "无法打开系统浏览器；可复制链接或重试打开")
+            win.write_for_test("settings_page", WindowEnums.AccountPage)
+            verify(find("RechargeLinkPanel") !== null)
+            waitForRendering(win.contentItem)
+            wait(50)
+            compare(find("settings_page_viewport").contentY, 0)
+        }
+
+        // A failed top-up's link stays with the user across the views: the usage view shows it
+        // after its own rows, under the usage page's own link when both failed.
+        function test_the_recharge_link_follows_to_the_usage_view() {
+            win.write_for_test("signed_in", true)
+            win.write_for_test("recharge_link", "https://pay.example/r?t=5")
+            win.write_for_test("account_notice", "无法打开系统浏览器；可复制链接或重试打开")
+            verify(find("RechargeLinkPanel") !== null)
+            win.write_for_test("settings_page", 4)
+            win.write_for_test("usage_page_link", "https://vokari.example/usage")
+            compare(shown_rows(), scene.usage_rows.concat(["UsageLinkPanel", "RechargeLinkPanel", "AccountNoticeGap", "AccountNoticeLine"]))
+            win.write_for_test("settings_page", 3)
+            verify(find("RechargeLinkPanel") !== null)
+            win.write_for_test("recharge_link", "")
+            compare(find("RechargeLinkPanel"), null)
         }
 
         function test_the_recharge_panel_copies_and_retries() {
@@ -659,6 +690,35 @@ Item {
             history_seam.show_usage(win.history_controller, [])
             verify(find("UsageEmptyState"))
             tryCompare(find("UsageRecordList"), "height", 0)
+        }
+
+        // A status too long for the line beside the button goes on under it, inside the card's
+        // own 88 px; only what does not fit two lines is cut.
+        function test_a_long_summary_wraps_inside_the_card_data() {
+            return [
+                { tag: "two lines", summary: "Qwen · 1.00 minutes · Partial usage; final confirmation unavailable", cut: false },
+                { tag: "more than two", summary: "Qwen · 1.00 minutes · Partial usage; final confirmation unavailable · ".repeat(4), cut: true },
+            ]
+        }
+        function test_a_long_summary_wraps_inside_the_card(data) {
+            win.write_for_test("settings_page", 4)
+            const record = scene.record(1)
+            record.summary_text = data.summary
+            history_seam.show_usage(win.history_controller, [record])
+            const row = record_rows(find("UsageRecordList"))[0]
+            const summary = findChild(row, "summary_text")
+            const paragraph = findChild(summary, "paragraph")
+            // A window narrow enough that the text cannot stand on one line.
+            for (let width = 1000; width > 600 && summary.preferred_width <= summary.width; width -= 40)
+                win.width = width
+            verify(summary.preferred_width > summary.width, "the summary overflows one line")
+            compare(row.height, 88)
+            compare(paragraph.truncated, data.cut)
+            compare(paragraph.lineCount, 2)
+            verify(summary.y + paragraph.contentHeight <= row.height - 1, "inside the card")
+            // The button keeps its place beside the first line.
+            const button = findChild(row, "details_button")
+            verify(summary.x + summary.width <= button.x)
         }
 
         function test_a_record_expands_and_a_new_model_collapses_it() {

@@ -252,6 +252,34 @@ Item {
             compare(card.width, 534)
         }
 
+        // The meeting microphone's card names the device to pick in the meeting app: a name too
+        // long for the title line wraps whole and the card grows; a short one keeps its one line.
+        function test_the_meeting_microphone_card_shows_a_long_name_whole_data() {
+            return [
+                { tag: "long", name: "设备未连接 · CABLE Output (VB-Audio Virtual Cable) · Headset Earphone (USB Audio)", lines: 2 },
+                { tag: "short", name: "CABLE Output (VB-Audio Virtual Cable)", lines: 1 },
+            ]
+        }
+        function test_the_meeting_microphone_card_shows_a_long_name_whole(data) {
+            win.write_for_test("windows_platform", true)
+            win.write_for_test("virtual_cable_missing", false)
+            win.write_for_test("speak_input_label", data.name)
+            go(2)
+            const step = find("MeetingMicStep")
+            const card = find("virtual_microphone_card", step)
+            const title = find("title", card)
+            const text = find("paragraph", title)
+            compare(text.text, data.name)
+            verify(!text.truncated)
+            compare(text.lineCount, data.lines)
+            compare(title.height, 21 * data.lines)
+            // The description follows the title's last line, and the card holds both.
+            const description = find("description", card)
+            compare(description.y, 10 + title.height)
+            compare(card.height, Math.max(description.preferred_height + title.height, 30) + 20 + 1)
+            compare(step.height, card.height + find("BuiltInCaptureRow", step).height + 2)
+        }
+
         function test_driver_install_button_opens_the_dialog_and_rests_while_installing() {
             win.write_for_test("virtual_cable_missing", true)
             go(2)

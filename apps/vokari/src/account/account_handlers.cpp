@@ -616,24 +616,34 @@ void sync_account(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& 
     // One sync at a time: a second click while one runs starts nothing.
     if (flows->sync_busy.exchange(true)) return;
     const QString progress = QStringLiteral("正在同步账户与账单…");
-    w.account_controller().account_sync_started(progress);
+    // The line is the sync's to write only while it says nothing or what an account check said
+    // last: another notice (why the browser did not open for "Top up", a sign-in's result) stays
+    // for the user to read, and the refresh button shows the sync running meanwhile.
+    const auto ours = [flows, progress](const QString& shown) {
+        return shown == progress || (!flows->sync_notice.isEmpty() && shown == flows->sync_notice) ||
+               (!flows->refresh_notice.isEmpty() && shown == flows->refresh_notice);
+    };
+    const QString shown = shown_account_notice(w);
+    w.account_controller().account_sync_started(shown.isEmpty() || ours(shown) ? progress : QString());
     const auto generation = flows->generation->load();
     start_account_worker<Result<Profile>>(
         w, *flows, sync_job(*client),
-        [flows, generation, progress](const ui::MainWindow& sw, Result<Profile> outcome) {
+        [flows, generation, progress, ours](const ui::MainWindow& sw, Result<Profile> outcome) {
             flows->sync_busy = false;
             sw.account_controller().account_sync_ended();
             if (flows->generation->load() != generation) return;
             if (!outcome) {
-                sw.account_controller().show_notice(qs(account::account_failure_notice(outcome.error())));
+                flows->sync_notice = qs(account::account_failure_notice(outcome.error()));
+                sw.account_controller().show_notice(flows->sync_notice);
                 return;
             }
             apply_profile(sw, *flows, *outcome);
-            // Done, the progress line goes, and with it the notice it covered: the fresh account
-            // says what stands now ("Signed in" an hour later would not). A notice that came
-            // meanwhile (a failed "Top up" fires this sync too) is newer and stays.
+            // Done: the progress line goes, and an earlier check's failure with it; any other
+            // notice, older (it was left standing) or newer (a failed "Top up" fires this sync
+            // too), stays.
             std::optional<QString> settled;
-            if (shown_account_notice(sw) == progress) settled = QString();
+            if (ours(shown_account_notice(sw))) settled = QString();
+            flows->sync_notice.clear();
             show_saved_state(sw, *flows, settled);
         });
 }

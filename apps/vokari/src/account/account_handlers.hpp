@@ -68,6 +68,9 @@ struct AccountFlows {
     // The notice the last background refresh showed, its own failure (UI thread only): a later
     // successful one clears that notice and no other, so a recharge failure's reason stays.
     QString refresh_notice;
+    // The failure the last account sync showed (UI thread only): the next sync may write over it
+    // and clears it when it succeeds, as it does its progress line.
+    QString sync_notice;
 
     // The account area's writer; none: signed out.
     std::function<void(const ui::MainWindow&, const std::optional<account::Profile>&)> apply_status;

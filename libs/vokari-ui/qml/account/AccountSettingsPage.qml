@@ -50,12 +50,19 @@ Item {
     signal open_usage_web_page()
 
     objectName: "AccountSettingsPage"
+    // Set once the page and its first rows are made.
+    property bool opened: false
+    Component.onCompleted: {
+        // Through a local: Qt 6.4's qmllint takes a direct Qt.callLater(...) for a property.
+        const call_later = Qt.callLater
+        call_later(() => root.opened = true)
+    }
     // The frame's column width, for the tests and the rows.
     readonly property real block_width: frame.block_width
 
-    // What comes of a click on Top up or Open again (the recharge link to copy under the balance,
-    // or the notice at the page's foot): the page scrolls it into view for the user who clicked,
-    // until they scroll the page themselves.
+    // What comes of a click on Top up or Open again (the recharge link to copy, the notice under
+    // it, both at the page's foot): the page scrolls it into view for the user who clicked, until
+    // they scroll the page themselves.
     property bool outcome_awaited: false
     // Open again answers only in the notice: the link panel it was clicked in is in view already.
     property bool notice_awaited: false
@@ -71,9 +78,11 @@ Item {
         revealing = true
         const panel = notice_awaited ? null : recharge_link_slot.item
         const notice = account_notice_slot.item
-        // The link to copy, under the balance, is the outcome of Top up itself: once it shows, a
-        // later notice at the page's foot does not pull the page away from it.
+        // The link to copy is the outcome of Top up itself: once it shows (with the notice under
+        // it, where both fit), a later notice does not move the page again.
         if (panel) {
+            if (notice)
+                frame.reveal(notice)
             frame.reveal(panel)
             outcome_awaited = false
         } else if (notice) {
@@ -220,33 +229,6 @@ Item {
                 onTop_up: {
                     root.await_outcome()
                     root.recharge()
-                }
-            }
-        }
-
-        // Under the card whose "Top up" failed to open the page, brought into view whole: at the
-        // page's foot it opened out of sight, and on the usage page it said its sentence again
-        // beside the usage page's own link.
-        Loader {
-            id: recharge_link_slot
-            objectName: "recharge_link_slot"
-            x: 28
-            width: frame.block_width
-            active: root.recharge_link !== "" && !root.usage_view
-            visible: active
-            // After a click the page's own reveal shows it (and stops once the user scrolls).
-            onLoaded: if (!root.outcome_awaited) frame.show_whole(item)
-            sourceComponent: BrowserLinkPanel {
-                objectName: "RechargeLinkPanel"
-                link: root.recharge_link
-                message: UiText.pick("无法打开系统浏览器。可复制以下充值链接并在浏览器中打开：",
-                                     "The system browser could not be opened. Copy this recharge link and open it in a browser:")
-                link_label: UiText.pick("充值链接", "Recharge link")
-                busy: root.sign_in_busy
-                onCopy_link: link => root.copy_text(link)
-                onReopen_browser: {
-                    root.await_outcome(true)
-                    root.retry_open_link()
                 }
             }
         }
@@ -506,6 +488,42 @@ Item {
                 link_label: UiText.pick("用量网页链接", "Usage page link")
                 onCopy_link: link => root.copy_text(link)
                 onReopen_browser: root.reopen_page_link(root.usage_page_link)
+            }
+        }
+
+        // The recharge link to copy, on both views, just above the notice that says why it
+        // shows: whichever view "Top up" or "Open again" was used from, the page brings it into
+        // view.
+        Loader {
+            id: recharge_link_slot
+            objectName: "recharge_link_slot"
+            x: 28
+            width: frame.block_width
+            active: root.recharge_link !== ""
+            visible: active
+            // A link that comes while the page is open is brought into view with the notice
+            // under it (after a click the page's own reveal does it, and stops once the user
+            // scrolls); one that stands when the page opens leaves the page at its top, where the
+            // balance is.
+            onLoaded: {
+                if (root.outcome_awaited || !root.opened)
+                    return
+                if (account_notice_slot.item)
+                    frame.show_whole(account_notice_slot.item)
+                frame.show_whole(item)
+            }
+            sourceComponent: BrowserLinkPanel {
+                objectName: "RechargeLinkPanel"
+                link: root.recharge_link
+                message: UiText.pick("无法打开系统浏览器。可复制以下充值链接并在浏览器中打开：",
+                                     "The system browser could not be opened. Copy this recharge link and open it in a browser:")
+                link_label: UiText.pick("充值链接", "Recharge link")
+                busy: root.sign_in_busy
+                onCopy_link: link => root.copy_text(link)
+                onReopen_browser: {
+                    root.await_outcome(true)
+                    root.retry_open_link()
+                }
             }
         }
 

@@ -50,15 +50,18 @@ Rectangle {
         color: Theme.text
     }
 
+    // The status at its end is what the record is worth: a narrow card wraps it onto a second
+    // line, which the card has room for under the button, and cuts only what does not fit there.
     ParagraphText {
         objectName: "summary_text"
         x: 14
         y: 45
         width: Math.max(0, root.inner_width - 104 - 12)
-        height: 28
+        height: 2 * line_height
         text: root.summary_text
         font_size: 12
         color: Theme.text_muted
+        wrap: Text.Wrap
         overflow: Text.ElideRight
     }
 

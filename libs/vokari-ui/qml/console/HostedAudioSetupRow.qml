@@ -11,6 +11,7 @@ Item {
     property string label: ""
     property string detail: ""
     property bool focus_requested: false
+    property bool wrap_label: false
     property real row_width: 0
     readonly property AudioSetupRow row_item: row.item as AudioSetupRow
     readonly property real preferred_width: row_item ? row_item.natural_width : 0
@@ -39,6 +40,7 @@ Item {
     Binding { target: row.item; when: row.item !== null; property: "label"; value: root.label }
     Binding { target: row.item; when: row.item !== null; property: "detail"; value: root.detail }
     Binding { target: row.item; when: row.item !== null; property: "focus_request"; value: root.focus_requested }
+    Binding { target: row.item; when: row.item !== null; property: "wrap_label"; value: root.wrap_label }
     Connections {
         target: row.item
         ignoreUnknownSignals: true

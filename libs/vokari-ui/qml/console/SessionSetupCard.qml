@@ -220,6 +220,9 @@ Rectangle {
                 row_width: service_row.half
                 row_enabled: root.voice_row_usable && !(root.window && root.window.session.session_busy)
                 active: root.window ? root.window.devices.list_overlay_open && root.window.devices.list_overlay_kind >= WindowEnums.HostedPanel : false
+                // A voice's name is a phrase ("Clone input voice in real time"): the half row
+                // shows it whole on two lines rather than cutting it.
+                wrap_label: true
                 label: UiText.pick("音色", "Voice") + " · " + (root.window ? root.window.history.current_voice_label : "")
                 onClicked: {
                     if (root.window && root.voice_row_usable)

@@ -11,6 +11,9 @@ Item {
     property string detail: ""
     property bool expanded: false
     property bool focus_request: false
+    // A label too long for the line goes on in a second line within the row's height, rather
+    // than being cut (a half-width row whose choice is a phrase, like a voice's name).
+    property bool wrap_label: false
     readonly property bool focused: keys.activeFocus
     readonly property real natural_width: label_measure.implicitWidth + detail_measure.implicitWidth + 40
     readonly property real label_width: detail === "" ? width - 40 : Math.min(width - 40, label_measure.implicitWidth)
@@ -91,6 +94,11 @@ Item {
         textFormat: Text.PlainText
         font.pixelSize: 14
         verticalAlignment: Text.AlignVCenter
+        wrapMode: root.wrap_label ? Text.Wrap : Text.NoWrap
+        maximumLineCount: root.wrap_label ? 2 : 1
+        // Two lines share the 32 px: a line pitch of 15 keeps both inside the row.
+        lineHeightMode: root.wrap_label ? Text.FixedHeight : Text.ProportionalHeight
+        lineHeight: root.wrap_label ? 15 : 1
         elide: Text.ElideRight
         color: root.enabled ? (Theme.text) : (Theme.text_muted)
         Accessible.role: Accessible.StaticText

@@ -25,7 +25,10 @@ Item {
     readonly property real trailing_width: action_text !== "" ? button_width : status_text !== "" ? pill_width : 0
     readonly property real content_width: width - 62 - (trailing_width > 0 ? trailing_width + 12 : 0)
     readonly property real title_width: content_width - (badge_text !== "" ? badge_label.preferred_width + 24 : 0)
-    readonly property real natural_height: Math.max(description_text.preferred_height + 21, 30) + 20 + divider_height
+    // A device name (the monospace title) is what the user looks for in the meeting app: one
+    // too long for its line wraps whole and the card grows; any other title keeps one line.
+    readonly property real title_height: title_monospace ? Math.max(21, title_text.preferred_height) : 21
+    readonly property real natural_height: Math.max(description_text.preferred_height + title_height, 30) + 20 + divider_height
 
     height: natural_height
     implicitHeight: natural_height
@@ -53,11 +56,12 @@ Item {
         x: 46
         y: 10
         width: root.title_width
-        height: 21
+        height: root.title_height
         text: root.title
         font_size: 14
         font_family: root.title_monospace ? DeviceFont.family(root.title) : ""
-        overflow: Text.ElideRight
+        wrap: root.title_monospace ? Text.WrapAtWordBoundaryOrAnywhere : Text.NoWrap
+        overflow: root.title_monospace ? Text.ElideNone : Text.ElideRight
         vertical_alignment: Text.AlignVCenter
     }
 
@@ -87,7 +91,7 @@ Item {
         id: description_text
         objectName: "description"
         x: 46
-        y: 31
+        y: 10 + root.title_height
         width: root.content_width
         height: preferred_height
         text: root.description

@@ -389,7 +389,7 @@ void AccountController::show_sign_out_failed(const QString& notice) {
 void AccountController::account_sync_started(const QString& progress) {
     if (!ready()) return;
     account_page_->set_account_syncing(true);
-    show_notice(progress);
+    if (!progress.isEmpty()) show_notice(progress);
 }
 
 void AccountController::account_sync_ended() {

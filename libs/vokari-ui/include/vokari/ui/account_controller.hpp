@@ -206,9 +206,9 @@ public:
     // or refused while the account is still signed in (the account page says why).
     void signing_out();
     void show_sign_out_failed(const QString& notice);
-    // The account sync: started (its progress line shown), ended; a profile check that failed
-    // (`own_key`: the own key's mark stays, as the key is still there; the start button asks for
-    // a retry until the next profile).
+    // The account sync: started (its progress line shown; an empty one leaves the line as it
+    // is), ended; a profile check that failed (`own_key`: the own key's mark stays, as the key is
+    // still there; the start button asks for a retry until the next profile).
     void account_sync_started(const QString& progress);
     void account_sync_ended();
     void show_profile_check_failed(const QString& notice, bool own_key);
