@@ -8,6 +8,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using Json = nlohmann::ordered_json;
+constexpr auto kSpeak = api::Direction::Speak;
+constexpr auto kListen = api::Direction::Listen;
 using testing::run;
 
 class ClientEventsTest : public testing::TwoRegions {
@@ -99,13 +101,13 @@ TEST_F(ClientEventsTest, OncePerKindAndDirectionWithTheRouteOfItsMoment) {
     drop_token();
     auto events = attempt(25h);
     events.set_route(std::string("sg-1"), "doubao", kTransportWebsocket);
-    events.record(ClientEventKind::TranslationReady, ClientEventPhase::Runtime, kNoReason, std::nullopt, 0);
+    events.record(ClientEventKind::TranslationReady, ClientEventPhase::Runtime, kNoReason, std::nullopt, kSpeak);
     events.set_route(std::nullopt, "qwen", kTransportRtc);
-    events.record(ClientEventKind::TranslationReady, ClientEventPhase::Runtime, kNoReason, std::nullopt, 0);
-    events.record(ClientEventKind::TranslationReady, ClientEventPhase::Runtime, kNoReason, std::nullopt, 1);
-    events.record(ClientEventKind::StartFailed, ClientEventPhase::Admission, 1, std::string("X"), 1);
-    EXPECT_TRUE(events.has_recorded(ClientEventKind::TranslationReady, 1));
-    EXPECT_FALSE(events.has_recorded(ClientEventKind::StartFailed, 0));
+    events.record(ClientEventKind::TranslationReady, ClientEventPhase::Runtime, kNoReason, std::nullopt, kSpeak);
+    events.record(ClientEventKind::TranslationReady, ClientEventPhase::Runtime, kNoReason, std::nullopt, kListen);
+    events.record(ClientEventKind::StartFailed, ClientEventPhase::Admission, 1, std::string("X"), kListen);
+    EXPECT_TRUE(events.has_recorded(ClientEventKind::TranslationReady, kListen));
+    EXPECT_FALSE(events.has_recorded(ClientEventKind::StartFailed, kSpeak));
 
     events.advance_phase(ClientEventPhase::Creation);
     events.advance_phase(ClientEventPhase::NodeSelection);
@@ -138,7 +140,7 @@ TEST_F(ClientEventsTest, FortyDueEventsGoAsSixteenSixteenAndEight) {
     for (int a = 0; a < 4; ++a) {
         auto events = attempt();
         for (std::uint8_t kind = 1; kind <= 3; ++kind) {
-            for (std::uint8_t direction = 0; direction < 3; ++direction) {
+            for (const auto direction : {std::optional(kSpeak), std::optional(kListen), kNoDirection}) {
                 events.record(static_cast<ClientEventKind>(kind), ClientEventPhase::Runtime, kNoReason, std::nullopt, direction);
             }
         }
@@ -163,7 +165,7 @@ TEST_F(ClientEventsTest, APartialAcknowledgementRetriesTheRestAfterTwoSeconds) {
     drop_token();
     auto events = attempt();
     for (std::uint8_t kind = 1; kind <= 4; ++kind)
-        events.record(static_cast<ClientEventKind>(kind), ClientEventPhase::Runtime, kNoReason, std::nullopt, 0);
+        events.record(static_cast<ClientEventKind>(kind), ClientEventPhase::Runtime, kNoReason, std::nullopt, kSpeak);
     renew_token();
     ASSERT_TRUE(sg.wait_requests("/v1/client-events", 1));
     ASSERT_EQ(uploads()[0].size(), 5u);
@@ -191,18 +193,18 @@ TEST_F(ClientEventsTest, A404SwitchesEventsOffAndA401OnlyDropsTheBatch) {
     EXPECT_TRUE(switch_on());
 
     sg.script("/v1/client-events", peers::ScriptedAnswer{404, {}, "{}"});
-    events.record(ClientEventKind::TaskCreated, ClientEventPhase::Creation, kNoReason, std::nullopt, 0);
+    events.record(ClientEventKind::TaskCreated, ClientEventPhase::Creation, kNoReason, std::nullopt, kSpeak);
     ASSERT_TRUE(sg.wait_requests("/v1/client-events", 2));
     ASSERT_TRUE(wait_passes(2));  // the 404 answer has been read
     EXPECT_FALSE(switch_on());
     // Nothing more leaves while the switch is off; the next profile answer turns it on again.
-    events.record(ClientEventKind::TranslationReady, ClientEventPhase::Runtime, kNoReason, std::nullopt, 0);
+    events.record(ClientEventKind::TranslationReady, ClientEventPhase::Runtime, kNoReason, std::nullopt, kSpeak);
     ASSERT_TRUE(wait_passes(2));
     EXPECT_EQ(sg.requests_to("/v1/client-events").size(), 2u);
     EXPECT_EQ(uploader().held, 0u);
     ASSERT_TRUE(run(sync_profile(client)));
     EXPECT_TRUE(switch_on());
-    events.record(ClientEventKind::TranslationReady, ClientEventPhase::Runtime, kNoReason, std::nullopt, 1);
+    events.record(ClientEventKind::TranslationReady, ClientEventPhase::Runtime, kNoReason, std::nullopt, kListen);
     ASSERT_TRUE(sg.wait_requests("/v1/client-events", 3));
     EXPECT_EQ(uploads()[2].size(), 1u);
 }

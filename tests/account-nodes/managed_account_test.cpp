@@ -100,7 +100,7 @@ TEST_F(ManagedAccountTest, StartsOfASignedInUserRecordTheirEvents) {
         {ProviderError::network("socket read failed"), std::nullopt},
     };
     for (const auto& f : failures) engine::report_session_error(events, f.failure, f.direction);
-    EXPECT_TRUE(events->events().has_recorded(ClientEventKind::StartFailed, 1));
+    EXPECT_TRUE(events->events().has_recorded(ClientEventKind::StartFailed, api::Direction::Listen));
     ASSERT_TRUE(sg.wait_requests("/v1/client-events", 1));
 
     // What the service received, by kind and direction: the start's request, the speak

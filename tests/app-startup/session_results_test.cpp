@@ -76,7 +76,7 @@ TEST_F(SessionResultsTest, CaptionsCarryTheirTimesAndTheTitle) {
         text.resize(engine::chat::kRowLimit, 'x');
         char time[16];
         std::snprintf(time, sizeof time, "10:%02d:%02d", i / 60, i % 60);
-        transcript.push_caption(0, true, true, true, {text, engine::chat::CaptionPart::Original, engine::chat::CaptionKind::Final}, time);
+        transcript.push_caption(engine::kSpeak, true, true, true, {text, engine::chat::CaptionPart::Original, engine::chat::CaptionKind::Final}, time);
         update.changes = transcript.changes();
         ASSERT_EQ(update.changes.rows.size(), 1u) << "each caption sends its own row only";
         ui_side.captions(update);

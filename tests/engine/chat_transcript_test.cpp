@@ -19,14 +19,17 @@ constexpr auto T = CaptionPart::Translation;
 constexpr auto D = CaptionKind::Delta;
 constexpr auto F = CaptionKind::Final;
 
-void speak(ChatTranscript& t, ChatCaption c, bool english = true) { t.push_caption(0, english, true, true, std::move(c), "10:00:00"); }
+// The speaker of a script's numbered side: 0 the user, 1 the other side.
+Direction side_of(int n) { return n == 0 ? kSpeak : kListen; }
+
+void speak(ChatTranscript& t, ChatCaption c, bool english = true) { t.push_caption(kSpeak, english, true, true, std::move(c), "10:00:00"); }
 
 TEST(ChatTranscript, ALateTranslationLandsBesideItsOwnOriginal) {
     ChatTranscript t;
     speak(t, cap("", O, D));  // ignored
     EXPECT_TRUE(t.turns().empty());
     speak(t, cap("Hello there.", O, F));
-    t.push_caption(1, false, false, true, cap("你好", O, F), "10:00:01");
+    t.push_caption(kListen, false, false, true, cap("你好", O, F), "10:00:01");
     speak(t, cap("Second one.", O, F));
     speak(t, cap("Bonjour.", T, F));
     ASSERT_EQ(t.turns().size(), 3u);
@@ -65,7 +68,7 @@ TEST(ChatTranscript, DeltasJoinWithTheSpacingOfTheirLanguage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ChatTranscript t;
-        for (const auto& piece : c.pieces) t.push_caption(0, c.spaced, c.spaced, true, cap(piece, O, D), "10:00:00");
+        for (const auto& piece : c.pieces) t.push_caption(kSpeak, c.spaced, c.spaced, true, cap(piece, O, D), "10:00:00");
         ASSERT_EQ(t.turns().size(), 1u);
         EXPECT_EQ(t.turns()[0].original, c.joined);
         // The rows (live and in the history) are cut from that text and keep its spaces.
@@ -76,8 +79,8 @@ TEST(ChatTranscript, DeltasJoinWithTheSpacingOfTheirLanguage) {
     }
     // The translation side takes the target's spacing.
     ChatTranscript t;
-    t.push_caption(1, false, false, true, cap("Good morning.", T, D), "10:00:00");
-    t.push_caption(1, false, false, true, cap("Shall we start?", T, D), "10:00:01");
+    t.push_caption(kListen, false, false, true, cap("Good morning.", T, D), "10:00:00");
+    t.push_caption(kListen, false, false, true, cap("Shall we start?", T, D), "10:00:01");
     EXPECT_EQ(t.turns()[0].translation, "Good morning. Shall we start?");
 }
 
@@ -130,10 +133,10 @@ TEST(ChatTranscript, IncrementalRowsEqualAFullRebuild) {
     auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
     const char* words[] = {"Hello", "world.", "这是", "测试。", "and more", "!", "x", "again?"};
     for (int i = 0; i < 400; ++i) {
-        const int direction = static_cast<int>(next() % 2);
+        const auto direction = next() % 2 == 0 ? kSpeak : kListen;
         const auto part = next() % 2 ? O : T;
         const auto kind = static_cast<CaptionKind>(next() % 3);
-        t.push_caption(direction, direction == 0, direction == 0, true, cap(words[next() % 8], part, kind),
+        t.push_caption(direction, direction == kSpeak, direction == kSpeak, true, cap(words[next() % 8], part, kind),
                        "t" + std::to_string(i));
         if (i % 3 == 0) {
             ASSERT_EQ(t.rows(RowMode::Full), build_chat_rows(t.turns(), RowMode::Full)) << i;
@@ -158,10 +161,10 @@ std::vector<Script> scripts() {
          [words](ChatTranscript& t, int i) {
              std::uint32_t seed = static_cast<std::uint32_t>(i) * 2654435761u + 17u;
              auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
-             const int direction = static_cast<int>(next() % 2);
+             const auto direction = next() % 2 == 0 ? kSpeak : kListen;
              const auto part = next() % 2 ? O : T;
              const auto kind = static_cast<CaptionKind>(next() % 3);
-             t.push_caption(direction, direction == 0, direction == 0, true, cap(words[next() % 8], part, kind),
+             t.push_caption(direction, direction == kSpeak, direction == kSpeak, true, cap(words[next() % 8], part, kind),
                             "t" + std::to_string(i));
          },
          600},
@@ -178,9 +181,9 @@ std::vector<Script> scripts() {
         {"late translations of many closed turns",
          [](ChatTranscript& t, int i) {
              if (i < 300) {
-                 t.push_caption(i % 2, i % 2 == 0, true, true, cap("Sentence " + std::to_string(i) + ".", O, F), "t");
+                 t.push_caption(side_of(i % 2), i % 2 == 0, true, true, cap("Sentence " + std::to_string(i) + ".", O, F), "t");
              } else {
-                 t.push_caption(i % 2, i % 2 == 0, true, true, cap("Phrase " + std::to_string(i) + ".", T, F), "t");
+                 t.push_caption(side_of(i % 2), i % 2 == 0, true, true, cap("Phrase " + std::to_string(i) + ".", T, F), "t");
              }
          },
          500},
@@ -196,7 +199,7 @@ std::vector<Script> scripts() {
                  const std::array<ChatCaption, 4> events{cap(said.substr(0, 6), O, CaptionKind::Partial),
                                                          cap(said, O, F), cap(meant, T, CaptionKind::Partial),
                                                          cap(meant, T, F)};
-                 t.push_caption(direction, false, false, true, events[static_cast<std::size_t>(at % 4)], "t");
+                 t.push_caption(side_of(direction), false, false, true, events[static_cast<std::size_t>(at % 4)], "t");
              }
          },
          600},
@@ -204,10 +207,10 @@ std::vector<Script> scripts() {
          [](ChatTranscript& t, int i) {
              const int turn = i / 2, direction = turn % 2;
              if (i % 2 == 0) {
-                 t.push_caption(direction, direction == 0, true, true, cap("Line " + std::to_string(turn) + ".", O, F), "t");
+                 t.push_caption(side_of(direction), direction == 0, true, true, cap("Line " + std::to_string(turn) + ".", O, F), "t");
              } else {
-                 t.push_caption(direction, direction == 0, true, true, cap("Ligne " + std::to_string(turn) + ".", T, D), "t");
-                 t.push_caption(direction, direction == 0, true, true, cap("", T, F), "t");
+                 t.push_caption(side_of(direction), direction == 0, true, true, cap("Ligne " + std::to_string(turn) + ".", T, D), "t");
+                 t.push_caption(side_of(direction), direction == 0, true, true, cap("", T, F), "t");
              }
          },
          700},
@@ -270,12 +273,12 @@ TEST(ChatTranscript, ReleasingSettledTurnsLeavesTheChangesAsTheyWere) {
     // Turns still waiting for their translation stay, however many.
     ChatTranscript waiting;
     for (int i = 0; i < 300; ++i) {
-        waiting.push_caption(0, true, true, true, cap("Said " + std::to_string(i) + ".", O, F), "t");
+        waiting.push_caption(kSpeak, true, true, true, cap("Said " + std::to_string(i) + ".", O, F), "t");
         (void)waiting.changes();
         waiting.release_settled();
     }
     EXPECT_EQ(waiting.turns().size(), 300u);
-    waiting.push_caption(0, true, true, true, cap("Dit 0.", T, F), "t");
+    waiting.push_caption(kSpeak, true, true, true, cap("Dit 0.", T, F), "t");
     const RowChanges late = waiting.changes();
     ASSERT_EQ(late.rows.size(), 1u);
     EXPECT_EQ(late.rows[0].row, 0u);

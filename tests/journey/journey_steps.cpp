@@ -99,6 +99,15 @@ Json Screen::state(const std::string& name) {
     return answer.value("ok", false) ? answer.value("value", Json()) : Json();
 }
 
+std::string Screen::chosen(const std::string& labels, const std::string& index) {
+    const Json list = state(labels);
+    const Json row = state(index);
+    if (!list.is_array() || !row.is_number_integer()) return "";
+    const auto at = row.get<long long>();
+    if (at < 0 || at >= static_cast<long long>(list.size()) || !list[static_cast<std::size_t>(at)].is_string()) return "";
+    return list[static_cast<std::size_t>(at)].get<std::string>();
+}
+
 std::string Screen::type(const std::string& text) { return outcome(agent_.ask({{"op", "type"}, {"text", text}})); }
 
 std::string Screen::fill(const std::string& field, const std::string& text, const std::string& within,

@@ -32,6 +32,9 @@ public:
     bool focus_within(const std::string& name);
     // The window's state of this name, as JSON (null when there is none).
     Json state(const std::string& name);
+    // The label of a list state at the row its index state holds: what a picker has chosen
+    // ("" when the index is outside the list).
+    std::string chosen(const std::string& labels, const std::string& index);
 
     // Each returns "" on success or why the user could not do it.
     // `within`: the item named so inside an item of that name.

@@ -43,13 +43,14 @@ namespace peers = vokari::peers;
 struct Service {
     std::string name;
     int row;  // the window's service index
+    std::string provider;  // the window's name of it, in its service choice
     std::string key;
     std::vector<std::pair<std::string, std::string>> captions;
     double hz;  // the fake's translated voice
 };
 
-const Service kDoubao{"doubao", 0, "journey-doubao-key", {{"早上好各位", "Good morning everyone"}}, 440};
-const Service kQwen{"qwen", 3, "sk-journey-qwen", {{"今天开会", "Meeting today"}}, 440};
+const Service kDoubao{"doubao", 0, "Doubao", "journey-doubao-key", {{"早上好各位", "Good morning everyone"}}, 440};
+const Service kQwen{"qwen", 3, "Qwen", "sk-journey-qwen", {{"今天开会", "Meeting today"}}, 440};
 
 // The translated voice per caption: long enough to be heard for certain, in 20 ms frames.
 constexpr int kToneMs = 1500;
@@ -404,6 +405,8 @@ void Journey::run_journey(const Variant& v) {
             log(tag + "-service-picker");
             EXPECT_EQ(screen.click("service_row_" + std::to_string(s.row)), "") << screen.dump();
             EXPECT_TRUE(screen.wait_gone("ServicePickerDialog", 10s));
+            // The row clicked is the service chosen, not a row beside it.
+            EXPECT_EQ(screen.state("service_provider"), s.provider) << s.name;
         } else {
             ADD_FAILURE() << "the service picker did not open:\n" << screen.dump();
         }
@@ -414,6 +417,7 @@ void Journey::run_journey(const Variant& v) {
             log(tag + "-microphone-picker");
             EXPECT_EQ(screen.click_text("Test Microphone", "CaptureSourcePicker"), "") << screen.dump();
             if (screen.shown("CaptureSourcePicker")) screen.key("Escape");
+            EXPECT_EQ(screen.chosen("speak_input_devices", "speak_input_index"), "Test Microphone");
         } else {
             ADD_FAILURE() << "the microphone chip opens no picker:\n" << screen.dump();
         }

@@ -26,12 +26,15 @@ constexpr int kVenueToneMs = 1500;
 
 class Venue : public JourneyFixture {
 protected:
-    // A device picked from the chip's list by its shown name.
-    void pick(Screen& screen, const std::string& chip, const std::string& picker, const std::string& device) {
+    // A device picked from the chip's list by its shown name; the window's state `chosen` then
+    // names that device, not a row beside it.
+    void pick(Screen& screen, const std::string& chip, const std::string& picker, const std::string& device,
+              const std::string& chosen) {
         EXPECT_EQ(screen.click(chip), "") << screen.dump();
         EXPECT_TRUE(screen.wait_shown(picker, 10s)) << chip << " opens no list:\n" << screen.dump();
         EXPECT_EQ(screen.click_text(device, picker), "") << screen.dump();
         if (screen.shown(picker)) screen.key("Escape");
+        EXPECT_EQ(screen.state(chosen), device) << chip;
     }
 
     // An entry of a selector of the output card, by its shown text.
@@ -57,8 +60,9 @@ protected:
         ASSERT_TRUE(screen.wait_shown("ServicePickerDialog", 10s)) << screen.dump();
         EXPECT_EQ(screen.click("service_row_3"), "") << screen.dump();
         EXPECT_TRUE(screen.wait_gone("ServicePickerDialog", 10s)) << screen.dump();
-        pick(screen, "mic_chip", "CaptureSourcePicker", "Test Microphone");
-        pick(screen, "speaker_chip", "CaptureSourcePicker", "Headset A");
+        EXPECT_EQ(screen.state("venue_service_provider"), "Qwen") << "Qwen's row chose another service";
+        pick(screen, "mic_chip", "CaptureSourcePicker", "Test Microphone", "venue_speak_input_label");
+        pick(screen, "speaker_chip", "CaptureSourcePicker", "Headset A", "venue_listen_source_label");
         EXPECT_EQ(screen.click("multi_output_button"), "");
         ASSERT_TRUE(screen.wait_shown("OutputRouteRow", 10s)) << screen.dump();
         choose(screen, "language_selector", language);
@@ -107,9 +111,12 @@ TEST_F(Venue, TwoOutputsOnTheRelayEachHeardInItsLanguageOnItsOwnHeadset) {
     EXPECT_LT(heard("headset_a.monitor", kVenueJapaneseHz), expected / 4) << "Japanese on the English headset";
     EXPECT_LT(heard("headset_b.monitor", kVenueEnglishHz), expected / 4) << "English on the Japanese headset";
 
-    // Stopped from the window, the venue's page takes edits again.
+    // Stopped from the window, the venue's page takes edits again: the run's record offer above
+    // the page moves the add button down, where the user scrolls to it.
     EXPECT_EQ(screen->click("session_touch"), "");
-    EXPECT_TRUE(wait_for([&] { return screen->shown_enabled("add_output_button"); }, 60s)) << screen->dump();
+    EXPECT_TRUE(wait_for([&] {
+        return screen->scroll_to("add_output_button", "console_view").empty() && screen->shown_enabled("add_output_button");
+    }, 60s)) << screen->dump();
     screen->shot("venue-stopped");
     EXPECT_EQ(screen->close_window(), "");
     EXPECT_EQ(program.wait_exit(30s), std::optional<int>(0));

@@ -250,7 +250,7 @@ TEST_F(MediaStepsTest, LeavingADirectionDropsItsOutputLeavesItsSlotAndTellsTheEn
     listen_events.reset();
     auto meeting = steps({api::Direction::Speak, api::Direction::Listen});
 
-    EXPECT_EQ(meeting_text(run(leave_direction(outputs, meeting, 2)).error()), "RTC_OUTPUT_SCOPE");
+    EXPECT_EQ(meeting_text(run(leave_direction(outputs, meeting, static_cast<api::Direction>(2))).error()), "RTC_OUTPUT_SCOPE");
     unavailable_->store(1);  // the service reported speak gone
     std::optional<providers::ProviderEvent> told;
     {
@@ -281,7 +281,7 @@ TEST_F(MediaStepsTest, LeavingADirectionDropsItsOutputLeavesItsSlotAndTellsTheEn
         return up && *up;
     })) << "listen goes on";
 
-    EXPECT_TRUE(run(leave_direction(outputs, meeting, 0)).has_value()) << "a direction already left";
+    EXPECT_TRUE(run(leave_direction(outputs, meeting, api::Direction::Speak)).has_value()) << "a direction already left";
     EXPECT_EQ(outputs.size(), 1u);
     unavailable_->fetch_or(2);
     EXPECT_EQ(meeting_text(run(leave_unavailable_directions(outputs, meeting)).error()), "RTC_ALL_DIRECTIONS_UNAVAILABLE");

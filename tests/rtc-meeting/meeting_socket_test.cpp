@@ -439,8 +439,8 @@ TEST(DirectionStatusTest, RevisionsOrderTheStatusesAndUnavailableStays) {
         EXPECT_EQ(probe.delivered(), steps[i].delivered);
     }
     EXPECT_EQ(probe.sink.unavailable->load(), 1);
-    EXPECT_TRUE(attempt.has_recorded(ClientEventKind::ConnectionInterrupted, 0));
-    EXPECT_TRUE(attempt.has_recorded(ClientEventKind::ConnectionRecovered, 0));
+    EXPECT_TRUE(attempt.has_recorded(ClientEventKind::ConnectionInterrupted, api::Direction::Speak));
+    EXPECT_TRUE(attempt.has_recorded(ClientEventKind::ConnectionRecovered, api::Direction::Speak));
 }
 
 TEST(DirectionStatusTest, StatusesOutOfScopeAreRefused) {

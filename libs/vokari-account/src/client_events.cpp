@@ -41,8 +41,6 @@ std::string header_value(std::string_view name) {
     return {};
 }
 
-std::uint8_t direction_key(std::uint8_t direction) { return direction == 0 ? 1 : direction == 1 ? 2 : 0; }
-
 }  // namespace
 
 std::string ClientEvent::to_json() const {
@@ -56,9 +54,8 @@ std::string ClientEvent::to_json() const {
     j["phase"] = std::string(kPhases[static_cast<std::size_t>(phase)]);
     j["reason"] = coded(kReasons, reason);
     j["code"] = text_or_null(code);
-    j["direction"] = direction == 0 ? nlohmann::ordered_json("speak")
-                     : direction == 1 ? nlohmann::ordered_json("listen")
-                                      : nlohmann::ordered_json(nullptr);
+    j["direction"] = direction ? nlohmann::ordered_json(std::string(api::to_string(*direction)))
+                               : nlohmann::ordered_json(nullptr);
     j["scene"] = std::string(api::session_mode_text(scene));
     j["transport"] = coded(kTransports, transport);
     j["provider"] = text_or_null(provider);
@@ -86,7 +83,7 @@ struct ClientEvents::Attempt {
         std::optional<std::string> target_node, run_id, create_id, provider;
         std::uint8_t transport = kNoTransport;
         std::optional<ClientEventPhase> furthest;
-        std::set<std::pair<ClientEventKind, std::uint8_t>> recorded;
+        std::set<std::pair<ClientEventKind, std::optional<api::Direction>>> recorded;
     };
     PoisonMutex<Route> route{Route{}};
 };
@@ -101,10 +98,10 @@ ClientEvents ClientEvents::begin(const AccountClient& client, AccountIdentity id
 }
 
 void ClientEvents::record(ClientEventKind kind, ClientEventPhase phase, std::uint8_t reason,
-                          std::optional<std::string> code, std::uint8_t direction) const {
+                          std::optional<std::string> code, std::optional<api::Direction> direction) const {
     auto guard = attempt_->route.lock();
     if (guard.poisoned()) return;
-    if (!guard->recorded.insert({kind, direction_key(direction)}).second) return;
+    if (!guard->recorded.insert({kind, direction}).second) return;
     const Attempt& a = *attempt_;
     ClientEvent event;
     event.event_id = new_idempotency_key();
@@ -121,7 +118,7 @@ void ClientEvents::record(ClientEventKind kind, ClientEventPhase phase, std::uin
     event.phase = phase;
     event.reason = reason;
     event.code = std::move(code);
-    event.direction = direction > 1 ? kNoDirection : direction;
+    event.direction = direction;
     event.transport = guard->transport;
     event.provider = guard->provider;
     event.target_node = guard->target_node;
@@ -177,10 +174,10 @@ std::optional<ClientEventPhase> ClientEvents::furthest_phase() const {
     return guard->furthest;
 }
 
-bool ClientEvents::has_recorded(ClientEventKind kind, std::uint8_t direction) const {
+bool ClientEvents::has_recorded(ClientEventKind kind, std::optional<api::Direction> direction) const {
     auto guard = attempt_->route.lock();
     if (guard.poisoned()) return false;
-    return guard->recorded.contains({kind, direction_key(direction)});
+    return guard->recorded.contains({kind, direction});
 }
 
 const std::string& ClientEvents::attempt_id() const { return attempt_->attempt_id; }

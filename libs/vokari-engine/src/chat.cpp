@@ -241,17 +241,18 @@ std::vector<ChatRow> build_chat_rows(const std::vector<TranscriptTurn>& turns, R
     return live_tail(std::move(rows), mode);
 }
 
-void ChatTranscript::push_caption(int direction, bool source_english, bool source_spaced, bool target_spaced,
+void ChatTranscript::push_caption(api::Direction direction, bool source_english, bool source_spaced, bool target_spaced,
                                   ChatCaption caption, std::string time, std::optional<archive::MonoTime> spoken_at,
                                   const TurnLanguages& languages) {
-    if (direction != 0 && direction != 1) return;
+    const std::size_t side = api::index(direction);
+    if (side > 1) return;
     if (caption.text.empty() && caption.kind != CaptionKind::Final) return;
     const int part = caption.part == CaptionPart::Original ? 0 : 1;
-    const std::size_t k = final_counts_[direction][part];
-    auto& index = turn_index_[direction];
+    const std::size_t k = final_counts_[side][part];
+    auto& index = turn_index_[side];
     if (index.size() == k) {
         TranscriptTurn turn;
-        turn.mine = direction == 0;
+        turn.mine = direction == api::Direction::Speak;
         turn.source_english = source_english;
         turn.source_spaced = source_spaced;
         turn.target_spaced = target_spaced;
@@ -286,7 +287,7 @@ void ChatTranscript::push_caption(int direction, bool source_english, bool sourc
         case CaptionKind::Final:
             if (!caption.text.empty()) text = std::move(caption.text);
             (part == 0 ? turn.original_final : turn.translation_final) = true;
-            ++final_counts_[direction][part];
+            ++final_counts_[side][part];
             break;
     }
 }

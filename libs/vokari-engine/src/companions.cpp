@@ -41,7 +41,7 @@ void append_chat_caption(chat::ChatTranscript& transcript, Direction direction,
                             chat::CaptionKind::Delta};
     if (caption.stage == providers::TranscriptStage::Partial) piece.kind = chat::CaptionKind::Partial;
     if (caption.stage == providers::TranscriptStage::Final) piece.kind = chat::CaptionKind::Final;
-    transcript.push_caption(static_cast<int>(index(direction)), facts.source_is_english, facts.source_uses_spacing,
+    transcript.push_caption(direction, facts.source_is_english, facts.source_uses_spacing,
                             facts.target_uses_spacing, std::move(piece), time_text, spoken_at,
                             chat::TurnLanguages{facts.source, facts.target});
 }

@@ -9,7 +9,7 @@ namespace {
 bool delivery_in_scope(const api::OutputDelivery& delivery, const std::string& run_id, std::uint64_t generation,
                        OutputDirection direction) {
     return delivery.run.run_id == run_id && delivery.run.generation == generation &&
-           static_cast<std::uint8_t>(delivery.direction) == static_cast<std::uint8_t>(direction) &&
+           delivery.direction == direction &&
            delivery.policy_epoch == 1;
 }
 

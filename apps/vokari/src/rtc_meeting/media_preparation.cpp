@@ -28,11 +28,6 @@ private:
     engine::rtc::SharedValidity validity_;
 };
 
-rtc_desktop::OutputDirection output_direction(api::Direction direction) {
-    return direction == api::Direction::Listen ? rtc_desktop::OutputDirection::Listen
-                                               : rtc_desktop::OutputDirection::Speak;
-}
-
 // One output per meeting direction, in the meeting's order, each on the caller's queue.
 Result<std::vector<DirectionOutput>, Error> make_outputs(MeetingShared& meeting, const api::Identity& run,
                                                                 const audio::ClientLease& lease) {
@@ -45,7 +40,7 @@ Result<std::vector<DirectionOutput>, Error> make_outputs(MeetingShared& meeting,
         if (!attached) return output_attach_error(attached.error(), direction.direction);
         DirectionOutput out;
         out.output = std::make_unique<rtc_desktop::RtcOutput>(run.run.run_id, run.run.generation, *playback,
-                                                              output_direction(direction.direction));
+                                                              direction.direction);
         out.playback = std::move(*attached);
         out.direction = direction.direction;
         if (direction.direction == api::Direction::Speak && meeting.monitor) {

@@ -198,12 +198,13 @@ void log_native_operation(ErrorCode operation, const Error& cause) {
              std::string(error_code_name(operation)) + " cause=" + rtc_desktop::reply_text(cause));
 }
 
-Task<StepResult> leave_direction(std::vector<DirectionOutput>& outputs, const MediaSteps& steps, unsigned direction) {
-    if (direction > 1) co_return meeting_error(ErrorCode::RtcOutputScope);
-    const auto bit = std::uint8_t(1u << direction);
+Task<StepResult> leave_direction(std::vector<DirectionOutput>& outputs, const MediaSteps& steps, api::Direction direction) {
+    const std::size_t number = api::index(direction);
+    if (number > 1) co_return meeting_error(ErrorCode::RtcOutputScope);
+    const auto bit = std::uint8_t(1u << number);
     const bool left_before = (steps.unavailable->fetch_or(bit) & bit) != 0;
     auto entry = std::find_if(outputs.begin(), outputs.end(),
-                              [&](const DirectionOutput& o) { return api::index(o.direction) == direction; });
+                              [&](const DirectionOutput& o) { return o.direction == direction; });
     if (entry == outputs.end()) {
         if (left_before) co_return StepResult{};
         co_return meeting_error(ErrorCode::RtcOutputScope);
@@ -218,7 +219,7 @@ Task<StepResult> leave_direction(std::vector<DirectionOutput>& outputs, const Me
         auto held = steps.run->lock();
         if (held.poisoned()) co_return meeting_error(ErrorCode::RtcState);
         for (const auto& slot : held->slots)
-            if (slot && slot->slot() == steps.slots[direction]) slots.push_back(slot);
+            if (slot && slot->slot() == steps.slots[number]) slots.push_back(slot);
     }
     for (const auto& slot : slots) co_await rtc_desktop::leave(slot);
     asio::co_spawn(co_await asio::this_coro::executor,
@@ -227,8 +228,8 @@ Task<StepResult> leave_direction(std::vector<DirectionOutput>& outputs, const Me
 }
 
 Task<StepResult> leave_unavailable_directions(std::vector<DirectionOutput>& outputs, const MediaSteps& steps) {
-    for (unsigned direction = 0; direction < 2; ++direction) {
-        if ((steps.unavailable->load() & (1u << direction)) == 0) continue;
+    for (const api::Direction direction : api::kBothDirections) {
+        if ((steps.unavailable->load() & (1u << api::index(direction))) == 0) continue;
         if (auto left = co_await leave_direction(outputs, steps, direction); !left) co_return left;
     }
     if (outputs.empty()) co_return meeting_error(ErrorCode::RtcAllDirectionsUnavailable);

@@ -90,7 +90,7 @@ Error service_failure(std::string_view code, ErrorCode otherwise = ErrorCode::Rt
 void log_native_operation(ErrorCode operation, const Error& cause);
 
 // Marks the direction unavailable, drops its output, leaves its slots and tells the engine.
-Task<StepResult> leave_direction(std::vector<DirectionOutput>& outputs, const MediaSteps& steps, unsigned direction);
+Task<StepResult> leave_direction(std::vector<DirectionOutput>& outputs, const MediaSteps& steps, api::Direction direction);
 
 // Leaves every direction marked unavailable; RTC_ALL_DIRECTIONS_UNAVAILABLE when none is left.
 Task<StepResult> leave_unavailable_directions(std::vector<DirectionOutput>& outputs, const MediaSteps& steps);

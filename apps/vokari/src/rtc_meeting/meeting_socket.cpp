@@ -338,11 +338,10 @@ std::optional<Error> apply_direction_status(const DirectionStatusSink& sink, con
 
 void record_connection_event(const ClientEvents& start_attempt, bool recovered, api::Direction direction) {
     const auto phase = start_attempt.furthest_phase().value_or(ClientEventPhase::Admission);
-    const auto number = static_cast<std::uint8_t>(api::index(direction));
     if (recovered) {
-        start_attempt.record(ClientEventKind::ConnectionRecovered, phase, kNoReason, std::nullopt, number);
+        start_attempt.record(ClientEventKind::ConnectionRecovered, phase, kNoReason, std::nullopt, direction);
     } else {
-        start_attempt.record(ClientEventKind::ConnectionInterrupted, phase, kReasonUnknown, std::nullopt, number);
+        start_attempt.record(ClientEventKind::ConnectionInterrupted, phase, kReasonUnknown, std::nullopt, direction);
     }
 }
 

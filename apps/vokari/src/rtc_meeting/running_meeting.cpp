@@ -127,7 +127,7 @@ private:
         if (!permit || !playback_permit) co_return meeting_error(ErrorCode::RtcLeaseExpired);
         if (auto left = co_await leave_unavailable_directions(in_.outputs, steps_); !left) co_return Outcome(Err(std::move(left).error()));
 
-        std::vector<unsigned> failed;
+        std::vector<api::Direction> failed;
         for (auto& output : in_.outputs) {
             if (!output.playback->is_current()) co_return meeting_error(ErrorCode::RtcOutputDeviceChanged);
             const auto direction = unsigned(api::index(output.direction));
@@ -145,7 +145,7 @@ private:
                     co_return owner_error(pushed.error());
             }
             if (receive_failed) {
-                failed.push_back(direction);
+                failed.push_back(output.direction);
                 continue;
             }
             if (auto flushed = output.output->flush_pending(); !flushed) co_return owner_error(flushed.error());
@@ -164,8 +164,7 @@ private:
 
     // A direction left after the service or the bridge gave it up; the run goes on with the other.
     Task<Step> leave(api::Direction direction) {
-        const auto number = unsigned(api::index(direction));
-        if (auto left = co_await leave_direction(in_.outputs, steps_, number); !left) co_return Outcome(Err(std::move(left).error()));
+        if (auto left = co_await leave_direction(in_.outputs, steps_, direction); !left) co_return Outcome(Err(std::move(left).error()));
         if (in_.outputs.empty()) co_return meeting_error(ErrorCode::RtcAllDirectionsUnavailable);
         co_return std::nullopt;
     }
@@ -291,7 +290,7 @@ private:
         if (!taken) {
             if (stopping()) co_return Outcome{};
             log_native_operation(ErrorCode::RtcSend, taken.error());
-            if (auto left = co_await leave_direction(in_.outputs, steps_, direction); !left) co_return Outcome(Err(std::move(left).error()));
+            if (auto left = co_await leave_direction(in_.outputs, steps_, entry.direction); !left) co_return Outcome(Err(std::move(left).error()));
             if (in_.outputs.empty()) co_return meeting_error(ErrorCode::RtcAllDirectionsUnavailable);
             co_return std::nullopt;
         }

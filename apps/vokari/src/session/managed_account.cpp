@@ -27,12 +27,6 @@ Error bare_failure(const Error& failure) { return account::failure_in_words(fail
 // meeting's own goes on as it does once the meeting runs (error_text).
 Error meeting_failure(const Error& failure) { return rtc::meeting_words(failure); }
 
-// The venue records its events with neither meeting direction (2).
-std::uint8_t direction_code(std::optional<engine::Direction> d) {
-    if (!d) return kNoDirection;
-    return *d == engine::kSpeak ? 0 : 1;
-}
-
 ClientEventKind account_kind(engine::ClientEventKind kind) {
     using K = engine::ClientEventKind;
     switch (kind) {
@@ -160,11 +154,11 @@ void EngineClientEvents::record(engine::ClientEventKind kind, engine::ClientEven
     std::optional<std::string> code_name;
     if (code != ErrorCode::None) code_name = std::string(error_code_name(code));
     events_.record(account_kind(kind), account_phase(phase), account_reason(reason), std::move(code_name),
-                   direction_code(direction));
+                   direction);
 }
 
 bool EngineClientEvents::has_recorded(engine::ClientEventKind kind, std::optional<engine::Direction> direction) const {
-    return events_.has_recorded(account_kind(kind), direction_code(direction));
+    return events_.has_recorded(account_kind(kind), direction);
 }
 
 std::optional<engine::ClientEventPhase> EngineClientEvents::furthest_phase() const {
@@ -285,7 +279,7 @@ engine::Task<Result<std::unique_ptr<engine::MeetingTransport>>> ManagedAccount::
                             .provider = request.kind,
                             .voices = request.config,
                             .node_preference = request.node_preference,
-                            .requested = request.direction == engine::kListen ? api::Direction::Listen : api::Direction::Speak,
+                            .requested = request.direction,
                             .start_state = rtc_start_state(request.admission),
                             .monitor = request.monitor,
                             .own_admission = std::move(hold)};

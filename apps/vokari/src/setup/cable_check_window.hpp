@@ -98,8 +98,8 @@ void finish_cable_check(const ui::MainWindowWeak& window, const SharedSettings& 
                         const audio_setup::QueuedSettingsSave& save = {}, const RefreshDevices& refresh_devices = {});
 
 // Hears the session controller's start (start_clicked) and the wizard controller's withdrawal of
-// the Hi-Fi recommendation and its cable check run again, then shows the first driver status (a
-// failed detection leaves the status at its start values).
+// the Hi-Fi recommendation, its cable check run again and its Hi-Fi setup, and shows the first
+// driver status (a failed detection leaves the status at its start values).
 void register_device_window_handlers(const ui::MainWindow& window, std::shared_ptr<const DeviceWindowDeps> deps);
 
 }  // namespace vokari::wiring::device_window

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "vokari/account/session.hpp"
+#include "vokari/api/records.hpp"
 #include "vokari/api/session_mode.hpp"
 #include "vokari/core/poison_mutex.hpp"
 
@@ -23,8 +24,8 @@ enum class ClientEventPhase : std::uint8_t { Admission, NodeSelection, Creation,
 inline constexpr std::uint8_t kNoReason = 255;
 inline constexpr std::uint8_t kReasonUnknown = 11;
 enum ClientEventTransport : std::uint8_t { kTransportRtc = 0, kTransportWebsocket = 1, kTransportPersonalApi = 2, kNoTransport = 255 };
-// Directions: 0 speak, 1 listen, 2 none.
-inline constexpr std::uint8_t kNoDirection = 2;
+// An event of the whole attempt, of neither meeting direction.
+inline constexpr std::optional<api::Direction> kNoDirection = std::nullopt;
 
 struct ClientEvent {
     std::string event_id;
@@ -36,7 +37,7 @@ struct ClientEvent {
     ClientEventPhase phase = ClientEventPhase::Admission;
     std::uint8_t reason = kNoReason;
     std::optional<std::string> code;
-    std::uint8_t direction = kNoDirection;
+    std::optional<api::Direction> direction;
     api::SessionMode scene = api::SessionMode::Meeting;
     std::uint8_t transport = kNoTransport;
     std::optional<std::string> provider;
@@ -67,7 +68,7 @@ public:
                               Clock::time_point start_instant);
 
     void record(ClientEventKind kind, ClientEventPhase phase, std::uint8_t reason, std::optional<std::string> code,
-                std::uint8_t direction) const;
+                std::optional<api::Direction> direction) const;
     void set_route(std::optional<std::string> target_node, std::string provider, std::uint8_t transport) const;
     void set_selected_node(std::optional<std::string> target_node, std::string provider) const;
     // set_route for callers that do not know the provider: it stays as it is.
@@ -76,7 +77,7 @@ public:
     void set_task_ids(std::string run_id, std::string create_id) const;
     void advance_phase(ClientEventPhase phase) const;
     std::optional<ClientEventPhase> furthest_phase() const;
-    bool has_recorded(ClientEventKind kind, std::uint8_t direction) const;
+    bool has_recorded(ClientEventKind kind, std::optional<api::Direction> direction) const;
 
     const std::string& attempt_id() const;
     Clock::time_point start_instant() const;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "vokari/archive/history.hpp"
+#include "vokari/engine/direction.hpp"
 
 namespace vokari::engine::chat {
 
@@ -112,8 +113,8 @@ struct TurnLanguages {
 
 class ChatTranscript {
 public:
-    // `direction`: 0 speak, 1 listen; the three flags count only when the caption opens a turn.
-    void push_caption(int direction, bool source_english, bool source_spaced, bool target_spaced, ChatCaption caption,
+    // The three flags count only when the caption opens a turn.
+    void push_caption(api::Direction direction, bool source_english, bool source_spaced, bool target_spaced, ChatCaption caption,
                       std::string time, std::optional<archive::MonoTime> spoken_at = std::nullopt,
                       const TurnLanguages& languages = {});
 

@@ -67,7 +67,7 @@ private:
     std::uint64_t generation_;
 };
 
-enum class OutputDirection : std::uint8_t { Speak = 0, Listen = 1 };
+using OutputDirection = api::Direction;
 
 // A caption handed back by the scope check, for the caller to pass on.
 struct ScopedCaption {
