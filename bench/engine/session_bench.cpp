@@ -8,6 +8,9 @@
 // names its own entry time. Floor: the service's packet duration.
 // Wire-to-ear: the fake streams translated speech in real time; the time from sending a frame to
 // the render callback taking its first sample. Floor: the playback queue's start target.
+// The fake answers both directions as a service does in a meeting: translated speech in real
+// time, the words of both languages as they are heard, and at each sentence's end its closing
+// captions and, where the service bills by message, the usage; so a session runs for any length.
 // Engine CPU: the engine runtime thread's CPU time per second of two-direction audio, and how
 // often that thread went to sleep and was woken (each wake-up costs more than its work) beside
 // the wake-ups the traffic itself needs, on the machine as it is (quiet) and with the session's threads held to two cores that two busy loops
@@ -27,6 +30,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <condition_variable>
 #include <fstream>
 #include <map>
@@ -102,23 +106,122 @@ std::string decode_base64(const std::string& text) {
 
 const Service kDoubao{ProviderKind::Doubao, 16000, 80ms, nullptr, nullptr, nullptr, 16000};
 
-// Just enough protobuf for the fake's translated speech: event 352 with the samples in field 3.
-std::string doubao_speech(const std::string& pcm) {
-    std::string out;
-    auto varint = [&](std::uint64_t v) {
+// Just enough protobuf for the fake's answers: varint and length-delimited fields, and a float.
+struct Proto {
+    std::string b;
+    Proto& varint(std::uint64_t v) {
         while (v >= 0x80) {
-            out.push_back(static_cast<char>(v | 0x80));
+            b.push_back(static_cast<char>(v | 0x80));
             v >>= 7;
         }
-        out.push_back(static_cast<char>(v));
-    };
-    varint(2 << 3);
-    varint(doubao_wire::kSpeechAudio);
-    varint(3 << 3 | 2);
-    varint(pcm.size());
-    out += pcm;
-    return out;
+        b.push_back(static_cast<char>(v));
+        return *this;
+    }
+    Proto& num(int field, std::uint64_t v) { return varint(static_cast<std::uint64_t>(field) << 3).varint(v); }
+    Proto& bytes(int field, const std::string& payload) {
+        varint(static_cast<std::uint64_t>(field) << 3 | 2).varint(payload.size());
+        b += payload;
+        return *this;
+    }
+    Proto& f32(int field, float v) {
+        varint(static_cast<std::uint64_t>(field) << 3 | 5);
+        char raw[sizeof v];
+        std::memcpy(raw, &v, sizeof v);
+        b.append(raw, sizeof v);
+        return *this;
+    }
+};
+
+// Translated speech: event 352 with the samples in field 3.
+std::string doubao_speech(const std::string& pcm) { return Proto().num(2, doubao_wire::kSpeechAudio).bytes(3, pcm).b; }
+
+// A caption so far or at its end: the text in field 4.
+std::string doubao_caption(std::uint64_t event, const std::string& text) { return Proto().num(2, event).bytes(4, text).b; }
+
+std::string doubao_usage(float tokens) {
+    Proto list;
+    list.bytes(1, Proto().bytes(1, "input_audio_tokens").f32(2, tokens / 2).b);
+    list.bytes(1, Proto().bytes(1, "output_audio_tokens").f32(2, tokens / 2).b);
+    list.bytes(1, Proto().bytes(1, "total_tokens").f32(2, tokens).b);
+    return Proto().bytes(1, Proto().num(3, 20000000).bytes(5, list.b).b).num(2, doubao_wire::kUsageReport).b;
 }
+
+// One direction's answers in a meeting, a 40 ms frame at a time: speech in every frame, a word
+// of each language every kWordFrames and a sentence's end every kSentenceWords words.
+class MeetingReplies {
+public:
+    static constexpr int kFrameMs = 40;
+    static constexpr std::uint64_t kWordFrames = 10;
+    static constexpr std::uint64_t kSentenceWords = 10;
+
+    explicit MeetingReplies(const Service& service)
+        : service_(service), pcm_(peers::tone(kFrameMs, static_cast<int>(service.speech_rate))) {}
+
+    // What frame `index` of the answer carries, in the order the service sends it.
+    void send(peers::WsConnection& c, std::uint64_t index) {
+        if (speech_of_ != response_id_) {
+            speech_of_ = response_id_;
+            speech_ = service_.kind == ProviderKind::Doubao
+                          ? doubao_speech(pcm_)
+                          : Json{{"type", service_.audio_type}, {"response_id", "resp_" + std::to_string(response_id_)},
+                                 {"delta", peers::base64(pcm_)}}
+                                .dump();
+        }
+        if (service_.kind == ProviderKind::Doubao) c.send_binary(speech_);
+        else c.send_text(speech_);
+        if (index % kWordFrames != kWordFrames - 1) return;
+        source_ += "你好";
+        translation_ += translation_.empty() ? "Hello" : " hello";
+        const bool sentence_end = ++words_ == kSentenceWords;
+        switch (service_.kind) {
+            case ProviderKind::Doubao:
+                c.send_binary(doubao_caption(doubao_wire::kSourceSubtitle, source_));
+                c.send_binary(doubao_caption(doubao_wire::kTranslationSubtitle, translation_));
+                if (sentence_end) {
+                    c.send_binary(doubao_caption(doubao_wire::kSourceSubtitleEnd, source_));
+                    c.send_binary(doubao_caption(doubao_wire::kTranslationSubtitleEnd, translation_));
+                    c.send_binary(doubao_usage(10));
+                }
+                break;
+            case ProviderKind::OpenAI:
+                c.send_text(Json{{"type", "session.input_transcript.delta"}, {"delta", "你好"}}.dump());
+                c.send_text(Json{{"type", "session.output_transcript.delta"}, {"delta", words_ == 1 ? "Hello" : " hello"}}.dump());
+                break;
+            default: {
+                const std::string id = "resp_" + std::to_string(response_id_);
+                c.send_text(Json{{"type", "conversation.item.input_audio_transcription.delta"}, {"delta", "你好"}}.dump());
+                c.send_text(Json{{"type", "response.audio_transcript.delta"}, {"response_id", id},
+                                 {"delta", words_ == 1 ? "Hello" : " hello"}}
+                                .dump());
+                if (sentence_end) {
+                    c.send_text(Json{{"type", "conversation.item.input_audio_transcription.completed"}, {"transcript", source_}}.dump());
+                    c.send_text(Json{{"type", "response.audio_transcript.done"}, {"response_id", id}, {"transcript", translation_}}.dump());
+                    const Json usage = {{"total_tokens", 10},
+                                        {"input_tokens", 5},
+                                        {"output_tokens", 5},
+                                        {"input_tokens_details", {{"audio_tokens", 5}, {"text_tokens", 0}}},
+                                        {"output_tokens_details", {{"audio_tokens", 3}, {"text_tokens", 2}}}};
+                    c.send_text(Json{{"type", "response.done"}, {"response", {{"id", id}, {"status", "completed"}, {"usage", usage}}}}.dump());
+                }
+            }
+        }
+        if (!sentence_end) return;
+        words_ = 0;
+        source_.clear();
+        translation_.clear();
+        ++response_id_;
+    }
+
+private:
+    const Service& service_;
+    std::string pcm_;
+    std::string speech_;
+    std::string source_;
+    std::string translation_;
+    std::uint64_t words_ = 0;
+    std::uint64_t response_id_ = 1;
+    std::uint64_t speech_of_ = 0;
+};
 
 // The samples of one frame the client sent, when it is an audio frame.
 std::string sent_pcm(const Service& service, const peers::ReceivedFrame& frame) {
@@ -342,7 +445,7 @@ public:
 
     double cpu_ms_per_second() const { return 1000.0 * cpu_seconds_ / audio_seconds_; }
     double sleeps_per_second() const { return static_cast<double>(sleeps_) / audio_seconds_; }
-    // The wake-ups the traffic itself asks for: each frame of speech that arrives, and each
+    // The wake-ups the traffic itself asks for: each instant frames of speech arrive, and each
     // instant a packet of both directions is complete (their blocks come together). Everything
     // else the engine does can ride on these; where they fall together, fewer are needed.
     double traffic_wakeups_per_second() const {
@@ -422,29 +525,25 @@ private:
         }
     }
 
-    // The fake's translated speech to the listen side, in real time, 40 ms a frame.
+    // The fake's answers to both sides, in real time, 40 ms of speech a frame.
     void speech_loop(SteadyClock::time_point until) {
-        const int frame_ms = 40;
-        const std::string pcm = peers::tone(frame_ms, static_cast<int>(service_.speech_rate));
-        const std::uint64_t out_per_frame = kOutputRate * frame_ms / 1000;
+        MeetingReplies listen(service_);
+        MeetingReplies speak(service_);
+        const std::uint64_t out_per_frame = kOutputRate * MeetingReplies::kFrameMs / 1000;
         std::uint64_t index = 0;
         auto next = SteadyClock::now();
         // Stop early enough for the last frames to be heard.
         while (next + 300ms < until) {
             std::this_thread::sleep_until(next);
             const auto at = SteadyClock::now();
-            if (service_.kind == ProviderKind::Doubao) {
-                listen_conn_->send_binary(doubao_speech(pcm));
-            } else {
-                Json j{{"type", service_.audio_type}, {"response_id", "resp_1"}, {"delta", peers::base64(pcm)}};
-                listen_conn_->send_text(j.dump());
-            }
+            listen.send(*listen_conn_, index);
+            speak.send(*speak_conn_, index);
             {
                 std::lock_guard lock(render_lock_);
                 sent_.emplace_back(at, index * out_per_frame);
             }
             ++index;
-            next += std::chrono::milliseconds(frame_ms);
+            next += std::chrono::milliseconds(MeetingReplies::kFrameMs);
         }
     }
 
@@ -569,14 +668,21 @@ void BM_ClientLatency(benchmark::State& state) {
     });
 }
 
-// Device-shaped input (48 kHz stereo) in both directions and translated speech coming back, on
+// VOKARI_BENCH_SECONDS sets the sessions' length: the answers on both sides let one run for any.
+std::chrono::seconds session_length(std::chrono::seconds otherwise) {
+    const char* given = std::getenv("VOKARI_BENCH_SECONDS");
+    const long seconds = given ? std::strtol(given, nullptr, 10) : 0;
+    return seconds > 0 ? std::chrono::seconds(seconds) : otherwise;
+}
+
+// Device-shaped input (48 kHz stereo) in both directions and speech and captions coming back, on
 // the machine as it is (second argument 0) and on two saturated cores (1).
 void BM_EngineCpuPerAudioSecond(benchmark::State& state) {
     std::optional<SaturatedCores> load;
     if (state.range(1) != 0) load.emplace();
-    run_sessions(state, 20s, true, [&](const Session& session, const Service&) {
+    run_sessions(state, session_length(20s), true, [&](const Session& session, const Service&) {
         state.counters["engine_cpu_ms_per_s"] = session.cpu_ms_per_second();
-        state.counters["engine_cpu_goal_ms_per_s"] = 8;
+        state.counters["engine_cpu_goal_ms_per_s"] = 5;
         state.counters["engine_wakeups_per_s"] = session.sleeps_per_second();
         state.counters["traffic_wakeups_per_s"] = session.traffic_wakeups_per_second();
     });

@@ -86,6 +86,11 @@ one_run() {
   awk -F'\t' -v t="$ticks" -v s="$idle_seconds" 'NR == FNR {b[$1] = $2; v[$1] = $3; next}
     {d = $2 - b[$1]; if (d > 0) printf "  %6.2f%%  %6.0f wake-ups/s  thread %s\n", 100 * d / t / s, ($3 - v[$1]) / s, $1}' \
     "$work/threads-before-$run" "$work/threads-after-$run" | sort -rn | head -8 >&2
+  # Every thread that woke at rest, however little it cost: nothing should wake but what the
+  # screen animates.
+  awk -F'\t' -v s="$idle_seconds" 'NR == FNR {v[$1] = $3; next}
+    {w = ($3 - v[$1]) / s; if (w > 0) printf "  %8.1f wake-ups/s at rest  thread %s\n", w, $1}' \
+    "$work/threads-before-$run" "$work/threads-after-$run" | sort -rn >&2
   kill -TERM "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
   awk -v p="$painted" -v b="$began" -v r="$rss_kb" -v c0="$before" -v c1="$after" -v t="$ticks" -v s="$idle_seconds" \

@@ -332,12 +332,13 @@ TEST_F(ArchivePageOnWindow, AThousandSessionsGroupByDayAndSearchWithoutTheUiThre
     holder.join();
     EXPECT_TRUE(wait_until([&] { return list_rows().size() < 1000u; }));
 
-    // With the history free every edit answers within its keystroke, with no pause after it.
+    // With the history free every edit's rows come from the worker as soon as it is done.
     type_search(QStringLiteral("m"));
-    EXPECT_EQ(list_rows().size(), 1000u);
+    EXPECT_TRUE(wait_until([&] { return list_rows().size() == 1000u; }));
     type_search(QStringLiteral("meeting 12 "));
     EXPECT_EQ(text(w().history_controller().search_text()), "meeting 12 ");
     // The archive trims the text: "meeting 12" matches sessions 12 and 120 to 129.
+    EXPECT_TRUE(wait_until([&] { return list_rows().size() == 11u; }));
     std::set<QString> titles;
     for (const auto& r : list_rows()) titles.insert(r.title);
     EXPECT_EQ(list_rows().size(), 11u);
@@ -345,14 +346,13 @@ TEST_F(ArchivePageOnWindow, AThousandSessionsGroupByDayAndSearchWithoutTheUiThre
     EXPECT_FALSE(titles.count(QStringLiteral("meeting 13 opening")));
 
     type_search(QStringLiteral("no such words"));
-    ASSERT_TRUE(list_rows().empty());
+    ASSERT_TRUE(wait_until([&] { return list_rows().empty(); }));
     QQuickItem* panel = find("ArchiveNoMatchPanel");
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(find("no_match_message")->property("text").toString(), QStringLiteral("没有与“no such words”匹配的记录"));
     click(find("clear_search_button"));
     EXPECT_EQ(text(w().history_controller().search_text()), "");
-    EXPECT_EQ(list_rows().size(), 1000u);
-    EXPECT_EQ(find("ArchiveNoMatchPanel"), nullptr);
+    EXPECT_TRUE(wait_until([&] { return list_rows().size() == 1000u && find("ArchiveNoMatchPanel") == nullptr; }));
 }
 
 // A session the history gained without a refresh of the lists (a run that closed its record on
@@ -377,11 +377,17 @@ TEST_F(ArchivePageOnWindow, ASearchRefreshesTheRecentListAsWell) {
     for (const char* query : {"meeting 99", "meeting 3", ""}) {
         SCOPED_TRACE(query);
         type_search(QString::fromUtf8(query));
+        const bool finds_it = std::string_view(query) != "meeting 3";
+        const auto found = [&] {
+            const auto listed = ids(list_rows());
+            return std::count(listed.begin(), listed.end(), added.id) == (finds_it ? 1 : 0) &&
+                   (std::string_view(query) != "" || listed.size() == 7u);
+        };
+        EXPECT_TRUE(wait_until(found)) << "the search's rows come from a worker";
         const auto recent = ids(w().history_controller().shown_recent_sessions());
         ASSERT_EQ(recent.size(), 5u) << "the short list does not follow the search";
         EXPECT_EQ(recent.front(), added.id);
         const auto listed = ids(list_rows());
-        const bool finds_it = std::string_view(query) != "meeting 3";
         EXPECT_EQ(std::count(listed.begin(), listed.end(), added.id), finds_it ? 1 : 0);
     }
     EXPECT_EQ(list_rows().size(), 7u);

@@ -74,6 +74,14 @@ protected:
         return true;
     }
 
+    // Lets whatever the workers posted reach the window.
+    static void settle() {
+        for (int i = 0; i < 10; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
     std::filesystem::path folder;
     std::vector<std::string> ids;  // oldest first
 };
@@ -87,6 +95,34 @@ TEST_F(History, ListsShowFiveRecentRowsAndTheMatchingOnes) {
     EXPECT_TRUE(wait_until([&] { return session_ids() == std::vector<std::string>{ids[2]}; }));
     w().history_controller().search(QString());
     EXPECT_TRUE(wait_until([&] { return session_ids().size() == 7u; }));
+}
+
+// The window's thread never waits for the history: the search runs on a worker, and of the
+// texts typed meanwhile only the newest is searched and shown.
+TEST_F(History, ASearchWaitsOffTheWindowAndShowsTheNewestText) {
+    {
+        auto held = archive::lock_history(*ctx->history);
+        w().history_controller().search(QStringLiteral("charlie"));
+        w().history_controller().search(QStringLiteral("delta"));
+        EXPECT_EQ(session_ids().size(), 7u) << "the keystrokes returned with the history held";
+    }
+    EXPECT_TRUE(wait_until([&] { return session_ids() == std::vector<std::string>{ids[3]}; }));
+    settle();
+    EXPECT_EQ(session_ids(), std::vector<std::string>{ids[3]}) << "no older text's rows come after";
+}
+
+// Rows a search built before the history changed are not shown over the lists the change filled.
+TEST_F(History, ASearchsRowsOvertakenByAChangeOfTheHistoryAreDropped) {
+    {
+        auto held = archive::lock_history(*ctx->history);
+        w().history_controller().search(QStringLiteral("charlie"));
+    }
+    // The worker builds its rows meanwhile; the window has not taken them yet.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    w().history_controller().delete_session(QString::fromStdString(ids[2]));
+    EXPECT_TRUE(session_ids().empty()) << "the delete filled the list at once";
+    settle();
+    EXPECT_TRUE(session_ids().empty()) << "the search's older rows stay unshown";
 }
 
 TEST_F(History, OpeningASessionFillsTheDetailView) {

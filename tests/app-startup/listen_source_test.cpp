@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -106,6 +108,39 @@ TEST(ListenSourceControl, AFailedStartAndAnEndedCaptureArePublished) {
     const auto passes = r.passes->load();
     ASSERT_TRUE(eventually([&] { return r.passes->load() >= passes + 2; }));
     EXPECT_EQ(c.snapshot().revision, before + 1);
+}
+
+// A capture that tells of its changes is looked at when it tells, never on a clock: at rest the
+// thread sleeps, and an end it tells of is published.
+TEST(ListenSourceControl, ACaptureThatTellsItsChangesIsLookedAtOnlyWhenItTells) {
+    Recorder r;
+    std::function<void()> tell;
+    auto control = wiring::ListenSourceControl::start(ListenSource::system(), [&](auto) {
+        auto c = r.capture();
+        c.watch = [&tell](std::function<void()> listener) { tell = std::move(listener); };
+        return c;
+    });
+    ASSERT_TRUE(control);
+    auto& c = **control;
+    ASSERT_TRUE(tell) << "the thread listens before its first pass";
+    ASSERT_TRUE(c.snapshot().ready);
+    const auto passes = r.passes->load();
+    // Time for several of the passes a clock would make.
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(r.passes->load(), passes) << "no pass without news";
+
+    const auto before = c.snapshot().revision;
+    r.ended->store(true);
+    tell();
+    ASSERT_TRUE(eventually([&] {
+        const auto error = c.snapshot().error;
+        return error && error->code == ErrorCode::ListenCaptureInterrupted;
+    })) << "the told end is published";
+    EXPECT_EQ(c.snapshot().revision, before + 1);
+    EXPECT_EQ(r.passes->load(), passes + 1) << "one pass for one piece of news";
+
+    c.request(ListenSource::off());
+    ASSERT_TRUE(eventually([&] { return c.snapshot().selection == 1; })) << "requests still wake it";
 }
 
 }  // namespace

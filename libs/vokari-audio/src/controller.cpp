@@ -1,10 +1,13 @@
+#include <atomic>
 #include <cstdio>
+#include <memory>
 
 #include "controller_internal.hpp"
 #include "log_line.hpp"
 #include "vokari/audio/error.hpp"
 #include "vokari/core/poison_mutex.hpp"
 #include "vokari/platform/device_tree.hpp"
+#include "vokari/platform/sound_server_watch.hpp"
 #include "thread_start.hpp"
 #include "vokari/audio/monitor.hpp"
 #include "vokari/audio/playback.hpp"
@@ -67,9 +70,21 @@ void run_controller(RequestReceiver& requests, RequestSender own_requests, Reply
     auto quiet_checked_at = reported_at;
     // Only the pulse back end lets a stream outlive its device.
     const bool watch_devices = state.backend == "pulse";
+    // The sound server's news of its devices wakes the loop to end the streams of a device that
+    // went, so that it sleeps while nothing plays; without news it looks every 250 ms. A burst
+    // of news wakes it once.
+    auto devices_told = std::make_shared<std::atomic<bool>>(false);
+    std::unique_ptr<platform::SoundServerWatch> device_news;
+    if (watch_devices) {
+        device_news = platform::SoundServerWatch::start([devices_told, wake = *state.requests] {
+            if (devices_told->exchange(true)) return;
+            (void)wake.send(std::make_unique<OperationOf<void (*)(ControllerState&)>>([](ControllerState&) {}));
+        });
+    }
     for (;;) {
         // With nothing to watch, pause or report the thread sleeps until it is asked for something.
-        const bool polling = diagnostics || (watch_devices && !state.streams.empty()) || any_output_playing(state);
+        const bool polling = diagnostics || (watch_devices && !device_news && !state.streams.empty()) ||
+                             any_output_playing(state);
         auto got = polling ? requests.recv_for(std::chrono::milliseconds(250))
                            : requests.recv_until(std::chrono::steady_clock::time_point::max());
         if (got) {
@@ -79,8 +94,9 @@ void run_controller(RequestReceiver& requests, RequestSender own_requests, Reply
         } else if (got.error().code == ErrorCode::ChannelClosed) {
             break;
         }
+        const bool told = devices_told->exchange(false);
         if (watch_devices && !state.streams.empty() &&
-            std::chrono::steady_clock::now() - checked_at >= std::chrono::milliseconds(250)) {
+            (device_news ? told : std::chrono::steady_clock::now() - checked_at >= std::chrono::milliseconds(250))) {
             end_streams_of_vanished_devices(state);
             checked_at = std::chrono::steady_clock::now();
         }
@@ -93,6 +109,8 @@ void run_controller(RequestReceiver& requests, RequestSender own_requests, Reply
             reported_at = std::chrono::steady_clock::now();
         }
     }
+    // No news comes once the loop has ended.
+    device_news.reset();
     set_running_state(nullptr);
     state.requests.reset();
     // Requests still waiting are dropped unrun, which closes their replies.

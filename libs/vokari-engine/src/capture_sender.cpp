@@ -69,15 +69,18 @@ void forward_bus_chunk(const BusForwarderState& state, audio::CaptureBlock chunk
 }
 
 void publish_capture_status(SharedCaptureStatus& shared, CaptureStatus next, std::uint64_t attempt_increment) {
-    std::lock_guard lock(shared.mutex);
-    CaptureStatus& stored = shared.status;
-    next.attempts = stored.attempts + attempt_increment;
-    next.version = stored.version;
-    if (attempt_increment == 0 && next.ready == stored.ready && next.error == stored.error) return;
-    next.version = stored.version + 1;
-    log::err(std::string("VOKARI_MEETING_BUS ready=") + (next.ready ? "true" : "false") +
-             " error=" + debug_option(audio::logged_fault(next.error)));
-    stored = std::move(next);
+    {
+        std::lock_guard lock(shared.mutex);
+        CaptureStatus& stored = shared.status;
+        next.attempts = stored.attempts + attempt_increment;
+        next.version = stored.version;
+        if (attempt_increment == 0 && next.ready == stored.ready && next.error == stored.error) return;
+        next.version = stored.version + 1;
+        log::err(std::string("VOKARI_MEETING_BUS ready=") + (next.ready ? "true" : "false") +
+                 " error=" + debug_option(audio::logged_fault(next.error)));
+        stored = std::move(next);
+    }
+    shared.changed.tell();
 }
 
 }  // namespace drive

@@ -79,6 +79,11 @@ std::optional<std::uint32_t> sample_rate_in_line(std::string_view line) {
     return static_cast<std::uint32_t>(value);
 }
 
+void mark_ended(const ReaderContext& c) {
+    c.capture_ended->store(true);
+    if (c.changed) c.changed->tell();
+}
+
 void read_host_events(ReaderContext c, platform::PipeReader pipe) {
     std::array<std::uint8_t, 8192> buffer{};
     std::string pending;
@@ -88,7 +93,7 @@ void read_host_events(ReaderContext c, platform::PipeReader pipe) {
         if (!utf8::valid(line)) return false;
         if (!current(c.selection, c.capture_generation)) return false;
         if (line.find("silent_no_permission") != std::string::npos) {
-            c.capture_ended->store(true);
+            mark_ended(c);
             if (!permission_renewed) {
                 permission_renewed = true;
                 c.link->renew_listen_if_current(c.selection, c.capture_generation);
@@ -98,7 +103,7 @@ void read_host_events(ReaderContext c, platform::PipeReader pipe) {
                 l.listen_source_lost();
             });
         } else if (line.find("\"event\":\"error\"") != std::string::npos) {
-            c.capture_ended->store(true);
+            mark_ended(c);
             c.link->renew_listen_if_current(c.selection, c.capture_generation);
             post_if_current(c, [](ListenSessionLink& l) {
                 l.show_capture_loss(CaptureLoss::Failed);
@@ -149,7 +154,7 @@ void pump_host_audio(ReaderContext c, std::shared_ptr<engine::CaptureSender> sen
         }
     }
     if (current(c.selection, c.capture_generation)) {
-        c.capture_ended->store(true);
+        mark_ended(c);
         c.link->renew_listen_if_current(c.selection, c.capture_generation);
         post_if_current(c, [](ListenSessionLink& l) {
             l.show_capture_loss(CaptureLoss::Ended);
@@ -190,6 +195,7 @@ Result<bool, Error> ListenSourceControl::start_source(std::uint64_t generation, 
             engine::BusForwardContext context{selection_, generation, sender_};
             auto follower = MeetingBusFollower::spawn(std::move(wake), std::move(context));
             if (!follower) return Err(std::move(follower).error());
+            follower->on_change([changed = changed_] { changed->tell(); });
             const bool ready = follower->status().ready;
             follower_.emplace(std::move(follower).value());
             return ready;
@@ -215,7 +221,7 @@ Result<bool, Error> ListenSourceControl::start_source(std::uint64_t generation, 
     if (!child) return Err(std::move(child).error());
 
     audio_sources::ReaderContext context{selection_, generation, capture_ended_, link_,
-                                         std::make_shared<std::atomic<std::uint32_t>>(kDefaultHostRate)};
+                                         std::make_shared<std::atomic<std::uint32_t>>(kDefaultHostRate), changed_};
     if (auto err = child->take_stderr()) {
         start_reader([context, pipe = std::make_shared<platform::PipeReader>(std::move(*err))]() mutable {
             audio_sources::read_host_events(context, std::move(*pipe));

@@ -13,6 +13,7 @@
 
 #include "devices/listen_source.hpp"
 #include "devices/meeting_bus_follower.hpp"
+#include "vokari/audio/change_hook.hpp"
 #include "vokari/audio/generation.hpp"
 #include "vokari/core/result.hpp"
 #include "vokari/engine/capture_sender.hpp"
@@ -60,6 +61,8 @@ struct ReaderContext {
     std::shared_ptr<std::atomic<bool>> capture_ended;
     std::shared_ptr<ListenSessionLink> link;
     std::shared_ptr<std::atomic<std::uint32_t>> sample_rate;
+    // Told once the capture has ended.
+    std::shared_ptr<audio::ChangeHook> changed;
 };
 
 void read_host_events(ReaderContext context, platform::PipeReader pipe);
@@ -82,6 +85,8 @@ public:
     void stop_current();
 
     const std::shared_ptr<std::atomic<bool>>& capture_ended() const { return capture_ended_; }
+    // Called when the status or the capture's end may have changed, from the thread that saw it.
+    void on_change(std::function<void()> listener) { changed_->set(std::move(listener)); }
     const MeetingBusFollower* follower() const { return follower_ ? &*follower_ : nullptr; }
     std::optional<engine::CaptureStatus> status() const;
     // The running child's process id (tests).
@@ -94,6 +99,7 @@ private:
     std::shared_ptr<engine::CaptureSender> sender_;
     std::shared_ptr<ListenSessionLink> link_;
     std::shared_ptr<std::atomic<bool>> capture_ended_ = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<audio::ChangeHook> changed_ = std::make_shared<audio::ChangeHook>();
     std::optional<platform::ChildProcess> child_;
     std::optional<MeetingBusFollower> follower_;
 };

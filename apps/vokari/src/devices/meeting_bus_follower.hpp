@@ -3,6 +3,7 @@
 // the listen source, reopening it every 750 ms while it cannot be opened or after it ended.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -22,6 +23,8 @@ public:
     ~MeetingBusFollower() { stop(); }
 
     engine::CaptureStatus status() const;
+    // Called after each change of the status, from the follower's thread.
+    void on_change(std::function<void()> listener) { status_->changed.set(std::move(listener)); }
     void stop();
 
 private:

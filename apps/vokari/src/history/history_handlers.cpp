@@ -1,7 +1,7 @@
 // The session history: the lists, the detail view of one session, delete, export and the
 // finish of the open session. Every handler but the search and the opening of a record holds the
-// history's lock until the window shows the result; a search answers within its keystroke unless
-// a writer holds the history, and a record's captions are built on a worker.
+// history's lock until the window shows the result; a search's rows and a record's captions are
+// built on a worker, and the window shows them when they come.
 
 #include "history/history_handlers.hpp"
 
@@ -21,6 +21,8 @@
 #include <fmt/format.h>
 
 #include <map>
+#include <mutex>
+#include <optional>
 
 // Qt last: its keyword macros would break the engine headers.
 #include <QPointer>
@@ -72,21 +74,64 @@ QTimer* minute_timer(const ui::MainWindow& w) {
 
 // Wakes a moment after the running session's next whole minute; stops when none runs, so no
 // timer goes while nothing changes.
-void follow_running_minutes(const ui::MainWindow& w, const archive::ArchiveHistory& history,
+void follow_running_minutes(const ui::MainWindow& w, const std::optional<archive::Timestamp>& running_since,
                             const archive::Timestamp& now) {
     QTimer* minutes = minute_timer(w);
     if (!minutes) return;
-    const archive::Session* running = running_session(history);
-    if (!running) {
+    if (!running_since) {
         minutes->stop();
         return;
     }
     constexpr std::int64_t kMinute = 60'000;
-    const std::int64_t elapsed = (now.unix_seconds - running->started_at.unix_seconds) * 1000 +
-                                 (static_cast<std::int64_t>(now.nanos) - running->started_at.nanos) / 1'000'000;
+    const std::int64_t elapsed = (now.unix_seconds - running_since->unix_seconds) * 1000 +
+                                 (static_cast<std::int64_t>(now.nanos) - running_since->nanos) / 1'000'000;
     const std::int64_t left = elapsed < 0 ? kMinute : kMinute - elapsed % kMinute;
     minutes->start(std::chrono::milliseconds(left + 50));
 }
+
+std::optional<archive::Timestamp> running_since(const archive::ArchiveHistory& history) {
+    const archive::Session* running = running_session(history);
+    return running ? std::optional(running->started_at) : std::nullopt;
+}
+
+void follow_running_minutes(const ui::MainWindow& w, const archive::ArchiveHistory& history,
+                            const archive::Timestamp& now) {
+    follow_running_minutes(w, running_since(history), now);
+}
+
+// What the lists show, built from the history under its lock (on any thread).
+struct ListRows {
+    std::vector<ui::UsageRow> usage;
+    std::vector<ui::SessionListRow> recent;
+    std::vector<ui::SessionListRow> matching;
+    std::optional<archive::Timestamp> running_since;
+    archive::Timestamp now;
+};
+
+ListRows list_rows(const archive::ArchiveHistory& history, std::string_view search, bool english) {
+    ListRows out;
+    for (const auto& r : archive::usage_rows(history.sessions, english)) {
+        if (out.usage.size() == archive::kMaxUsageRows) break;
+        out.usage.push_back({qs(r.id), qs(r.total_text), qs(r.detail_text), qs(r.time_text), qs(r.summary_text)});
+    }
+    // The short list is the newest sessions whatever the search: only its rows are built.
+    out.recent = to_window(history.newest_rows(kRecentRows, english));
+    out.matching = to_window(history.list_rows(search, english));
+    out.running_since = running_since(history);
+    out.now = history.clock.utc_now();
+    return out;
+}
+
+void show_list_rows(const ui::MainWindow& w, ListRows rows) {
+    w.history_controller().show_usage(std::move(rows.usage));
+    w.history_controller().show_recent_sessions(rows.recent);
+    w.history_controller().show_sessions(rows.matching);
+    follow_running_minutes(w, rows.running_since, rows.now);
+}
+
+// Counts the fillings of the lists (UI thread): a search's rows built before a later filling
+// or a later keystroke are dropped.
+std::uint64_t lists_revision = 0;
 
 }  // namespace
 
@@ -115,17 +160,8 @@ bool following_running_minutes(const ui::MainWindow& w) {
 }
 
 void refresh_archive_list(const ui::MainWindow& w, const archive::ArchiveHistory& history, std::string_view search) {
-    const bool english = w.navigation().english_ui();
-    std::vector<ui::UsageRow> usage;
-    for (const auto& r : archive::usage_rows(history.sessions, english)) {
-        if (usage.size() == archive::kMaxUsageRows) break;
-        usage.push_back({qs(r.id), qs(r.total_text), qs(r.detail_text), qs(r.time_text), qs(r.summary_text)});
-    }
-    w.history_controller().show_usage(std::move(usage));
-    // The short list is the newest sessions whatever the search: only its rows are built.
-    w.history_controller().show_recent_sessions(to_window(history.newest_rows(kRecentRows, english)));
-    w.history_controller().show_sessions(to_window(history.list_rows(search, english)));
-    follow_running_minutes(w, history, history.clock.utc_now());
+    ++lists_revision;
+    show_list_rows(w, list_rows(history, search, w.navigation().english_ui()));
 }
 
 void refresh_archive_list(const ui::MainWindow& w, const archive::ArchiveHistory& history) {
@@ -287,25 +323,60 @@ void search_sessions(const ui::MainWindow& w, HandlerContext& ctx, std::string_v
 
 namespace {
 
-// A holder writing a long record keeps the history for a while: a keystroke waits for it only
-// this long, and the search runs again a moment later with the text typed by then.
+// A holder writing a long record keeps the history for a while: the minute timer waits for it
+// only this long, and looks again a moment later.
 constexpr auto kSearchLockWait = std::chrono::milliseconds(20);
 
-void search_when_free(const ui::MainWindowWeak& weak, const std::shared_ptr<HandlerContext>& ctx,
-                      const std::shared_ptr<bool>& retrying) {
-    auto w = weak.upgrade();
-    if (!w || !ctx->history) return;
-    auto guard = archive::lock_history_until(*ctx->history, std::chrono::steady_clock::now() + kSearchLockWait);
-    if (!guard) {
-        if (*retrying) return;
-        *retrying = true;
-        QTimer::singleShot(kSearchLockWait, &w->history_controller(), [weak, ctx, retrying] {
-            *retrying = false;
-            search_when_free(weak, ctx, retrying);
+// The searches of one window, run one after another on a worker so that a keystroke never waits
+// for the history or its search: a text typed while one runs is searched next, only the newest.
+struct SearchRuns {
+    struct Asked {
+        std::string text;
+        bool english = false;
+        std::uint64_t revision = 0;
+    };
+    std::mutex mutex;
+    std::optional<Asked> next;
+    bool running = false;
+};
+
+void run_searches(const ui::MainWindowWeak& weak, const archive::SharedHistory& history,
+                  const std::shared_ptr<SearchRuns>& runs) {
+    for (;;) {
+        SearchRuns::Asked asked;
+        {
+            std::lock_guard lock(runs->mutex);
+            if (!runs->next) {
+                runs->running = false;
+                return;
+            }
+            asked = std::move(*runs->next);
+            runs->next.reset();
+        }
+        auto rows = [&] {
+            auto guard = archive::lock_history(*history);
+            return std::make_shared<ListRows>(list_rows(*guard, asked.text, asked.english));
+        }();
+        (void)ui::post_to_ui([weak, rows, revision = asked.revision] {
+            auto w = weak.upgrade();
+            if (!w || revision != lists_revision) return;
+            show_list_rows(*w, std::move(*rows));
         });
-        return;
     }
-    refresh_archive_list(*w, **guard, w->history_controller().search_text().toStdString());
+}
+
+void search_in_background(const ui::MainWindow& w, const std::shared_ptr<HandlerContext>& ctx,
+                          const std::shared_ptr<SearchRuns>& runs) {
+    if (!ctx->history) return;
+    SearchRuns::Asked asked{w.history_controller().search_text().toStdString(), w.navigation().english_ui(),
+                            ++lists_revision};
+    {
+        std::lock_guard lock(runs->mutex);
+        runs->next = std::move(asked);
+        if (runs->running) return;
+        runs->running = true;
+    }
+    wiring::start_plain_worker([weak = w.as_weak(), history = ctx->history, runs] { run_searches(weak, history, runs); });
 }
 
 }  // namespace
@@ -410,7 +481,9 @@ void register_history_handlers(const ui::MainWindow& window, HistoryPorts ports)
     QObject::connect(history, &ui::HistoryController::open_requested, receiver, with_text(open_archive_session));
     // Every edit refreshes both lists at once, the page's for the text and the short list too.
     QObject::connect(history, &ui::HistoryController::search_requested, receiver,
-                     [weak, ctx, retrying = std::make_shared<bool>(false)] { search_when_free(weak, ctx, retrying); });
+                     [weak, ctx, runs = std::make_shared<SearchRuns>()] {
+                         if (auto w = weak.upgrade()) search_in_background(*w, ctx, runs);
+                     });
     QObject::connect(history, &ui::HistoryController::delete_requested, receiver, with_text(delete_archive_session));
     QObject::connect(history, &ui::HistoryController::export_requested, receiver,
                      [weak, ctx, folder = std::move(ports.downloads_dir)](const QString& id) {

@@ -1,5 +1,6 @@
 #include "vokari/platform/sound_server_watch.hpp"
 
+#include <pthread.h>
 #include <pulse/pulseaudio.h>
 
 #include <chrono>
@@ -19,7 +20,12 @@ constexpr auto kRetry = 500ms;
 class PulseWatch final : public SoundServerWatch {
 public:
     explicit PulseWatch(std::function<void()> told) : told_(std::move(told)), loop_(pa_mainloop_new()) {
-        if (loop_) thread_ = std::thread([this] { run(); });
+        if (loop_) {
+            thread_ = std::thread([this] { run(); });
+            // Named before the start returns: it would keep its starter's name, and read as one of
+            // that thread's kind.
+            pthread_setname_np(thread_.native_handle(), "vokari-dev-news");
+        }
     }
     ~PulseWatch() override {
         {

@@ -49,6 +49,7 @@ std::function<SourceCapture(audio::GenerationCell)> ListenSourceControl::device_
         };
         c.status = [control] { return control->status(); };
         c.ended = [control] { return control->capture_ended()->load(); };
+        c.watch = [control](std::function<void()> listener) { control->on_change(std::move(listener)); };
         c.owner = control;
         return c;
     };
@@ -101,6 +102,17 @@ void ListenSourceControl::run(std::shared_ptr<Requests> requests, std::shared_pt
     devices::ListenSource current;
     std::uint64_t current_generation = 0;
     bool first = true;
+    // Told of each change, the thread sleeps until there is something to do.
+    const bool watched = static_cast<bool>(capture.watch);
+    if (watched) {
+        capture.watch([requests] {
+            {
+                std::lock_guard lock(requests->mutex);
+                requests->news = true;
+            }
+            requests->wake.notify_all();
+        });
+    }
     for (;;) {
         {
             std::unique_lock lock(requests->mutex);
@@ -136,7 +148,10 @@ void ListenSourceControl::run(std::shared_ptr<Requests> requests, std::shared_pt
             first_pass_done();
         }
         std::unique_lock lock(requests->mutex);
-        requests->wake.wait_for(lock, wait, [&] { return requests->stop || !requests->queue.empty(); });
+        const auto work = [&] { return requests->stop || requests->news || !requests->queue.empty(); };
+        if (watched) requests->wake.wait(lock, work);
+        else requests->wake.wait_for(lock, wait, work);
+        requests->news = false;
     }
     capture.owner.reset();
 }

@@ -55,6 +55,9 @@ struct SourceCapture {
     std::function<std::optional<engine::CaptureStatus>()> status;
     // Whether the running capture ended by itself.
     std::function<bool()> ended;
+    // Sets who is told when the status or the end may have changed; without it the thread looks
+    // again every `wait`.
+    std::function<void(std::function<void()>)> watch;
     // Releasing it stops a running capture; runs on the thread at its end.
     std::shared_ptr<void> owner;
 };
@@ -89,6 +92,7 @@ private:
         std::condition_variable wake;
         std::deque<std::pair<devices::ListenSource, std::uint64_t>> queue;
         bool stop = false;
+        bool news = false;  // the capture told of a change
     };
     ListenSourceControl() = default;
     static void run(std::shared_ptr<Requests> requests, std::shared_ptr<ListenSourceState> state,

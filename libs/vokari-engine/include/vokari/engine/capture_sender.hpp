@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "vokari/audio/change_hook.hpp"
 #include "vokari/audio/controller.hpp"
 #include "vokari/audio/device_fault.hpp"
 #include "vokari/audio/generation.hpp"
@@ -78,6 +79,8 @@ struct CaptureStatus {
 struct SharedCaptureStatus {
     std::mutex mutex;
     CaptureStatus status;
+    // Told after each stored change, outside the lock.
+    audio::ChangeHook changed;
 };
 
 namespace drive {
