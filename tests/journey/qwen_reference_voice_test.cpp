@@ -36,6 +36,8 @@ struct VoiceCase {
     std::vector<std::string> frequencies;
 };
 
+void PrintTo(const VoiceCase& c, std::ostream* out) { *out << c.name; }
+
 std::string case_name(const ::testing::TestParamInfo<VoiceCase>& info) { return info.param.name; }
 
 class QwenReferenceVoice : public JourneyFixture, public ::testing::WithParamInterface<VoiceCase> {};
@@ -112,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"once", "always"}},
         VoiceCase{"saved_voice", kSavedVoiceSettings, "Voice · My saved voice · Journey voice", kSavedVoice, true, {"never"}},
         VoiceCase{"system_voice", "qwen_realtime_clone = false\nqwen_voice = \"Serena\"\n",
-                  "Voice · Female · Serena · Gentle", "Serena", false, {}}),
+                  "Voice · System · Serena · Gentle", "Serena", false, {}}),
     case_name);
 
 }  // namespace
