@@ -193,6 +193,25 @@ protected:
         EXPECT_TRUE(screen.wait_text("Key configured", 10s)) << screen.dump();
     }
 
+    // Started and signed in with Qwen at `qwen_host` (a name only the proxy at `proxy` knows, as on
+    // the program's own road to it), the user's own Qwen key saved in Settings and the console on
+    // the personal API; none when it never got there.
+    std::unique_ptr<Screen> start_on_own_qwen_key(const vokari::peers::AccountPeer& account, const std::string& run,
+                                                  const std::string& shots_folder, const std::string& settings,
+                                                  const std::string& qwen_host, const std::string& proxy,
+                                                  const std::string& key) {
+        auto screen = start_signed_in(account, run, shots_folder, settings,
+                                      {{"VOKARI_DEV_QWEN_HOST", qwen_host}, {"HTTPS_PROXY", proxy}});
+        if (!screen) return nullptr;
+        save_qwen_key(*screen, key);
+        if (HasFatalFailure()) return nullptr;
+        EXPECT_EQ(screen->click("SettingsCloseButton"), "");
+        EXPECT_TRUE(screen->wait_gone("SettingsWindow", 10s)) << screen->dump();
+        EXPECT_EQ(screen->click("own_keys_button"), "");
+        EXPECT_TRUE(screen->wait_text("Personal API · direct", 10s)) << screen->dump();
+        return screen;
+    }
+
     fs::path dir, speech, meeting;
     fs::path audio;
     Process program;

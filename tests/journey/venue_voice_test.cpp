@@ -136,18 +136,10 @@ TEST_F(Venue, OnTheOwnKeyOutputTwoAsksForItsLanguageAndShowsItsAnswer) {
     peers::ConnectProxy proxy;
     proxy.map_host(std::string(peers::kTestHost));
 
-    auto screen = start_signed_in(
-        account, "venue-own-key", "venue-own-key", "ui_language = \"en\"\n",
-        {{"VOKARI_DEV_QWEN_HOST", std::string(peers::kTestHost) + ":" + std::to_string(qwen.server().port())},
-         {"HTTPS_PROXY", proxy.address()}});
+    auto screen = start_on_own_qwen_key(account, "venue-own-key", "venue-own-key", "ui_language = \"en\"\n",
+                                        std::string(peers::kTestHost) + ":" + std::to_string(qwen.server().port()),
+                                        proxy.address(), kKey);
     ASSERT_TRUE(screen);
-    save_qwen_key(*screen, kKey);
-    if (HasFatalFailure()) return;
-    EXPECT_EQ(screen->click("SettingsCloseButton"), "");
-    EXPECT_TRUE(screen->wait_gone("SettingsWindow", 10s)) << screen->dump();
-
-    EXPECT_EQ(screen->click("own_keys_button"), "");
-    EXPECT_TRUE(screen->wait_text("Personal API · direct", 10s)) << screen->dump();
     two_outputs(*screen, "العربية");
     if (HasFatalFailure()) return;
     screen->shot("arabic-output");

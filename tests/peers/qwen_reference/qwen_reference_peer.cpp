@@ -23,7 +23,8 @@ struct QwenReferencePeer::Impl {
     struct Connection {
         Json session;
         std::size_t appends = 0;
-        bool answered = false;
+        std::size_t answered_at = 0;  // appends when last answered; 0 before the first answer
+
     };
     Script script;
     ConnectionStates<Connection> conns;
@@ -107,8 +108,12 @@ struct QwenReferencePeer::Impl {
             configurations.push_back(state.session.dump());
             c.send_text(Json{{"event_id", "event_upd"}, {"type", "session.updated"}, {"session", state.session}}.dump());
         } else if (type == "input_audio_buffer.append") {
-            if (++state.appends >= script.audio_before_answer && !state.answered) {
-                state.answered = true;
+            ++state.appends;
+            const bool first = state.answered_at == 0 && state.appends >= script.audio_before_answer;
+            const bool again = state.answered_at != 0 && script.answer_again_after != 0 &&
+                               state.appends - state.answered_at >= script.answer_again_after;
+            if (first || again) {
+                state.answered_at = state.appends;
                 answer(c);
             }
         } else if (type == "session.finish") {
@@ -120,7 +125,7 @@ struct QwenReferencePeer::Impl {
 };
 
 QwenReferencePeer::QwenReferencePeer(Script script)
-    : FakeService("/api-ws/v1/realtime?model=qwen3.8-livetranslate-flash-realtime"), impl_(std::make_unique<Impl>()) {
+    : FakeService("/api-ws/v1/realtime?model=qwen3.8-livetranslate-flash-realtime", 0, script.cert_hosts), impl_(std::make_unique<Impl>()) {
     impl_->script = std::move(script);
     Impl* impl = impl_.get();
     if (impl->script.accepted_key) accept_only_dashscope_key(*impl->script.accepted_key);
@@ -142,6 +147,11 @@ std::vector<std::string> QwenReferencePeer::configurations() const {
 std::vector<std::string> QwenReferencePeer::errors() const {
     std::lock_guard guard(impl_->conns.lock);
     return impl_->errors;
+}
+
+void QwenReferencePeer::add_created_voice(const std::string& voice_id) {
+    std::lock_guard guard(impl_->conns.lock);
+    impl_->script.created_voices.insert(voice_id);
 }
 
 }  // namespace vokari::peers

@@ -37,11 +37,14 @@
 // connection to its port, --account-fault 500 answers every request with HTTP 500 and an error
 // page; with --account-fault-for S the service answers again S seconds after the start (else it
 // stays so for the whole run). Each change is told ("VOKARI_LOCAL_ACCOUNT_FAULT ...").
+// With --qwen-reference the user's own Qwen key reaches a stand-in written only from Qwen's public
+// reference instead of the fake above (one caption, then again every 50 audio messages, and the
+// voices the voice pages create there); the product's node still relays to the fake.
 //   vokari-local-services DIR [--rtc [--rtc-refuse CODE] [--rtc-session-limit S] [--rtc-reconnect S]
 //                             [--rtc-fault S] [--rtc-stall S]] [--captions-again N]
 //                             [--client-update optional|required] [--refuse-keys]
 //                             [--reject-enrollment] [--account-port N] [--reject-refresh]
-//                             [--account-fault refuse|500 [--account-fault-for S]]
+//                             [--account-fault refuse|500 [--account-fault-for S]] [--qwen-reference]
 #include <charconv>
 #include <csignal>
 #include <filesystem>
@@ -67,6 +70,7 @@
 #include "vokari/peers/node_relay.hpp"
 #include "vokari/peers/openai_peer.hpp"
 #include "vokari/peers/qwen_peer.hpp"
+#include "vokari/peers/qwen_reference_peer.hpp"
 #include "vokari/peers/rtc_node_peer.hpp"
 #include "vokari/peers/test_ca.hpp"
 #include "vokari/peers/voice_clone_peer.hpp"
@@ -88,6 +92,7 @@ struct Refusals {
     std::uint16_t account_port = 0;  // 0: any free port
     std::string account_fault;       // "refuse", "500" or none
     std::optional<std::chrono::seconds> account_fault_for;
+    bool qwen_reference = false;  // the user's Qwen key reaches the stand-in of the public reference
 };
 
 // A key nobody types: with it as the only one taken, every key is refused.
@@ -283,6 +288,22 @@ struct ManagedServices {
           qwen(script<peers::QwenPeer>(captions_again)), gemini(script<peers::GeminiPeer>(captions_again)) {}
 };
 
+// What each session configured on the stand-in of Qwen's reference, as the fake tells it.
+std::vector<peers::QwenPeer::SessionVoice> reference_voices(const peers::QwenReferencePeer& qwen) {
+    std::vector<peers::QwenPeer::SessionVoice> out;
+    for (const auto& text : qwen.configurations()) {
+        const auto session = nlohmann::json::parse(text, nullptr, false);
+        if (!session.is_object()) continue;
+        peers::QwenPeer::SessionVoice v;
+        v.voice = session.value("voice", "");
+        v.realtime_clone = session.value("enable_voice_clone", false) &&
+                           session.value("voice_clone_options", nlohmann::json::object()).value("frequency", "once") != "never";
+        v.language = session.value("translation", nlohmann::json::object()).value("language", "");
+        out.push_back(std::move(v));
+    }
+    return out;
+}
+
 int serve(const fs::path& dir, bool rtc, const RtcFaults& faults, std::size_t captions_again,
           const std::string& client_update, const Refusals& refusals) {
     fs::create_directories(dir);
@@ -307,9 +328,22 @@ int serve(const fs::path& dir, bool rtc, const RtcFaults& faults, std::size_t ca
     peers::OpenAiPeer openai(personal_script<peers::OpenAiPeer>(captions_again, only_key));
     // A Qwen workspace has a host of its own, its id before the workspace domain of its region:
     // the proxy sends every such host to the same service, whose certificate names them all.
+    const std::vector<std::string> qwen_hosts{"*" VOKARI_QWEN_BEIJING_WORKSPACE_DOMAIN, "*" VOKARI_QWEN_INTL_WORKSPACE_DOMAIN};
     auto qwen_script = personal_script<peers::QwenPeer>(captions_again, only_key);
-    qwen_script.cert_hosts = {"*" VOKARI_QWEN_BEIJING_WORKSPACE_DOMAIN, "*" VOKARI_QWEN_INTL_WORKSPACE_DOMAIN};
-    peers::QwenPeer qwen(std::move(qwen_script));
+    qwen_script.cert_hosts = qwen_hosts;
+    peers::QwenPeer own_qwen(std::move(qwen_script));
+    std::optional<peers::QwenReferencePeer> reference_qwen;
+    if (refusals.qwen_reference) {
+        peers::QwenReferencePeer::Script reference;
+        reference.accepted_key = only_key;
+        reference.cert_hosts = qwen_hosts;
+        reference.source_text = "你好，欢迎参加今天的会议。";
+        reference.translated_text = "Hello, welcome to today's meeting.";
+        reference.tone_ms = 800;
+        reference.answer_again_after = 50;
+        reference_qwen.emplace(std::move(reference));
+    }
+    peers::FakeService& qwen = reference_qwen ? static_cast<peers::FakeService&>(*reference_qwen) : own_qwen;
     peers::GeminiPeer gemini(personal_script<peers::GeminiPeer>(captions_again, only_key));
     std::optional<ManagedServices> managed;
     if (refusals.keys) managed.emplace(captions_again);
@@ -318,7 +352,7 @@ int serve(const fs::path& dir, bool rtc, const RtcFaults& faults, std::size_t ca
     peers::NodeRelay node;
     node.route("doubao", managed ? managed->doubao.url() : doubao.url());
     node.route("openai", managed ? managed->openai.url() : openai.url());
-    node.route("qwen", managed ? managed->qwen.url() : qwen.url());
+    node.route("qwen", managed ? managed->qwen.url() : own_qwen.url());
     node.route("gemini", managed ? managed->gemini.url() : gemini.url());
     account.set_service_nodes(node.service_nodes_body());
     peers::QwenClonePeer qwen_clones(only_key.value_or(""));
@@ -328,6 +362,7 @@ int serve(const fs::path& dir, bool rtc, const RtcFaults& faults, std::size_t ca
     doubao_clones.set_slot("S_local01", {});
     doubao_clones.set_slot("S_local02", {});
     doubao_clones.status_after_training = 2;  // ready at once: a query after the training finds the voice
+    if (reference_qwen) qwen_clones.on_created = [&](const std::string& id) { reference_qwen->add_created_voice(id); };
     // The voice pages' clone requests, on the host of the translation service they belong to.
     peers::serve_clones_on(qwen.server(), qwen_clones);
     // Sessions and clone requests on a workspace's host reach the same Qwen service.
@@ -368,7 +403,7 @@ int serve(const fs::path& dir, bool rtc, const RtcFaults& faults, std::size_t ca
               << (refusals.keys ? " keys=refused" : "") << (refusals.enrollment ? " enrollment=rejected" : "")
               << (refusals.refresh ? " refresh=rejected" : "")
               << (refusals.account_fault.empty() ? std::string() : " account_fault=" + refusals.account_fault)
-              << std::endl;
+              << (reference_qwen ? " qwen=reference" : "") << std::endl;
     RunWatch watch(faults);
     const auto started = std::chrono::steady_clock::now();
     bool account_faulty = !refusals.account_fault.empty();
@@ -392,7 +427,7 @@ int serve(const fs::path& dir, bool rtc, const RtcFaults& faults, std::size_t ca
         }
         // And which voice each Qwen session asked for: a built-in one, a saved clone's id, or the
         // real-time clone.
-        const auto qwen_voices = qwen.session_voices();
+        const auto qwen_voices = reference_qwen ? reference_voices(*reference_qwen) : own_qwen.session_voices();
         for (; qwen_sessions < qwen_voices.size(); ++qwen_sessions) {
             const auto& v = qwen_voices[qwen_sessions];
             std::cout << "VOKARI_LOCAL_QWEN_SESSION voice=" << (v.voice.empty() ? "none" : v.voice)
@@ -447,6 +482,8 @@ int main(int argc, char** argv) {
             refusals.keys = true;
         } else if (arg == "--reject-enrollment") {
             refusals.enrollment = true;
+        } else if (arg == "--qwen-reference") {
+            refusals.qwen_reference = true;
         } else if (arg == "--reject-refresh") {
             refusals.refresh = true;
         } else if (arg == "--account-fault" && i + 1 < argc) {
@@ -472,7 +509,7 @@ int main(int argc, char** argv) {
                      " [--rtc-reconnect S] [--rtc-fault S] [--rtc-stall S]] [--captions-again N]"
                      " [--client-update optional|required] [--refuse-keys]"
                      " [--reject-enrollment] [--account-port N] [--reject-refresh]"
-                     " [--account-fault refuse|500 [--account-fault-for S]]"
+                     " [--account-fault refuse|500 [--account-fault-for S]] [--qwen-reference]"
                   << std::endl;
         return 1;
     }

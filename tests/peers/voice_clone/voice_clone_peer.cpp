@@ -214,6 +214,7 @@ CloneAnswer QwenClonePeer::answer(const CloneRequest& request) {
     ++created_;
     const std::string voice = "qwen-tts-vc-" + (*input)["preferred_name"].get<std::string>() + "-voice-" +
                               std::to_string(created_);
+    if (on_created) on_created(voice);
     return json_reply(200, {{"request_id", "req-" + std::to_string(created_)},
                             {"output",
                              {{"voice", voice},

@@ -31,10 +31,14 @@ public:
         // The service accepts the update but keeps its default voice and no cloning (a refusal
         // that only the echo shows).
         bool keep_default_voice = false;
-        std::size_t audio_before_answer = 3;  // appends before the one answer
+        std::size_t audio_before_answer = 3;  // appends before the first answer
+        // Appends after an answer before the next one; 0: one answer per connection.
+        std::size_t answer_again_after = 0;
         std::string source_text = "你好";
         std::string translated_text = "Hello";
         int tone_ms = 300;
+        // Names its certificate holds besides the loopback ones (a workspace's host, say).
+        std::vector<std::string> cert_hosts;
     };
 
     QwenReferencePeer();
@@ -46,6 +50,8 @@ public:
     std::vector<std::string> configurations() const;
     // The texts of the "error" events sent.
     std::vector<std::string> errors() const;
+    // A voice created at the account since the start (by the voice-clone service beside it).
+    void add_created_voice(const std::string& voice_id);
 
     struct Impl;
 

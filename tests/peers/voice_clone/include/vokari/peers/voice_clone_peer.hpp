@@ -6,6 +6,7 @@
 // peer stops) or a body past the client's cap. Every request is logged.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -73,6 +74,9 @@ public:
     // Every well-formed creation is turned down as the service turns down a reference it cannot
     // use: HTTP 400 with its code "InvalidParameter". Set before the first request.
     bool reject_creations = false;
+    // Told each voice id it creates, so that a translation service beside it can take the voice.
+    // Set before the first request.
+    std::function<void(const std::string&)> on_created;
 
 protected:
     CloneAnswer answer(const CloneRequest& request) override;
