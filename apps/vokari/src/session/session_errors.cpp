@@ -59,7 +59,9 @@ constexpr FailureRow kFailures[] = {
     {C::VirtualCablesRequired, {}, Advice::Devices},
     {C::InsufficientBalance, "余额不足，请充值后重试", Advice::Account},
     // A refused certificate: not the network's quality, but a network that may intercept.
-    {C::ServiceIdentityUnverified, "无法验证翻译服务的身份，已拒绝连接：所在网络可能拦截了连接（{}）", Advice::Connection},
+    {C::ServiceIdentityUnverified, "无法验证翻译服务的身份，已拒绝连接：所在网络可能拦截了连接（{}）", Advice::Unverified},
+    // Frames that break the protocol come from the service's side, not from a poor network.
+    {C::ServiceDataUnreadable, "翻译服务发来了 Vokari 无法读取的数据，连接已断开（{}）", Advice::Service},
     {C::RtcDecodeBacklog, kBusy, Advice::Connection},
     {C::RtcInputBackpressure, kBusy, Advice::Connection},
     {C::RtcSpeakUnavailable, kDirectionOver, Advice::Service},
@@ -228,6 +230,7 @@ FailureCard card_of(FailureAdvice advice) {
         case Advice::SessionLimit: return FailureCard::SessionLimit;
         case Advice::Unavailable: return FailureCard::Unavailable;
         case Advice::NoAnswer: return FailureCard::NoAnswer;
+        case Advice::Unverified: return FailureCard::Unverified;
     }
     return FailureCard::Connection;
 }

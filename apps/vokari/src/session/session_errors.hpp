@@ -27,6 +27,7 @@ enum class FailureAdvice {
     SessionLimit,     // the service ended the session at its duration limit
     Unavailable,      // the service turned the session away for now: a later try may work
     NoAnswer,         // the service stopped answering and the program ended the session: no key is to blame
+    Unverified,       // the service's identity could not be verified: a network that intercepts, not a poor one
 };
 struct SessionErrorText {
     std::string text;
@@ -80,6 +81,7 @@ enum class FailureCard {
     ConnectionLost,
     OwnKeyConnectionLost,
     NoConnection,
+    Unverified,
 };
 struct FailureContext {
     bool meeting = true;          // the meeting translation, not a venue

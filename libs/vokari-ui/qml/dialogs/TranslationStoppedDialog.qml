@@ -77,6 +77,10 @@ ModalPopup {
                     case WindowEnums.CauseNoAnswer:
                         return UiText.pick("翻译服务长时间没有回应，Vokari 已停止本场翻译。请手动重新开始。",
                                            "The translation service stopped answering, so Vokari stopped this session. Start again.")
+                    case WindowEnums.CauseUnverified:
+                        // A refused certificate: the network may intercept; neither its quality nor the key is to blame.
+                        return UiText.pick("无法验证翻译服务的身份，Vokari 没有连接。所在网络可能拦截了连接，请查看下方原因后，手动重新开始。",
+                                           "Vokari couldn't verify the translation service's identity, so it didn't connect. The network may be intercepting connections: see the reason below, then start again.")
                     case WindowEnums.CauseConnectionLost:
                     case WindowEnums.CauseOwnKeyConnectionLost:
                         return UiText.pick("与翻译服务的连接已中断，翻译已停止。请检查网络后，手动重新开始。",

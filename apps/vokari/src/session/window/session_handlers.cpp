@@ -132,6 +132,7 @@ ui::StopCause stop_cause(app::FailureCard card) {
         case Card::ConnectionLost: return ui::StopCause::CauseConnectionLost;
         case Card::OwnKeyConnectionLost: return ui::StopCause::CauseOwnKeyConnectionLost;
         case Card::NoConnection: return ui::StopCause::CauseNoConnection;
+        case Card::Unverified: return ui::StopCause::CauseUnverified;
     }
     return ui::StopCause::CauseConnection;
 }
