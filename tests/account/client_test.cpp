@@ -300,13 +300,19 @@ TEST_F(AccountFlows, CancelWhileTheRequestIsOutstanding) {
 
 TEST_F(AccountFlows, ErrorAnswers) {
     peer.script("/v1/auth/capabilities", {502, {}, "<html>bad gateway</html>"});
-    EXPECT_EQ(run(fetch_capabilities(client)).error(), Error(ErrorCode::ServiceRequestRejected, "服务请求失败：502 Bad Gateway"));
+    EXPECT_EQ(run(fetch_capabilities(client)).error(), Error(ErrorCode::ServiceRequestRejected, "服务请求失败：502 Bad Gateway。Vokari 服务出现故障，请稍后重试"));
     peer.script("/v1/auth/capabilities", {599, {}, ""});
-    EXPECT_EQ(run(fetch_capabilities(client)).error(), Error(ErrorCode::ServiceRequestRejected, "服务请求失败：599 <unknown status code>"));
+    EXPECT_EQ(run(fetch_capabilities(client)).error(), Error(ErrorCode::ServiceRequestRejected, "服务请求失败：599 <unknown status code>。Vokari 服务出现故障，请稍后重试"));
     peer.script("/v1/auth/capabilities", {200, {}, "{} x"});
     EXPECT_EQ(account::failure_text(run(fetch_capabilities(client)).error()), kInvalidData);
     peer.script("/v1/auth/capabilities", {302, {{"location", "https://elsewhere.test/"}}, ""});
     EXPECT_EQ(run(fetch_capabilities(client)).error(), Error(ErrorCode::ServiceRequestRejected, "服务请求失败：302 Found"));  // never followed
+    // Only the service's own fault (5xx) is told as one to wait out; a line that says itself that
+    // the program asks again leaves that out, a client's error keeps its words either way.
+    peer.script("/v1/auth/capabilities", {502, {}, ""});
+    EXPECT_EQ(account::failure_text_while_retrying(run(fetch_capabilities(client)).error()), "服务请求失败：502 Bad Gateway");
+    peer.script("/v1/auth/capabilities", {404, {}, ""});
+    EXPECT_EQ(account::failure_text_while_retrying(run(fetch_capabilities(client)).error()), "服务请求失败：404 Not Found");
     // A declared body beyond the cap is not read.
     peer.script("/v1/auth/capabilities", {200, {}, std::string(2 << 20, ' ') + "{}"});
     EXPECT_EQ(account::failure_text(run(fetch_capabilities(client)).error()), kInvalidData);
@@ -330,9 +336,9 @@ TEST_F(AccountFlows, AServiceDownOrFailingIsSaidSoUntilItAnswersAgain) {
     EXPECT_EQ(peer.base_url(), address);
     EXPECT_TRUE(run(fetch_capabilities(client)));
     peer.set_failure_status(500);
-    EXPECT_EQ(run(fetch_capabilities(client)).error(), Error(ErrorCode::ServiceRequestRejected, "服务请求失败：500 Internal Server Error"));
+    EXPECT_EQ(run(fetch_capabilities(client)).error(), Error(ErrorCode::ServiceRequestRejected, "服务请求失败：500 Internal Server Error。Vokari 服务出现故障，请稍后重试"));
     auto [s2, c2] = make_cancel_cell();
-    EXPECT_EQ(run(sms_send_code(client, "+8613800001234", c2)).error(), Error(ErrorCode::ServiceRequestRejected, "服务请求失败：500 Internal Server Error"));
+    EXPECT_EQ(run(sms_send_code(client, "+8613800001234", c2)).error(), Error(ErrorCode::ServiceRequestRejected, "服务请求失败：500 Internal Server Error。Vokari 服务出现故障，请稍后重试"));
     peer.set_failure_status(std::nullopt);
     auto [s3, c3] = make_cancel_cell();
     EXPECT_TRUE(run(sms_send_code(client, "+8613800001234", c3)));

@@ -237,6 +237,12 @@ TEST(SessionFailure, EachKindIsToldByItsCode) {
          Card::Unavailable},
         {"no answer", ErrorCode::ProviderNoResponse, "密钥", "翻译服务长时间没有回应，请重新开始",
          "The translation service stopped answering. Start again.", Card::NoAnswer},
+        // Frames that break the protocol are the service's doing, never a poor network.
+        {"unreadable data", ErrorCode::ServiceDataUnreadable, "The WebSocket frame payload was not valid utf8",
+         "翻译服务发来了 Vokari 无法读取的数据，连接已断开（The WebSocket frame payload was not valid utf8）",
+         "The translation service sent data Vokari could not read, so the connection was closed (The WebSocket frame "
+         "payload was not valid utf8).",
+         Card::Service},
     };
     for (const auto& c : cases) {
         const auto described = describe_session_failure(c.code, c.detail);
@@ -360,6 +366,12 @@ TEST(SessionFailure, ARefusedCertificateIsAnUnverifiedIdentity) {
                   "the network may be intercepting connections (" + detail + ").")
             << reason;
         EXPECT_EQ(described.text.find("网络不佳"), std::string::npos) << reason;
+        // Its card neither says the network is poor nor asks for the key, on either road.
+        for (const bool managed : {false, true}) {
+            EXPECT_EQ(vokari::app::failure_card_kind(described.advice, vokari::app::FailureContext{true, managed, false}),
+                      vokari::app::FailureCard::Unverified)
+                << reason;
+        }
     }
 }
 

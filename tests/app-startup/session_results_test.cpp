@@ -178,6 +178,19 @@ TEST_F(SessionResultsTest, ASilentServiceAsksWhatTheSessionsStateAllows) {
     EXPECT_FALSE(w().get_session_active());
     EXPECT_EQ(prop("session_error_text").toString(), QStringLiteral("我听：翻译服务长时间没有回应，请重新开始"));
     EXPECT_EQ(prop("session_stopped_text").toString(), QStringLiteral("我听：翻译服务长时间没有回应，请重新开始"));
+
+    // Both went silent at once in the next session: the end carries the first one's failure too
+    // (its own word may never have reached the window), and the line and the dialog name each,
+    // the speaking side first.
+    speak->store(4);
+    listen->store(6);
+    failure.stamps = {engine::GenerationStamp{speak, 4}, engine::GenerationStamp{listen, 6}};
+    failure.other_failure = engine::FailureUpdate::Earlier{ErrorCode::ProviderNoResponse, {}};
+    ui_side.total_failure(failure, nullptr);
+    run_posts();
+    const QString both = QStringLiteral("我说：翻译服务长时间没有回应，请重新开始\n我听：翻译服务长时间没有回应，请重新开始");
+    EXPECT_EQ(prop("session_error_text").toString(), both);
+    EXPECT_EQ(prop("session_stopped_text").toString(), both);
 }
 
 // A managed meeting whose speak side became unavailable and whose listen side then reached the

@@ -155,6 +155,38 @@ TEST_F(EngineRig, ForwardsOnlyMicrophoneAudioCapturedSinceTheSpeakStart) {
     stop_loop();
 }
 
+// Both services stop answering while both sides go on speaking: the direction found silent first
+// leaves the other running, and the other is named too once it is found silent, ending the
+// session, each with its own direction.
+TEST_F(EngineRig, BothDirectionsThatStopAnsweringAreEachNamed) {
+    timings.drive.unanswered_limit = 300ms;
+    timings.drive.unanswered_speech = 200ms;
+    start_loop();
+    start(kSpeak, ProviderKind::Qwen);
+    ASSERT_TRUE(started(0));
+    const std::uint64_t listen_generation = start(kListen, ProviderKind::Qwen);
+    ASSERT_TRUE(started(1));
+    const auto both_named = [&] { return !ui->total.empty(); };
+    for (int round = 0; round < 400 && !both_named(); ++round) {
+        (void)session.microphone.try_send(mic_block(0.25f, Clock::now()));
+        CaptureInput heard;
+        heard.audio = mic_block(0.25f, Clock::now());
+        heard.direction = kListen;
+        (void)capture_sender->try_send(std::move(heard), Clock::now(), counters[1], listen_generation);
+        (void)rt.run_until(both_named, 50ms);
+    }
+    ASSERT_EQ(ui->total.size(), 1u);
+    ASSERT_EQ(ui->partial.size(), 1u) << "ended at once by " << error_code_name(ui->total[0].code) << ": "
+                                      << ui->total[0].detail;
+    EXPECT_EQ(ui->partial[0].code, ErrorCode::ProviderNoResponse);
+    EXPECT_EQ(ui->total[0].code, ErrorCode::ProviderNoResponse);
+    EXPECT_NE(ui->partial[0].direction, ui->total[0].direction) << "one direction was named twice, the other never";
+    // The end names the first one's failure too: its own word may never reach the window.
+    ASSERT_TRUE(ui->total[0].other_failure);
+    EXPECT_EQ(ui->total[0].other_failure->code, ErrorCode::ProviderNoResponse);
+    stop_loop();
+}
+
 TEST_F(EngineRig, AStaleStartStartsNothing) {
     commands.start(StartRequest{api::LanguageDirection::zh_en(), kSpeak, ProviderKind::Doubao}, 0);
     counters[0]->fetch_add(1);  // the window moved on before the engine read the command

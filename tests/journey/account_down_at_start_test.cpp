@@ -21,8 +21,9 @@ constexpr const char* kRestoreSlow = "The Vokari service has not answered yet. S
 
 using AccountDownAtStart = JourneyFixture;
 
-// The service's bare failure, said without the restore's "Retrying…".
-constexpr const char* kBareFailure = "Service request failed: 500 Internal Server Error";
+// The service's failure said on its own, without the restore's "Retrying…".
+constexpr const char* kBareFailure =
+    "Service request failed: 500 Internal Server Error. The Vokari service had a fault; try again later.";
 
 // Whether the sign-in card was usable at any time before the restored workspace showed; and, into
 // `bare_failure`, whether the landing meanwhile showed the service's failure on its own.
@@ -53,6 +54,11 @@ TEST_F(AccountDownAtStart, SmsSignInWorksOnceTheServiceAnswersWithoutARestart) {
     ASSERT_TRUE(screen->wait_shown("LandingScreen", 60s)) << screen->dump();
     ASSERT_TRUE(screen->wait_text(kFailedRetrying, 60s)) << "the empty card does not say why:\n" << screen->dump();
     EXPECT_FALSE(screen->shown_enabled("send_code_button")) << screen->dump();
+    // Typing meanwhile goes into no field that looks usable and then drops it: the form takes no
+    // focus and no keys until the options come.
+    (void)screen->click("phone_number_field");
+    EXPECT_EQ(screen->type("13912345678"), "");
+    EXPECT_FALSE(screen->shows_text_containing("13912345678")) << screen->dump();
     screen->shot("refused");
 
     // The program asks again by itself; the third ask is answered.
@@ -102,6 +108,10 @@ TEST_F(AccountDownAtStart, ARestoreHeldUpSaysSoWithoutOfferingTheCardThenSignsIn
     ASSERT_TRUE(screen) << "the window never came up again; see " << dir / "second.err";
     ASSERT_TRUE(screen->wait_text(kRestoreSlow, 60s)) << screen->dump();
     EXPECT_TRUE(screen->wait_text("Restoring your session…", 5s)) << screen->dump();
+    // Ways on while the service stays silent, each said: ask again now, or sign out here.
+    EXPECT_TRUE(screen->shown_enabled("restore_retry_button")) << screen->dump();
+    EXPECT_TRUE(screen->shown_enabled("restore_sign_out_button")) << screen->dump();
+    EXPECT_TRUE(screen->shows_text_containing("Try again now asks the Vokari service once more.")) << screen->dump();
     screen->shot("held-up");
     EXPECT_FALSE(card_offered_until_restored(*screen)) << "the card invited a new sign-in while the stored one was restored:\n"
                                                       << screen->dump();

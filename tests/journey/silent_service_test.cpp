@@ -1,7 +1,8 @@
 // The program users run against a translation service (Doubao, then Qwen) that answers the first
 // sentence, then keeps its connection open and answers nothing more while the user and the meeting
 // go on speaking. The session does not show "Translating" for ever: the window says the service
-// stopped answering, standard error has its line, and a new session can be started.
+// stopped answering, standard error has its line, and a new session can be started. With both
+// connections frozen, each direction is named.
 #include <sstream>
 
 #include "journey_fixture.hpp"
@@ -92,6 +93,58 @@ TEST_P(SilentService, IsSaidInTheWindowWhileTheConnectionStaysOpen) {
     EXPECT_TRUE(wait_for([&] { return screen->shows_text_containing("Translating"); }, 60s)) << screen->dump();
     EXPECT_FALSE(screen->shows_text_containing(kStoppedAnswering)) << "the old session's word stays:\n" << screen->dump();
     screen->shot("started-again");
+
+    EXPECT_EQ(screen->close_window(), "");
+    EXPECT_EQ(program.wait_exit(30s), std::optional<int>(0));
+}
+
+// Both connections freeze after their first answer: the service neither answers nor reads any
+// more. Each direction is named, the one found second too, and the session ends; its record on
+// disk says that it failed.
+TEST_P(SilentService, BothFrozenDirectionsAreEachNamed) {
+    const SilentCase c = GetParam();
+    peers::AccountPeer account;
+    account.set_user(std::string("frozen-service-user-") + c.service, {"sms"});
+    const auto fake = silent_fake(c.service);
+    peers::NodeRelay node;
+    node.route(c.service, fake->url());
+    account.set_service_nodes(node.service_nodes_body());
+
+    auto screen = start_signed_in(account, "first", std::string("frozen-service-") + c.service, c.settings);
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(screen->shown_enabled("session_touch")) << screen->dump();
+    EXPECT_EQ(screen->click("session_touch"), "");
+
+    ASSERT_TRUE(speak_until([&] { return fake->server().connection_count() >= 2; }, 120s))
+        << "the two directions never reached the service:\n" << screen->dump();
+    std::vector<std::shared_ptr<peers::WsConnection>> connections;
+    for (int i = 0; i < 2; ++i) connections.push_back(fake->wait_connection());
+    ASSERT_TRUE(connections[0] && connections[1]);
+    ASSERT_TRUE(speak_until([&] { return screen->shows_text_containing(kFirstAnswer); }, 120s))
+        << "the first answer never showed:\n" << screen->dump();
+    for (auto& connection : connections) connection->stop_reading();
+
+    const fs::path err = dir / "first.err";
+    // The meeting speaks on the bus the listen side takes (the Hi-Fi cable), the user on.
+    std::optional<Process> bus;
+    const bool named = speak_until(
+        [&] {
+            if (!bus || !bus->running())
+                bus.emplace(std::vector<std::string>{"paplay", "--device=hifi_cable_input", meeting.string()},
+                            std::map<std::string, std::string>{}, dir / "hifi.out", dir / "hifi.err", true);
+            return screen->shows_text_containing("Speaking: The translation service stopped answering") &&
+                   screen->shows_text_containing("Listening: The translation service stopped answering");
+        },
+        180s);
+    ASSERT_TRUE(named) << "a frozen direction was never named:\n" << screen->dump() << "\n" << read_text(err);
+    screen->shot("both-frozen");
+    const std::string log = read_text(err);
+    EXPECT_NE(log.find("VOKARI_PROVIDER no_response direction=speak"), std::string::npos) << log;
+    EXPECT_NE(log.find("VOKARI_PROVIDER no_response direction=listen"), std::string::npos) << log;
+    // With neither direction left the session is over, and ready to be started again.
+    ASSERT_TRUE(wait_for([&] { return !screen->shows_text_containing("Translating"); }, 60s)) << screen->dump();
+    EXPECT_TRUE(wait_for([&] { return screen->shown_enabled("session_touch"); }, 60s)) << screen->dump();
+    for (auto& connection : connections) connection->resume_reading();
 
     EXPECT_EQ(screen->close_window(), "");
     EXPECT_EQ(program.wait_exit(30s), std::optional<int>(0));

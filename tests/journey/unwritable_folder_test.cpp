@@ -184,6 +184,61 @@ TEST_F(UnwritableDataFolder, FullThenReadOnlyThenWritableStaysSignedIn) {
     EXPECT_EQ(program.wait_exit(30s), std::optional<int>(0));
 }
 
+// A stored sign-in, then a start on a folder that stays read-only until the program closes: the
+// restore would spend the stored refresh token for one the folder cannot take, so it is held
+// back, the landing says why with its ways on, and the token on disk is the one the service still
+// takes. The next start, on a writable folder, is signed in.
+TEST_F(UnwritableDataFolder, AStoredSignInSurvivesAStartReadOnlyUntilExit) {
+    if (const auto why = mount_small_disk(); !why.empty()) {
+        GTEST_SKIP() << "cannot mount a small tmpfs over the data folder (" << why
+                     << "): the case needs root with the right to mount";
+    }
+    peers::AccountPeer account;
+    account.set_user("read-only-start-user", {"sms"});
+    auto screen = start_signed_in(account, "first", "read-only-start");
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->close_window(), "");
+    EXPECT_EQ(program.wait_exit(30s), std::optional<int>(0));
+    ASSERT_EQ(token_files().size(), 1u);
+    const auto file_bytes = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const fs::path store = data() / token_files()[0];
+    const std::string stored = file_bytes(store);
+
+    ASSERT_TRUE(remount(true)) << std::strerror(errno);
+    const std::size_t refreshes_before = account.requests_to("/v1/auth/refresh").size();
+    screen = start_program(account.base_url(), "second", "read-only-start-held");
+    ASSERT_TRUE(screen) << "the window never came up again; see " << dir / "second.err";
+    EXPECT_TRUE(screen->wait_text("Restoring your session…", 60s)) << screen->dump();
+    EXPECT_TRUE(wait_for([&] { return screen->shows_text_containing(std::string(kCannotWrite) + kReadOnly); }, 60s))
+        << "the held restore does not say why:\n" << screen->dump();
+    EXPECT_TRUE(screen->shown_enabled("restore_retry_button")) << screen->dump();
+    EXPECT_TRUE(screen->shown_enabled("restore_sign_out_button")) << screen->dump();
+    EXPECT_TRUE(screen->shows_text_containing("Sign out forgets the sign-in stored on this computer")) << screen->dump();
+    screen->shot("held");
+    // Asked again by the user: still held, still unspent.
+    EXPECT_EQ(screen->click("restore_retry_button"), "");
+    EXPECT_TRUE(wait_for([&] { return screen->shows_text_containing(std::string(kCannotWrite) + kReadOnly); }, 30s))
+        << screen->dump();
+    EXPECT_EQ(account.requests_to("/v1/auth/refresh").size(), refreshes_before) << "the stored token was spent";
+    EXPECT_FALSE(screen->shown("WorkspacePage")) << screen->dump();
+    EXPECT_EQ(screen->close_window(), "");
+    EXPECT_EQ(program.wait_exit(30s), std::optional<int>(0));
+    EXPECT_EQ(account.requests_to("/v1/auth/refresh").size(), refreshes_before) << "the stored token was spent at exit";
+    ASSERT_EQ(token_files(), std::vector<std::string>{store.filename().string()});
+    EXPECT_EQ(file_bytes(store), stored);
+
+    ASSERT_TRUE(remount(false)) << std::strerror(errno);
+    screen = start_program(account.base_url(), "third", "read-only-start-writable");
+    ASSERT_TRUE(screen) << "the window never came up a third time; see " << dir / "third.err";
+    ASSERT_TRUE(screen->wait_shown("WorkspacePage", 60s)) << "signed out after the read-only run:\n" << screen->dump();
+    screen->shot("writable-again");
+    EXPECT_EQ(screen->close_window(), "");
+    EXPECT_EQ(program.wait_exit(30s), std::optional<int>(0));
+}
+
 // A meeting stopped while the disk is full: its record cannot be finished. The window says so on
 // the session line, and once the disk takes it the record is finished with the end it was given,
 // and the words go.

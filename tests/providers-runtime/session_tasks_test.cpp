@@ -227,6 +227,28 @@ TEST_P(SessionTasks, CloseFramesAndErrors) {
     EXPECT_FALSE(next_event());
 }
 
+// A text frame that is not UTF-8 breaks the WebSocket protocol: the reader says the service sent
+// what could not be read, in the client's words, and the link is gone, not a poor network.
+TEST_P(SessionTasks, AFrameThatBreaksTheProtocolIsUnreadableData) {
+    for (const bool tls : {false, true}) {
+        WsServer::Options options;
+        options.tls = tls;
+        WsServer server(options);
+        auto live = start(server, "");
+        live.peer->send_text("caption:\xff\xfe\xfd");
+        auto e = next_event();
+        ASSERT_TRUE(e && e->is<ProviderEvent::Error>()) << (tls ? "wss" : "ws");
+        const auto& failure = *e->get_if<ProviderEvent::Error>();
+        EXPECT_EQ(failure.code, ErrorCode::ServiceDataUnreadable) << (tls ? "wss" : "ws") << ": " << failure.text;
+        EXPECT_TRUE(failure.link_broken);
+        // Plain, the client's own words for the violation; over TLS, where the teardown that
+        // follows takes its place, the violation's kind.
+        EXPECT_EQ(failure.text, tls ? "A WebSocket protocol violation occurred" : "The WebSocket frame payload was not valid utf8");
+        EXPECT_EQ(event_failure(failure).coded_text(), "SERVICE_DATA_UNREADABLE: " + failure.text);
+        session->close();
+    }
+}
+
 // A relay that sends its close frame and drops the connection at once, without waiting for the
 // reply: the reason is what the reader reports, every time, over ws and wss.
 TEST_P(SessionTasks, CloseFrameFollowedByAnAbruptEndKeepsItsReason) {

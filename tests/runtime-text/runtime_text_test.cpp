@@ -45,6 +45,13 @@ INSTANTIATE_TEST_SUITE_P(
         // What the account service's failures say at start, in the account Parts' words.
         Case{"Vokari 服务端不可达", true, "Unable to reach the Vokari server"},
         Case{"服务请求失败：500 Internal Server Error", true, "Service request failed: 500 Internal Server Error"},
+        // a session both directions ended, each named on its line
+        Case{"我说：翻译服务长时间没有回应，请重新开始\n我听：翻译服务长时间没有回应，请重新开始", true,
+             "Speaking: The translation service stopped answering. Start again.\nListening: The translation service "
+             "stopped answering. Start again."},
+        // the service's own fault, with the way out
+        Case{"服务请求失败：500 Internal Server Error。Vokari 服务出现故障，请稍后重试", true,
+             "Service request failed: 500 Internal Server Error. The Vokari service had a fault; try again later."},
         Case{"账户状态已变化，请重试", true, "Your account changed. Try again."},
         Case{"翻译节点响应无效", true, "Invalid translation node response"},
         Case{"START_NOT_ADMITTED: 翻译已停止", true, "START_NOT_ADMITTED: Translation stopped"},

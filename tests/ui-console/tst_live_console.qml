@@ -321,6 +321,9 @@ Item {
                   button: "" },
                 { tag: "managed, never reached", kind: WindowEnums.CauseNoConnection, zh: "无法连接到 {}", en: "Couldn't connect to {}",
                   button: "" },
+                // A refused certificate: the network may intercept; Retry alone, no key is to blame.
+                { tag: "unverified", kind: WindowEnums.CauseUnverified, zh: "无法验证 {} 的身份", en: "Couldn't verify the identity of {}",
+                  button: "" },
                 // One's own key: a connection that ran was lost, and the key stays worth a look.
                 { tag: "own key, lost", kind: WindowEnums.CauseOwnKeyConnectionLost, zh: "与 {} 的连接已中断",
                   en: "The connection to {} was lost", button: "Check service and key", page: WindowEnums.ServicePage },

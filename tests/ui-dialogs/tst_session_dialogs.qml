@@ -76,6 +76,10 @@ Item {
                   en: "The selected translation node can't serve this session. Select another node, then start again." },
                 { tag: "unavailable", kind: WindowEnums.CauseUnavailable, zh: "翻译服务暂时无法接受本场翻译。请稍后手动重新开始。",
                   en: "The translation service can't take this session right now. Start again in a little while." },
+                // A refused certificate is neither a poor network nor a wrong key.
+                { tag: "unverified", kind: WindowEnums.CauseUnverified,
+                  zh: "无法验证翻译服务的身份，Vokari 没有连接。所在网络可能拦截了连接，请查看下方原因后，手动重新开始。",
+                  en: "Vokari couldn't verify the translation service's identity, so it didn't connect. The network may be intercepting connections: see the reason below, then start again." },
             ]
         }
         function test_stopped_dialog_message_follows_the_failure_kind(data) {

@@ -42,6 +42,7 @@ Item {
             { tag: "managed, lost", set: { session_phase: WindowEnums.Failed, session_stopped_advice: WindowEnums.CauseConnectionLost }, tone: "danger", zh: "连接中断", en: "Connection lost", timer: false },
             { tag: "own key, lost", set: { session_phase: WindowEnums.Failed, session_stopped_advice: WindowEnums.CauseOwnKeyConnectionLost }, tone: "danger", zh: "连接中断", en: "Connection lost", timer: false },
             { tag: "managed, never reached", set: { session_phase: WindowEnums.Failed, session_stopped_advice: WindowEnums.CauseNoConnection }, tone: "danger", zh: "连接失败", en: "Connection failed", timer: false },
+            { tag: "unverified identity", set: { session_phase: WindowEnums.Failed, session_stopped_advice: WindowEnums.CauseUnverified }, tone: "danger", zh: "连接失败", en: "Connection failed", timer: false },
             { tag: "venue at its limit", set: { session_mode: 2, venue_live: true, venue_state: 5, session_stopped_advice: WindowEnums.CauseSessionLimit }, tone: "danger", zh: "已结束", en: "Ended", timer: true },
             { tag: "venue personal flags ignored", set: { session_mode: 2, session_active: true, session_phase: WindowEnums.Connecting }, tone: "idle", zh: "未开始", en: "Idle", timer: false },
         ]

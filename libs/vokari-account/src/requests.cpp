@@ -220,7 +220,9 @@ Error error_answer_text(const HttpResponse& response) {
                                                   error->message);
         }
     }
-    return Error(ErrorCode::ServiceRequestRejected, "服务请求失败：" + status_text(response.status));
+    std::string words = "服务请求失败：" + status_text(response.status);
+    if (response.status >= 500 && response.status <= 599) words += kServiceFaultLater;
+    return Error(ErrorCode::ServiceRequestRejected, std::move(words));
 }
 
 }  // namespace vokari::account

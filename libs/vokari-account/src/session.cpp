@@ -114,6 +114,14 @@ std::string failure_text(const Error& failure) {
     return failure_words(failure);
 }
 
+std::string failure_text_while_retrying(const Error& failure) {
+    std::string text = failure_text(failure);
+    if (failure.code == ErrorCode::ServiceRequestRejected && text.ends_with(kServiceFaultLater)) {
+        text.resize(text.size() - kServiceFaultLater.size());
+    }
+    return text;
+}
+
 namespace {
 
 // The product's own sentence for a code raised with no words; none where its name is all there is.

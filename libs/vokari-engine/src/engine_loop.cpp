@@ -243,11 +243,37 @@ void EngineLoop::on_notice(DirectionNotice notice) {
     std::uint64_t seen = notice.generation;
     if (!in_.counters[index(d)]->compare_exchange_strong(seen, notice.generation + 1)) return;
     const Direction other = api::opposite(d);
-    if (!notice.connection_failure || dirs_[index(other)].task.is_finished()) {
+    // Over: its task has ended, or a failure of its own has taken it and nothing started it again
+    // (its placeholder task may not have run yet when both fail within a moment).
+    const auto& ended = dirs_[index(other)].ended;
+    const bool other_over = dirs_[index(other)].task.is_finished() || (ended && ended->generation == current(other));
+    if (notice.connection_failure && other_over) {
+        // Both connections failed at once (both went silent): the other's task ended by a failure
+        // whose notice still waits. This one goes first, as if it had come alone, and the other's
+        // then ends the session naming both.
+        std::vector<DirectionNotice> passed;
+        if (auto queued = queued_notice_of(other, passed)) {
+            partial_failure(notice);
+            on_notice(std::move(*queued));
+        } else {
+            total_failure(notice);
+        }
+        for (auto& later : passed) on_notice(std::move(later));
+        return;
+    }
+    if (!notice.connection_failure) {
         total_failure(notice);
     } else {
         partial_failure(notice);
     }
+}
+
+std::optional<DirectionNotice> EngineLoop::queued_notice_of(Direction d, std::vector<DirectionNotice>& passed) {
+    while (auto next = notice_rx_.try_receive()) {
+        if (next->direction == d && next->generation == current(d)) return std::move(*next);
+        passed.push_back(std::move(*next));
+    }
+    return std::nullopt;
 }
 
 void EngineLoop::total_failure(const DirectionNotice& notice) {
@@ -256,6 +282,10 @@ void EngineLoop::total_failure(const DirectionNotice& notice) {
     // Stamped with the generations this failure took, not read again once it is handled: a stop
     // the window makes meanwhile outdates them, and the window never shows a failure after its stop.
     std::array<GenerationStamp, 2> stamps;
+    std::optional<FailureUpdate::Earlier> other_failure;
+    if (const auto& ended = dirs_[index(other)].ended; ended && ended->generation == current(other)) {
+        other_failure = FailureUpdate::Earlier{ended->code, ended->detail};
+    }
     stamps[index(failed)] = GenerationStamp{in_.counters[index(failed)], notice.generation + 1};
     stamps[index(other)] = GenerationStamp{in_.counters[index(other)], in_.counters[index(other)]->fetch_add(1) + 1};
     for (const Direction d : api::kBothDirections) stop_direction(d, true);
@@ -271,7 +301,8 @@ void EngineLoop::total_failure(const DirectionNotice& notice) {
         }
     }
     if (in_.ui) {
-        in_.ui->total_failure(FailureUpdate{stamps, failed, false, notice.code, notice.detail}, in_.history);
+        in_.ui->total_failure(FailureUpdate{stamps, failed, false, notice.code, notice.detail, std::move(other_failure)},
+                              in_.history);
     }
 }
 
@@ -282,6 +313,7 @@ void EngineLoop::partial_failure(const DirectionNotice& notice) {
     // As the failure found them: its own generation as it took it, the other as it ran.
     std::array<GenerationStamp, 2> stamps{stamp(kSpeak), stamp(kListen)};
     stamps[index(d)] = GenerationStamp{in_.counters[index(d)], taken};
+    dirs_[index(d)].ended = DirectionState::Ended{taken, code, notice.detail};
     stop_direction(d, true);
     if (d == kListen) {
         close_listen_input();

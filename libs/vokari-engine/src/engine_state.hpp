@@ -50,6 +50,14 @@ private:
         DirectionStatusRecord record;
         std::uint64_t seen = 0;
         Sender<audio::PlaybackCommand> playback;
+        // The failure that ended the direction while the other went on, with the generation it
+        // took; said again when the other ends the session.
+        struct Ended {
+            std::uint64_t generation = 0;
+            ErrorCode code = ErrorCode::None;
+            std::string detail;
+        };
+        std::optional<Ended> ended;
     };
 
     GenerationStamp stamp(Direction d) const;
@@ -75,6 +83,9 @@ private:
     void store_status(DirectionStatusRecord& record, StatusKind kind, std::uint8_t attempt, std::uint8_t total);
     void total_failure(const DirectionNotice& notice);
     void partial_failure(const DirectionNotice& notice);
+    // The other direction's failure notice, when it is already queued for its running generation;
+    // the notices taken before it are kept in `passed`, in order.
+    std::optional<DirectionNotice> queued_notice_of(Direction d, std::vector<DirectionNotice>& passed);
     Task<void> wind_down();
 
     // The direction start.

@@ -85,6 +85,7 @@ ProviderError setup_read_error(const WsItem& item, std::string_view secret) {
             return failure;
         }
         case WsItem::Kind::Error:
+            if (item.malformed) return read_failure(true, item.error, {});
             return ProviderError::timeout(translate::redact_service_text(item.error, secret)).broken_link();
         default: return ProviderError::timeout("socket closed");
     }

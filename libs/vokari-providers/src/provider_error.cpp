@@ -84,7 +84,8 @@ bool code_leads_words(ErrorCode code) {
         case ErrorCode::NodeCapacity:
         case ErrorCode::NodeDraining:
         case ErrorCode::NodeNotReady:
-        case ErrorCode::ServiceIdentityUnverified: return true;
+        case ErrorCode::ServiceIdentityUnverified:
+        case ErrorCode::ServiceDataUnreadable: return true;
         default: return false;
     }
 }

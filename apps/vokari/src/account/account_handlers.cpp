@@ -483,7 +483,7 @@ void ask_options_later(const ui::MainWindow& w, const std::shared_ptr<AccountFlo
     if (!flows->options_known && !sign_in.is_signed_in() && !sign_in.restoring_sign_in()) {
         const auto shown = shown_account_notice(w);
         if (shown.isEmpty() || shown == flows->options_notice) {
-            const std::string words = account::failure_text(failure);
+            const std::string words = account::failure_text_while_retrying(failure);
             const bool answered = !words.empty() && failure.code != ErrorCode::ServiceUnreachable;
             flows->options_notice = answered ? qs(fmt::format(fmt::runtime(kOptionsAnswerRetrying), words))
                                              : QString::fromUtf8(kOptionsRetrying);

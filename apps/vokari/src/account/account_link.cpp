@@ -269,7 +269,7 @@ bool restore_goes_on(const AccountLink& link, const Result<account::Profile>& ou
 
 // Why a restore past its time still waits: the service's own words when it answered.
 QString restore_slow_notice(const Error& last_failure) {
-    const std::string words = account::failure_text(last_failure);
+    const std::string words = account::failure_text_while_retrying(last_failure);
     if (words.empty() || last_failure.code == ErrorCode::ServiceUnreachable) return QString::fromUtf8(kRestoreSlow);
     return QString::fromStdString(fmt::format(fmt::runtime(kRestoreSlowBecause), words));
 }

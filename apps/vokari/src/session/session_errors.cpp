@@ -66,7 +66,7 @@ constexpr FailureRow kFailures[] = {
     {C::VirtualCablesRequired, {}, Advice::Devices},
     {C::InsufficientBalance, "余额不足，请充值后重试", Advice::Account},
     // A refused certificate: not the network's quality, but a network that may intercept.
-    {C::ServiceIdentityUnverified, "无法验证翻译服务的身份，已拒绝连接：所在网络可能拦截了连接（{}）", Advice::Connection},
+    {C::ServiceIdentityUnverified, "无法验证翻译服务的身份，已拒绝连接：所在网络可能拦截了连接（{}）", Advice::Unverified},
     // A connection that timed out says where: the proxy's tunnel, or the service's first answer
     // once connected, each in the words its timeout is raised with (the attempt's own bound is
     // told by its stage, below).
@@ -75,6 +75,8 @@ constexpr FailureRow kFailures[] = {
     {C::ProviderSetupWriteTimeout, "已连接翻译服务，但会话设置未能及时发出（provider setup write timed out），请检查网络后重试",
      Advice::Connection},
     {C::ProviderSetupTimeout, "已连接翻译服务，但服务未及时确认会话设置（{}），请稍后重试", Advice::Connection},
+    // Frames that break the protocol come from the service's side, not from a poor network.
+    {C::ServiceDataUnreadable, "翻译服务发来了 Vokari 无法读取的数据，连接已断开（{}）", Advice::Service},
     {C::RtcDecodeBacklog, kBusy, Advice::Connection},
     {C::RtcInputBackpressure, kBusy, Advice::Connection},
     {C::RtcSpeakUnavailable, kDirectionOver, Advice::Service},
@@ -281,6 +283,7 @@ FailureCard card_of(FailureAdvice advice) {
         case Advice::Unavailable: return FailureCard::Unavailable;
         case Advice::NoAnswer: return FailureCard::NoAnswer;
         case Advice::Node: return FailureCard::Node;
+        case Advice::Unverified: return FailureCard::Unverified;
     }
     return FailureCard::Connection;
 }

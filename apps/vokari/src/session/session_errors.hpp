@@ -28,6 +28,7 @@ enum class FailureAdvice {
     Unavailable,      // the service turned the session away for now: a later try may work
     NoAnswer,         // the service stopped answering and the program ended the session: no key is to blame
     Node,             // the chosen translation node: another node, not the key, is what helps
+    Unverified,       // the service's identity could not be verified: a network that intercepts, not a poor one
 };
 struct SessionErrorText {
     std::string text;
@@ -83,6 +84,7 @@ enum class FailureCard {
     ConnectionLost,
     OwnKeyConnectionLost,
     NoConnection,
+    Unverified,
 };
 struct FailureContext {
     bool meeting = true;          // the meeting translation, not a venue

@@ -97,6 +97,20 @@ app::SessionErrorText describe_failure(const engine::FailureUpdate& update, app:
     return app::describe_coded_failure(coded_failure(update), goes_on);
 }
 
+// The end of a session: where the other direction had ended by a failure of its own, both are
+// named, the speaking side first, each on its line; the advice is the last failure's.
+app::SessionErrorText describe_session_end(const engine::FailureUpdate& update) {
+    app::SessionErrorText described = describe_failure(update, app::SessionGoesOn::No);
+    if (!update.other_failure) return described;
+    engine::FailureUpdate earlier = update;
+    earlier.direction = api::opposite(update.direction);
+    earlier.code = update.other_failure->code;
+    earlier.detail = update.other_failure->detail;
+    const std::string other = describe_failure(earlier, app::SessionGoesOn::No).text;
+    described.text = update.direction == engine::kSpeak ? described.text + "\n" + other : other + "\n" + described.text;
+    return described;
+}
+
 }  // namespace
 
 void WindowEngineUi::partial_failure(engine::FailureUpdate update) {
@@ -119,12 +133,13 @@ void WindowEngineUi::total_failure(engine::FailureUpdate update, archive::Shared
     // The key names the pair of generations the failure ended, so the same failure shows once.
     const std::string key = "meeting:" + std::to_string(update.stamps[0].value) + ":" +
                             std::to_string(update.stamps[1].value);
-    const app::SessionErrorText described = describe_failure(update, app::SessionGoesOn::No);
+    const app::SessionErrorText described = describe_session_end(update);
     post_session_update(window_, {update.stamps[0], update.stamps[1]},
                         [key, update, described, history](const ui::MainWindow& w) {
                             w.session_controller().mark_stopped();
                             ui::show_session_phase(w, ui::SessionPhase::Failed);
-                            actions::show_session_error(w, key, coded_failure(update));
+                            actions::show_session_error(w, key, coded_failure(update), actions::FailedSession::Meeting,
+                                                        described.text);
                             w.session_controller().show_failure(q(described.text));
                             if (history) refresh_history_list(w, history);
                         });

@@ -201,7 +201,9 @@ asio::awaitable<void> read_task(WebSocket ws, EventSender events, ClosedFlag clo
         if (!item || item->kind == WsItem::Kind::End) co_return;
         Outcome outcome;
         switch (item->kind) {
-            case WsItem::Kind::Error: outcome = {ProviderEvent::Error{"doubao read failed", true, {}}, true}; break;
+            case WsItem::Kind::Error:
+                outcome = {error_event(read_failure(item->malformed, item->error, "doubao read failed")), true};
+                break;
             case WsItem::Kind::Close:
                 outcome = {error_event(runtime::close_failure(item->close, [&secret](std::string t) {
                                return translate::redact_service_text(t, secret);

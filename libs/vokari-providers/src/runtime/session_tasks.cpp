@@ -86,7 +86,9 @@ asio::awaitable<ProviderResult<std::string>> read_text_message(WebSocket& ws) {
             case WsItem::Kind::Binary: co_return utf8_lossy(item.data);
             case WsItem::Kind::Close: co_return Err(managed_close_failure(item.close));
             case WsItem::Kind::End: co_return Err(ProviderError::network("socket closed"));
-            case WsItem::Kind::Error: co_return Err(ProviderError::network(item.error));
+            case WsItem::Kind::Error:
+                if (item.malformed) co_return Err(read_failure(true, item.error, {}));
+                co_return Err(ProviderError::network(item.error));
         }
     }
 }
@@ -319,7 +321,7 @@ asio::awaitable<void> read_task(ReaderInputs in) {
         std::string text;
         switch (item->kind) {
             case WsItem::Kind::Error: {
-                ProviderEvent event(ProviderEvent::Error{"socket read failed", true, {}});
+                ProviderEvent event(error_event(read_failure(item->malformed, item->error, "socket read failed")));
                 bool delivered = co_await send_event(in.events, std::move(event));
                 (void)delivered;
                 co_return;

@@ -22,6 +22,7 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <fmt/format.h>
+#include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
@@ -235,6 +236,15 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
         });
     }
 
+    // Beast fails a connection whose peer broke the protocol (or our size limit) by closing it
+    // itself; over TLS the teardown's error then stands in for the violation: the peer's reply
+    // came after our close notify. No other read tears the connection down on our side.
+    static bool broke_the_protocol(error_code ec) {
+        if (ec == websocket::condition::protocol_violation || ec == websocket::error::message_too_big) return true;
+        return ec.category() == asio::error::get_ssl_category() &&
+               ERR_GET_REASON(static_cast<unsigned long>(ec.value())) == SSL_R_APPLICATION_DATA_AFTER_CLOSE_NOTIFY;
+    }
+
     WsItem make_item(error_code ec) {
         WsItem item;
         if (!ec) {
@@ -251,6 +261,11 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
         } else {
             item.kind = WsItem::Kind::Error;
             item.error = ec.message();
+            item.malformed = broke_the_protocol(ec);
+            // The teardown's words say nothing of what the service did.
+            if (item.malformed && ec.category() == asio::error::get_ssl_category()) {
+                item.error = websocket::make_error_condition(websocket::condition::protocol_violation).message();
+            }
         }
         return item;
     }

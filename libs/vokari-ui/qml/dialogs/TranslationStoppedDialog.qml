@@ -80,6 +80,10 @@ ModalPopup {
                     case WindowEnums.CauseNode:
                         return UiText.pick("所选翻译节点无法用于本场翻译。请选择其他节点后，手动重新开始。",
                                            "The selected translation node can't serve this session. Select another node, then start again.")
+                    case WindowEnums.CauseUnverified:
+                        // A refused certificate: the network may intercept; neither its quality nor the key is to blame.
+                        return UiText.pick("无法验证翻译服务的身份，Vokari 没有连接。所在网络可能拦截了连接，请查看下方原因后，手动重新开始。",
+                                           "Vokari couldn't verify the translation service's identity, so it didn't connect. The network may be intercepting connections: see the reason below, then start again.")
                     case WindowEnums.CauseConnectionLost:
                     case WindowEnums.CauseOwnKeyConnectionLost:
                         return UiText.pick("与翻译服务的连接已中断，翻译已停止。请检查网络后，手动重新开始。",

@@ -30,18 +30,21 @@ Rectangle {
         case WindowEnums.CauseUnavailable: return UiText.pick("{} 暂时无法接受本场翻译", "{} can't take this session right now").replace("{}", service_name)
         case WindowEnums.CauseNoAnswer: return UiText.pick("{} 没有回应", "{} stopped answering").replace("{}", service_name)
         case WindowEnums.CauseNode: return UiText.pick("所选翻译节点不可用", "The selected translation node isn't available")
+        case WindowEnums.CauseUnverified: return UiText.pick("无法验证 {} 的身份", "Couldn't verify the identity of {}").replace("{}", service_name)
         case WindowEnums.CauseConnectionLost:
         case WindowEnums.CauseOwnKeyConnectionLost: return UiText.pick("与 {} 的连接已中断", "The connection to {} was lost").replace("{}", service_name)
         default: return UiText.pick("无法连接到 {}", "Couldn't connect to {}").replace("{}", service_name)
         }
     }
-    // Where the second button leads; a reached limit, a service that is busy for now or one that
-    // went silent (the program ended the session) needs nothing but a new start, and no key is to
-    // blame. Another node is chosen on the console's service row, next to the card.
+    // Where the second button leads; a reached limit, a service that is busy for now, one that went
+    // silent (the program ended the session) or one whose identity could not be verified needs
+    // nothing but a new start, and no key is to blame. Another node is chosen on the console's
+    // service row, next to the card.
     readonly property int settings_page: kind === WindowEnums.CauseDevices ? WindowEnums.AudioDevicesPage
                                          : kind === WindowEnums.CauseAccount ? WindowEnums.AccountPage : WindowEnums.ServicePage
     readonly property bool settings_button_shown: kind !== WindowEnums.CauseSessionLimit && kind !== WindowEnums.CauseUnavailable && kind !== WindowEnums.CauseNoAnswer
                                                   && kind !== WindowEnums.CauseNode && kind !== WindowEnums.CauseConnectionLost && kind !== WindowEnums.CauseNoConnection
+                                                  && kind !== WindowEnums.CauseUnverified
     // A device failure whose line was cleared (the device came back) keeps saying what stopped it;
     // the network sentence would contradict the title.
     readonly property string body_text: message !== "" ? message

@@ -287,6 +287,7 @@ Rectangle {
                                      : failure_kind === WindowEnums.CauseSessionLimit ? UiText.pick("已结束", "Ended")
                                      : failure_kind === WindowEnums.CauseConnectionLost || failure_kind === WindowEnums.CauseOwnKeyConnectionLost ? UiText.pick("连接中断", "Connection lost")
                                      : failure_kind === WindowEnums.CauseUnknown || failure_kind === WindowEnums.CauseConnection || failure_kind === WindowEnums.CauseNoConnection
+                                       || failure_kind === WindowEnums.CauseUnverified
                                        ? UiText.pick("连接失败", "Connection failed")
                                      : UiText.pick("已停止", "Stopped"))
                          : !root.running ? UiText.pick("未开始", "Idle")

@@ -31,10 +31,11 @@ void end_meeting_session(const ui::MainWindow& window, HandlerContext& ctx);
 // Shows a meeting's failure notice once per key ("meeting:{speak}:{listen}"), its user text and
 // advice made from the failure's code (and its words where the code's text names them), for a
 // meeting or a venue (whose card keeps its advice's kind); the log keeps the side, code and words.
-// The words must have their secrets redacted.
+// The words must have their secrets redacted. `shown`, when given, is the notice's text in place
+// of the failure's own (a session both directions ended names both).
 enum class FailedSession { Meeting, Venue };
 void show_session_error(const ui::MainWindow& window, std::string_view key, const app::CodedFailure& failure,
-                        FailedSession failed = FailedSession::Meeting);
+                        FailedSession failed = FailedSession::Meeting, std::string_view shown = {});
 
 // A chosen device that is not there, as the window found it: the speak side's microphone or the
 // listen side's output, and the device's label.

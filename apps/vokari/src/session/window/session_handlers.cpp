@@ -133,6 +133,7 @@ ui::StopCause stop_cause(app::FailureCard card) {
         case Card::ConnectionLost: return ui::StopCause::CauseConnectionLost;
         case Card::OwnKeyConnectionLost: return ui::StopCause::CauseOwnKeyConnectionLost;
         case Card::NoConnection: return ui::StopCause::CauseNoConnection;
+        case Card::Unverified: return ui::StopCause::CauseUnverified;
     }
     return ui::StopCause::CauseConnection;
 }
@@ -312,7 +313,7 @@ void end_meeting_session(const ui::MainWindow& w, HandlerContext& ctx) {
 }
 
 void show_session_error(const ui::MainWindow& w, std::string_view key, const app::CodedFailure& failure,
-                        FailedSession failed) {
+                        FailedSession failed, std::string_view shown) {
     const QString k = qs(key);
     if (w.session_controller().failure_shown(k)) return;
     w.session_controller().note_failure_shown(k);
@@ -321,7 +322,8 @@ void show_session_error(const ui::MainWindow& w, std::string_view key, const app
     const app::SessionErrorText described = app::describe_coded_failure(failure);
     const app::FailureContext context{failed == FailedSession::Meeting, w.service_keys().access_mode() == ui::AccessMode::Managed,
                                       w.session_controller().has_started()};
-    w.session_controller().show_stopped_dialog(qs(described.text), stop_cause(app::failure_card_kind(described.advice, context)));
+    w.session_controller().show_stopped_dialog(qs(shown.empty() ? std::string_view(described.text) : shown),
+                                               stop_cause(app::failure_card_kind(described.advice, context)));
 }
 
 std::string MissingDevice::coded_text() const { return fmt::format("{}: {}", error_code_name(code), label); }

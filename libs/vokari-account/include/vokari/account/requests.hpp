@@ -13,6 +13,8 @@ namespace vokari::account {
 inline constexpr std::string_view kBadAddress = "服务地址无效";
 inline constexpr std::string_view kUnreachable = "Vokari 服务端不可达";
 inline constexpr std::string_view kInvalidData = "服务返回的数据无效";
+// What follows a status the service answered with its own fault (5xx): waiting is the way out.
+inline constexpr std::string_view kServiceFaultLater = "。Vokari 服务出现故障，请稍后重试";
 inline constexpr std::string_view kCannotResend = "登录请求无法重试";
 
 Result<Url> join_server_url(const Url& base, std::string_view path);
@@ -33,8 +35,8 @@ Task<Result<HttpResponse>> send_api_request(const AccountClient& client, HttpReq
 Task<Result<HttpResponse>> send_once(const AccountClient& client, HttpRequest request);
 
 std::string api_error_text(std::string_view path, const ServerError& error);
-// "服务请求失败：502 Bad Gateway", or the service's error text when the body is a ServerError,
-// with the code the service named where it is one of ours.
+// "服务请求失败：404 Not Found" (kServiceFaultLater after a 5xx status), or the service's error text
+// when the body is a ServerError, with the code the service named where it is one of ours.
 Error error_answer_text(const HttpResponse& response);
 // "502 Bad Gateway", "599 <unknown status code>".
 std::string status_text(unsigned status);

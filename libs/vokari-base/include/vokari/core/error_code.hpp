@@ -168,6 +168,8 @@ enum class ErrorCode : std::uint16_t {
     ProviderWriteFailed,
     // a service whose certificate was refused: its identity could not be verified
     ServiceIdentityUnverified,
+    // a service that sent what breaks its protocol: its words could not be read
+    ServiceDataUnreadable,
     // providers and engine
     // (end of providers and engine)
     // account and sign-in
@@ -768,6 +770,7 @@ inline constexpr ErrorCodeName kErrorCodeNames[] = {
     {ErrorCode::CredentialsKeyDamaged, "CREDENTIALS_KEY_DAMAGED"},
     {ErrorCode::ProviderWriteFailed, "PROVIDER_WRITE_FAILED"},
     {ErrorCode::ServiceIdentityUnverified, "SERVICE_IDENTITY_UNVERIFIED"},
+    {ErrorCode::ServiceDataUnreadable, "SERVICE_DATA_UNREADABLE"},
     // providers and engine
     // (end of providers and engine)
     // account and sign-in

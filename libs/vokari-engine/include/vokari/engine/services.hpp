@@ -249,6 +249,13 @@ struct FailureUpdate {
     // words after it, secrets redacted.
     ErrorCode code = ErrorCode::None;
     std::string detail;
+    // A session's end: the other direction's own failure, when it had already ended by one, so
+    // that each direction is named.
+    struct Earlier {
+        ErrorCode code = ErrorCode::None;
+        std::string detail;
+    };
+    std::optional<Earlier> other_failure;
 };
 
 // Receives the engine's updates; each call stands for one closure posted to the UI thread, which

@@ -92,6 +92,15 @@ inline ProviderEvent::Error error_event(const ProviderError& failure) {
     return {failure.to_string(), failure.link_broken, failure.reason, failure.code, failure.passed_on,
             failure.words_name_code()};
 }
+// A socket read that failed: where what the service sent could not be read (`malformed`), that,
+// in the client's `description`; otherwise the broken connection's `words`. Either way the link
+// is gone.
+inline ProviderError read_failure(bool malformed, std::string_view description, std::string_view words) {
+    if (malformed) {
+        return ProviderError::message_error(std::string(description)).coded(ErrorCode::ServiceDataUnreadable).broken_link();
+    }
+    return ProviderError::message_error(std::string(words)).broken_link();
+}
 inline ProviderError event_failure(const ProviderEvent::Error& event) {
     ProviderError failure = ProviderError::message_error(event.text).coded(event.code);
     failure.link_broken = event.link_broken;

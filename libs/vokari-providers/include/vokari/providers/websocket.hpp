@@ -37,6 +37,9 @@ struct WsItem {
     std::string data;
     std::optional<CloseFrame> close;
     std::string error;
+    // Error: what the service sent broke the WebSocket protocol or our size limit; no fault of
+    // the network.
+    bool malformed = false;
 };
 
 // Protocol limits of one websocket; the defaults serve the provider sessions.
