@@ -440,13 +440,20 @@ Item {
             compare(view.width, 1000)
         }
 
-        // The tour's first step points at the microphone and speaker rows.
+        // The tour's first step points at the microphone and speaker rows, not at the whole card,
+        // whose bottom holds the service and the balance: a card below the target stands right
+        // under the speaker row.
         function test_devices_card_rectangle_is_published() {
             waitForRendering(page)
             const card = findChild(page, "SessionSetupCard")
-            compare(page.devices_card, card)
-            compare(card.width, 696)
-            compare(card.height, 211)
+            const speaker = findChild(card, "SpeakerRow")
+            const rows = page.devices_card
+            compare(rows.objectName, "device_rows")
+            compare(rows.mapToItem(card, 0, 0).y, 0)
+            compare(rows.width, 696)
+            compare(rows.height, 106)
+            compare(speaker.mapToItem(card, 0, speaker.height).y, rows.height)
+            verify(rows.height < card.height)
         }
 
         // At the window's smallest width (980 px less the 252 px sidebar) the meeting-speaker row
