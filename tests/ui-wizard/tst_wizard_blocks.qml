@@ -395,6 +395,10 @@ Item {
             const note = find("DriverInstallNote").text
             verify(note.indexOf(data.said) > 0, note)
             compare(note.indexOf(data.not_said), -1, note)
+            // The row above says where the meeting's audio comes from in the same words.
+            const capture = find("BuiltInCaptureRow")
+            compare(capture.description.indexOf("Hi-Fi Cable Input") >= 0, data.bus, capture.description)
+            compare(capture.description.indexOf("no virtual speaker") >= 0, !data.bus, capture.description)
             go(3)
             compare(find("step_description").text.indexOf(data.not_said), -1)
         }
