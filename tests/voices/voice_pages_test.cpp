@@ -190,8 +190,9 @@ TEST_F(VoicePages, QueryPanelTextsFollowTheModeAndTheLanguage) {
     }
 }
 
-// A disabled query button says why beneath it, in the words of what is missing: the key, or the
-// slot or custom name, by the mode; once it can act the line goes.
+// A disabled query button says why beneath it, in the words of what is missing: the slot or the
+// custom name, by the mode; a missing key is said once, by the page's note above. Once the button
+// can act the line goes.
 TEST_F(VoicePages, TheQueryButtonSaysWhyItIsDisabled) {
     make(Settings{});
     emit window->devices_controller().voice_library_requested(false);
@@ -200,7 +201,9 @@ TEST_F(VoicePages, TheQueryButtonSaysWhyItIsDisabled) {
     const auto says = [&](const char* text) {
         return wait_for([&] { return reason->isVisible() && reason->property("text").toString() == QString::fromUtf8(text); });
     };
-    EXPECT_TRUE(says("在翻译设置中配置豆包的 API key 后即可查询。")) << reason->property("text").toString().toStdString();
+    EXPECT_TRUE(wait_for([&] { return find(*window, "local_only_note")->isVisible(); }));
+    EXPECT_FALSE(reason->isVisible()) << "the missing key said twice";
+    const qreal note_y = find(*window, "query_note")->y();
     set_keys("dk-doubao", nullptr);
     window->set_voice_library_key_ready(true);
     window->set_voice_query_postpaid(true);
@@ -210,7 +213,7 @@ TEST_F(VoicePages, TheQueryButtonSaysWhyItIsDisabled) {
     EXPECT_TRUE(says("Enter a Doubao slot ID to query it.")) << reason->property("text").toString().toStdString();
     window->set_voice_query_slot_text(QStringLiteral("S_prepaid1"));
     EXPECT_TRUE(wait_for([&] { return find(*window, "query_button")->isEnabled() && !reason->isVisible(); }));
-    EXPECT_EQ(reason->height(), 0) << "a hidden line takes no room";
+    EXPECT_TRUE(wait_for([&] { return find(*window, "query_note")->y() == note_y; })) << "a hidden line takes no room";
 }
 
 // The training page without a clip says why it cannot create, and a running translation says
