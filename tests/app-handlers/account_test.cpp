@@ -348,6 +348,21 @@ TEST_F(AccountHandlerTest, SignInOptionsRefusedAtStartAreAskedAgainAndSmsSignInT
     sign_in_by_sms();
 }
 
+// While the service has not said how it signs in, the Google button is not offered either: it
+// would only lead to the same failure. It comes back with the options.
+TEST_F(AccountHandlerTest, GoogleSignInIsNotOfferedWhileTheOptionsAreRefused) {
+    for (int i = 0; i < 2; ++i) peer.script("/v1/auth/capabilities", peers::ScriptedAnswer{500, {}, "down"});
+    flows->options_retry = 100ms;
+    w().set_sms_sign_in_available(false);
+    w().set_google_sign_in_available(true);
+    actions::load_sign_in_options(w(), flows);
+    ASSERT_TRUE(pump_until([this] { return !text(prop("account_notice")).empty(); }));
+    EXPECT_EQ(prop("google_sign_in_available"), "false") << "offered while the service refuses to say how it signs in";
+    EXPECT_FALSE(w().get_sms_sign_in_available());
+    ASSERT_TRUE(pump_until([] { return w().get_sms_sign_in_available(); }));
+    EXPECT_EQ(prop("google_sign_in_available"), "true");
+}
+
 TEST_F(AccountHandlerTest, SignInOptionsTheServiceAnsweredBadlyNameItsFailureNotAnUnreachableService) {
     struct Case {
         peers::ScriptedAnswer answer;
@@ -437,6 +452,24 @@ TEST_F(AccountHandlerTest, SendingACodeThatGetsNoAnswerTimesOutWithAWord) {
     actions::send_sms_code(w(), flows);
     ASSERT_TRUE(wait_idle());
     EXPECT_EQ(text(prop("phone_login_message")), "验证码已发送至 +86*******1234，5 分钟内有效");
+}
+
+// A service out of reach is said with what to do about it, on the phone form and on the Google
+// line, in both languages.
+TEST_F(AccountHandlerTest, AnUnreachableServiceSaysToCheckTheConnection) {
+    constexpr const char* kSaid = "Vokari 服务端不可达，请检查网络后重试";
+    // The request and its one resend both go unanswered.
+    for (int i = 0; i < 2; ++i) peer.script("/v1/auth/sms/send", peers::ScriptedAnswer{0, {}, "", 0ms, true});
+    actions::send_sms_code(w(), flows);
+    ASSERT_TRUE(pump_until([] { return !w().get_phone_login_busy(); }));
+    EXPECT_EQ(text(prop("phone_login_message")), kSaid);
+    EXPECT_EQ(runtime_text::translate_runtime_text(text(prop("phone_login_message")), true),
+              "Unable to reach the Vokari server. Check your connection and try again.");
+    // Another answer of the service is its own failure, as it was.
+    peer.script("/v1/auth/sms/send", peers::ScriptedAnswer{500, {}, "down"});
+    actions::send_sms_code(w(), flows);
+    ASSERT_TRUE(pump_until([] { return !w().get_phone_login_busy(); }));
+    EXPECT_NE(text(prop("phone_login_message")), kSaid);
 }
 
 // Past the restore's limit the stored sign-in still stands: the restoring notice stays, with why

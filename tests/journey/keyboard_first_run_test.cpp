@@ -31,9 +31,22 @@ std::string tab_to(Screen& screen, const std::string& name, int most = 30) {
     return screen.focus_within(name) ? "" : "Tab never reached " + name + "; " + focus_path(screen);
 }
 
-class KeyboardFirstRun : public JourneyFixture {};
+class KeyboardFirstRun : public JourneyFixture {
+protected:
+    // The whole road, with the program's environment added to by `extra`; its screenshots land in
+    // `shots`.
+    void walk_the_first_run(const std::map<std::string, std::string>& extra, const std::string& shots);
+};
 
-TEST_F(KeyboardFirstRun, SignsInSetsUpAndStartsByKeysAlone) {
+TEST_F(KeyboardFirstRun, SignsInSetsUpAndStartsByKeysAlone) { walk_the_first_run({}, "keyboard-first-run"); }
+
+// The same road on a screen scaled by half again, as a 1920 x 1080 screen at 150 % is: every
+// step still fits and takes its keys; its screenshots are the ones to look at for that scale.
+TEST_F(KeyboardFirstRun, SignsInSetsUpAndStartsByKeysAloneAtOneAndAHalfScale) {
+    walk_the_first_run({{"QT_SCALE_FACTOR", "1.5"}}, "keyboard-first-run-scaled");
+}
+
+void KeyboardFirstRun::walk_the_first_run(const std::map<std::string, std::string>& extra, const std::string& shots) {
     peers::AccountPeer account;
     account.set_user("keyboard-user", {"sms"});
     peers::DoubaoPeer::Script script;
@@ -43,7 +56,7 @@ TEST_F(KeyboardFirstRun, SignsInSetsUpAndStartsByKeysAlone) {
     node.route("doubao", doubao.url());
     account.set_service_nodes(node.service_nodes_body());
 
-    auto screen = start_program(account.base_url(), "keys", "keyboard-first-run");
+    auto screen = start_program(account.base_url(), "keys", shots, extra);
     ASSERT_TRUE(screen) << "the window never came up; see " << dir / "keys.err";
     ASSERT_TRUE(screen->wait_shown("LandingScreen", 60s)) << screen->dump();
     ASSERT_TRUE(wait_for([&] { return screen->shown_enabled("phone_number_field"); }, 60s)) << screen->dump();

@@ -242,6 +242,10 @@ Item {
                 { tag: "error said by the notice", set: { speak_input_ready: true, session_error_text: "连接中断",
                   session_phase: WindowEnums.Failed },
                   zh: "翻译已停止，原因见上方提示", en: "Translation stopped; see the notice above for why", red: true },
+                // While the translation-stopped dialog says it, the line only says that it stopped.
+                { tag: "error said by the dialog", set: { speak_input_ready: true, session_error_text: "连接中断",
+                  session_phase: WindowEnums.Failed, session_stopped_visible: true },
+                  zh: "翻译已停止", en: "Translation stopped", red: true },
                 // A key in a failure is hidden as the caption area's notice hides it.
                 { tag: "error with a key", set: { speak_input_ready: true, session_error_text: "401 invalid key sk-test1234567890abcdef" },
                   zh: "401 invalid key ***", en: "401 invalid key ***", red: true },

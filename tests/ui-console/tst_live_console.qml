@@ -382,6 +382,28 @@ Item {
             win.write_for_test("english_ui", false)
         }
 
+        // A failed start says its sentence in one place at a time: the translation-stopped dialog
+        // while it is up, the console's card once it is closed; the card keeps its title and
+        // buttons meanwhile.
+        function test_the_failure_is_said_once_while_the_dialog_says_it() {
+            set_state({ session_phase: WindowEnums.Failed, session_error_text: "豆包拒绝了密钥" })
+            win.write_for_test("session_stopped_advice", WindowEnums.CauseServiceSettings)
+            const notice = findChild(page, "ConnectionLostNoticeHost").item
+            const body = findChild(notice, "body")
+            compare(body.visible, true)
+            compare(body.text, "豆包拒绝了密钥")
+            const open_height = notice.height
+            win.write_for_test("session_stopped_visible", true)
+            compare(body.visible, false)
+            verify(notice.height < open_height)
+            verify(findChild(notice, "title").text !== "")
+            compare(findChild(notice, "retry_button").visible, true)
+            win.write_for_test("session_stopped_visible", false)
+            compare(body.visible, true)
+            compare(body.text, "豆包拒绝了密钥")
+            compare(notice.height, open_height)
+        }
+
         // "Setup tips" ends at the card's right edge in both languages, as wide as its title
         // and a margin; the heading keeps the rest of the row.
         // The one-line rows above and below the cards start at the cards' left edge and end at their
@@ -472,13 +494,20 @@ Item {
             compare(view.width, 1000)
         }
 
-        // The tour's first step points at the microphone and speaker rows.
+        // The tour's first step points at the microphone and speaker rows, not at the whole card,
+        // whose bottom holds the service and the balance: a card below the target stands right
+        // under the speaker row.
         function test_devices_card_rectangle_is_published() {
             waitForRendering(page)
             const card = findChild(page, "SessionSetupCard")
-            compare(page.devices_card, card)
-            compare(card.width, 696)
-            compare(card.height, 211)
+            const speaker = findChild(card, "SpeakerRow")
+            const rows = page.devices_card
+            compare(rows.objectName, "device_rows")
+            compare(rows.mapToItem(card, 0, 0).y, 0)
+            compare(rows.width, 696)
+            compare(rows.height, 106)
+            compare(speaker.mapToItem(card, 0, speaker.height).y, rows.height)
+            verify(rows.height < card.height)
         }
 
         // At the window's smallest width (980 px less the 252 px sidebar) the meeting-speaker row

@@ -310,6 +310,8 @@ TEST_F(SmallestHeaderTest, EveryChipFitsTheColumn) {
         QQuickItem* header = find("LiveHeader");
         ASSERT_NE(header, nullptr);
         EXPECT_FALSE(header->property("content_width").toDouble() > header->width()) << "the header scrolls";
+        // The pair keeps its captions ("I speak", "They speak"), which say which side is whose.
+        EXPECT_FALSE(header->property("compact_languages").toBool()) << "the pair dropped I speak / They speak";
         std::vector<std::pair<std::string, QRectF>> chips;
         for (const char* name : {"service_chip", "account_chip", "status_pill_slot"})
             chips.emplace_back(name, in_header(find(name)));
@@ -343,12 +345,13 @@ TEST_F(SmallestHeaderTest, EveryChipFitsTheColumn) {
     }
 }
 
-// With the captions dropped for room, the language picker still drops below the chip that opened it.
+// With the pair on a second line of its own for room, the language picker still drops below the
+// chip that opened it.
 TEST_F(SmallestHeaderTest, TheLanguagePickerStandsUnderItsChip) {
     win().set_english_ui(true);
     settle();
     ASSERT_TRUE(QQuickTest::qWaitForPolish(win().window(), 20'000));
-    ASSERT_TRUE(find("LiveHeader")->property("compact_languages").toBool());
+    ASSERT_TRUE(find("LiveHeader")->property("pair_on_second_line").toBool());
     for (const char* chip : {"self_language_button", "other_language_button"}) {
         SCOPED_TRACE(chip);
         click(chip);

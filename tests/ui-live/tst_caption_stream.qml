@@ -357,6 +357,13 @@ Item {
             settle(list)
             const body = findChild(findChild(list.itemAtIndex(0), "ConnectionLostNoticeHost"), "body")
             compare(body.text, "401 rejected ***")
+            // While the translation-stopped dialog says the failure, the card above the captions
+            // does not say it too.
+            win.write_for_test("session_stopped_visible", true)
+            compare(body.visible, false)
+            win.write_for_test("session_stopped_visible", false)
+            compare(body.visible, true)
+            compare(body.text, "401 rejected ***")
         }
 
         // New captions leave a follow step for later; the stream torn down before it runs (History

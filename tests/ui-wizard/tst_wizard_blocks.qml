@@ -407,6 +407,57 @@ Item {
             compare(find("icon", note).y, 2)
         }
 
+        // The cable step's note names the meeting speaker the next step's table names: the meeting
+        // app captured by Vokari, or the Hi-Fi Cable the meeting plays into.
+        function test_the_cable_note_agrees_with_the_meeting_app_step_data() {
+            return [
+                { tag: "meeting app", bus: false, said: "select the meeting app as the incoming source", not_said: "Hi-Fi Cable Input" },
+                { tag: "hi-fi cable", bus: true, said: "Hi-Fi Cable Input as its speaker", not_said: "incoming source" },
+            ]
+        }
+        function test_the_cable_note_agrees_with_the_meeting_app_step(data) {
+            win.write_for_test("windows_platform", true)
+            win.write_for_test("english_ui", true)
+            win.write_for_test("meeting_bus_selected", data.bus)
+            go(2)
+            const note = find("DriverInstallNote").text
+            verify(note.indexOf(data.said) > 0, note)
+            compare(note.indexOf(data.not_said), -1, note)
+            // The row above says where the meeting's audio comes from in the same words.
+            const capture = find("BuiltInCaptureRow")
+            compare(capture.description.indexOf("Hi-Fi Cable Input") >= 0, data.bus, capture.description)
+            compare(capture.description.indexOf("no virtual speaker") >= 0, !data.bus, capture.description)
+            go(3)
+            compare(find("step_description").text.indexOf(data.not_said), -1)
+        }
+
+        // The cable step's heading says what the step does: nothing is installed once the cable is
+        // there, and Linux adds the devices to its sound server.
+        function test_the_cable_step_heading_follows_the_cable_data() {
+            return [
+                { tag: "windows, missing", windows: true, missing: true, title: "Install Windows audio component" },
+                { tag: "windows, there", windows: true, missing: false, title: "Virtual cables are ready" },
+                { tag: "windows, installing", windows: true, missing: false, installing: true, title: "Install Windows audio component" },
+                { tag: "windows, not checked", windows: true, missing: false, unchecked: true, title: "Install Windows audio component" },
+                { tag: "linux, missing", windows: true, linux: true, missing: true, title: "Add virtual devices" },
+                { tag: "linux, there", windows: true, linux: true, missing: false, title: "Virtual cables are ready" },
+                { tag: "elsewhere, missing", windows: false, missing: true, title: "Install two virtual audio devices" },
+                { tag: "elsewhere, there", windows: false, missing: false, title: "Virtual audio devices are ready" },
+            ]
+        }
+        function test_the_cable_step_heading_follows_the_cable(data) {
+            win.write_for_test("english_ui", true)
+            win.write_for_test("windows_platform", data.windows)
+            win.write_for_test("linux_platform", !!data.linux)
+            win.write_for_test("virtual_cable_missing", data.missing)
+            win.write_for_test("cable_installing", !!data.installing)
+            win.write_for_test("cables_unchecked", !!data.unchecked)
+            go(2)
+            compare(find("step_title").text, data.title)
+            go(1)
+            compare(find("step_title").text, "Let Vokari hear audio")
+        }
+
         function test_welcome_list_names_the_steps_ahead() {
             go(0)
             const list = find("SetupStepList")

@@ -148,8 +148,10 @@ Item {
 
         function test_rail_marks_passed_current_and_upcoming_data() {
             return [
-                { tag: "welcome", step: 0, marks: ["1", "2", "3", "4"], current: 0 },
-                { tag: "cable step", step: 2, marks: ["check", "check", "3", "4"], current: 2 },
+                // Numbered as the welcome page lists the setup: the welcome row holds a dot.
+                { tag: "welcome", step: 0, marks: ["dot", "1", "2", "3"], current: 0 },
+                { tag: "permissions", step: 1, marks: ["check", "1", "2", "3"], current: 1 },
+                { tag: "cable step", step: 2, marks: ["check", "check", "2", "3"], current: 2 },
                 { tag: "beyond the last", step: 7, marks: ["check", "check", "check", "check"], current: -1 },
             ]
         }
@@ -163,7 +165,15 @@ Item {
                     const number = findChild(row, "StepBadgeNumber")
                     const badge = findChild(row, "badge")
                     const name = findChild(row, "name")
-                    if (data.marks[i] === "check") {
+                    const dot = findChild(row, "StepBadgeDot")
+                    compare(dot.visible, data.marks[i] === "dot")
+                    if (data.marks[i] === "dot") {
+                        verify(!check && !number)
+                        const current = i === data.current
+                        compare(dot.color, current ? Qt.color(dark ? "#1F1F1F" : "#FAFAFA") : Qt.color(dark ? "#A1A1A1" : "#6B6B6B"))
+                        compare(dot.x + dot.width / 2, 11)
+                        compare(dot.y + dot.height / 2, 11)
+                    } else if (data.marks[i] === "check") {
                         verify(check && !number)
                         compare(check.stroke_color, dark ? Qt.color("#3EC46D") : Qt.color("#17A34A"))
                         compare(badge.color, dark ? Qt.rgba(0x3E / 255, 0xC4 / 255, 0x6D / 255, 0x1F / 255)
@@ -211,6 +221,7 @@ Item {
         function test_title_type_is_fixed() {
             resize(1000, 720)
             win.write_for_test("english_ui", true)
+            win.write_for_test("virtual_cable_missing", true)
             go(2)
             const title = find("step_title")
             compare(title.font_size, 32)

@@ -116,6 +116,58 @@ Item {
             }
         }
 
+        // A placeholder never reads as a value: slanted and fainter than the text a field holds,
+        // yet still 4.5:1 on the field, in both themes.
+        function test_a_placeholder_looks_unlike_a_value_data() {
+            return [{ tag: "light", dark: false }, { tag: "dark", dark: true }]
+        }
+        function test_a_placeholder_looks_unlike_a_value(row) {
+            Theme.dark_mode = row.dark
+            const f = make(plain_field, { placeholder: "VokariVoice01" })
+            const placeholder = findChild(f, "placeholder")
+            const box = findChild(f, "box")
+            verify(placeholder.visible)
+            verify(placeholder.font.italic)
+            verify(!input_of(f).font.italic)
+            const lum = (c) => {
+                const lin = (v) => v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4)
+                return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b)
+            }
+            const ratio = (a, b) => (Math.max(lum(a), lum(b)) + 0.05) / (Math.min(lum(a), lum(b)) + 0.05)
+            const on_field = ratio(placeholder.color, box.color)
+            verify(on_field >= 4.5, "placeholder on the field " + on_field)
+            verify(on_field < ratio(Theme.text_muted, box.color), "no fainter than a muted note")
+            verify(ratio(input_of(f).color, box.color) / on_field >= 2, "a value stands far above the hint")
+        }
+
+        // A start value meant to be replaced is selected when the field takes the keyboard, so the
+        // first key replaces it; a field without the flag keeps the caret and appends.
+        function test_a_start_value_is_replaced_by_typing_data() {
+            return [
+                { tag: "selects", select: true, typed: "Mine", result: "Mine" },
+                { tag: "appends", select: false, typed: "Mine", result: "VokariVoice01Mine" },
+            ]
+        }
+        function test_a_start_value_is_replaced_by_typing(row) {
+            host.value = "VokariVoice01"
+            const f = make(bound_field, { select_all_on_focus: row.select })
+            f.focus_input()
+            for (const c of "Mine")
+                keyClick(c)
+            compare(host.value, row.result)
+        }
+
+        // Taking the keyboard itself selects the start value.
+        function test_focus_selects_the_start_value() {
+            host.value = "VokariVoice01"
+            const f = make(bound_field, { select_all_on_focus: true })
+            f.focus_input()
+            compare(input_of(f).selectedText, "VokariVoice01")
+            const g = make(bound_field, { select_all_on_focus: true, read_only: true })
+            g.focus_input()
+            compare(input_of(g).selectedText, "")
+        }
+
         function test_border_states_data() {
             const rows = []
             for (const dark of [false, true]) {

@@ -190,6 +190,70 @@ TEST_F(VoicePages, QueryPanelTextsFollowTheModeAndTheLanguage) {
     }
 }
 
+// A disabled query button says why beneath it, in the words of what is missing: the slot or the
+// custom name, by the mode; a missing key is said once, by the page's note above. Once the button
+// can act the line goes.
+TEST_F(VoicePages, TheQueryButtonSaysWhyItIsDisabled) {
+    make(Settings{});
+    emit window->devices_controller().voice_library_requested(false);
+    ASSERT_TRUE(wait_for([&] { return find(*window, "query_blocked_reason") != nullptr; }));
+    QQuickItem* reason = find(*window, "query_blocked_reason");
+    const auto says = [&](const char* text) {
+        return wait_for([&] { return reason->isVisible() && reason->property("text").toString() == QString::fromUtf8(text); });
+    };
+    EXPECT_TRUE(wait_for([&] { return find(*window, "local_only_note")->isVisible(); }));
+    EXPECT_FALSE(reason->isVisible()) << "the missing key said twice";
+    const qreal note_y = find(*window, "query_note")->y();
+    set_keys("dk-doubao", nullptr);
+    window->set_voice_library_key_ready(true);
+    window->set_voice_query_postpaid(true);
+    EXPECT_TRUE(says("输入豆包自定义名称后即可查询。")) << reason->property("text").toString().toStdString();
+    window->set_english_ui(true);
+    window->set_voice_query_postpaid(false);
+    EXPECT_TRUE(says("Enter a Doubao slot ID to query it.")) << reason->property("text").toString().toStdString();
+    window->set_voice_query_slot_text(QStringLiteral("S_prepaid1"));
+    EXPECT_TRUE(wait_for([&] { return find(*window, "query_button")->isEnabled() && !reason->isVisible(); }));
+    EXPECT_TRUE(wait_for([&] { return find(*window, "query_note")->y() == note_y; })) << "a hidden line takes no room";
+}
+
+// The training page without a clip says why it cannot create, and a running translation says
+// why on both pages; the creation form's start name is taken whole by typing.
+TEST_F(VoicePages, TheVoiceFormsSayWhyTheirButtonsAreDisabled) {
+    open_qwen_creation_page();
+    ASSERT_NE(find(*window, "VoiceCreationPage"), nullptr);
+    EXPECT_FALSE(find(*window, "session_note")->isVisible());
+    window->set_session_active(true);
+    EXPECT_TRUE(wait_for([&] { return find(*window, "session_note")->isVisible(); }));
+    EXPECT_FALSE(find(*window, "import_button")->isEnabled());
+    window->set_session_active(false);
+    EXPECT_TRUE(wait_for([&] { return !find(*window, "session_note")->isVisible(); }));
+
+    QMetaObject::invokeMethod(find(*window, "continue_button"), "activate");
+    ASSERT_TRUE(wait_for([&] { return find(*window, "train_blocked_reason") != nullptr; }));
+    QQuickItem* reason = find(*window, "train_blocked_reason");
+    EXPECT_FALSE(find(*window, "train_button")->isEnabled());
+    EXPECT_TRUE(wait_for([&] { return reason->isVisible() && reason->property("text").toString() == QStringLiteral("请返回并准备可用的参考音频"); }))
+        << reason->property("text").toString().toStdString();
+    window->set_session_active(true);
+    EXPECT_TRUE(wait_for([&] { return reason->property("text").toString() == QStringLiteral("翻译进行中；停止翻译后才能创建音色。"); }));
+    window->set_session_active(false);
+
+    // The start name is a value: reached by the keyboard it is selected, so typing replaces it.
+    QQuickItem* field = find(*window, "voice_id_field");
+    ASSERT_EQ(field->property("text").toString(), QStringLiteral("VokariVoice01"));
+    QMetaObject::invokeMethod(field, "focus_input");
+    ASSERT_TRUE(wait_for([&] { return focused(field); }));
+    for (const char* letter : {"m", "y"}) {
+        const int key = Qt::Key_A + (letter[0] - 'a');
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, QString::fromUtf8(letter));
+        QCoreApplication::sendEvent(window->window(), &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, QString::fromUtf8(letter));
+        QCoreApplication::sendEvent(window->window(), &up);
+    }
+    EXPECT_TRUE(wait_for([&] { return window->get_voice_form_voice_name() == QStringLiteral("my"); }))
+        << window->get_voice_form_voice_name().toStdString();
+}
+
 TEST_F(VoicePages, DoubaoQuerySavesTheSlotsVoiceAndUsesIt) {
     make(Settings{});
     set_keys("dk-doubao", nullptr);

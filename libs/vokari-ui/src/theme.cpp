@@ -55,6 +55,7 @@ QColor Theme::border_strong() const { return pick(0xECECEC4D, 0x1111114D); }
 QColor Theme::icon_secondary() const { return pick(0xD1D1D1FF, 0x636363FF); }
 QColor Theme::text_tertiary() const { return icon_secondary(); }
 QColor Theme::text_disabled() const { return pick(0x9F9F9FFF, 0x8B8B8BFF); }
+QColor Theme::text_placeholder() const { return pick(0x949494FF, 0x767676FF); }
 QColor Theme::surface() const { return pick(0x2C2C2CFF, 0xFCFCFCFF); }
 QColor Theme::surface_alt() const { return pick(0x313131FF, 0xF4F4F4FF); }
 QColor Theme::surface_raised() const { return dark_mode_ ? from_rgba(0x373737FF) : input_background(); }

@@ -310,7 +310,8 @@ int serve(const fs::path& dir, bool rtc, const RtcFaults& faults, std::size_t ca
     const fs::path trust = fs::absolute(dir / "trust.pem");
     write_whole(trust, peers::TestCa::shared().cert_pem());
     peers::AccountPeer account({}, refusals.account_port);
-    account.set_user("local-user", {"sms"});
+    // An id of the kind the service hands out: the account page shows it to copy.
+    account.set_user("u_7Q2M9K4D", {"sms"});
     if (!client_update.empty()) {
         const std::string notice = client_update_notice(client_update == "required");
         account.set_client_update(notice);

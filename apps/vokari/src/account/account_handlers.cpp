@@ -36,8 +36,15 @@ constexpr const char* kSendingCode = "正在发送验证码…";
 constexpr const char* kCodeSendTimedOut = "发送验证码超时，请检查网络后重试";
 constexpr const char* kOptionsRetrying = "暂时无法获取登录方式，正在重试…";
 constexpr const char* kOptionsAnswerRetrying = "无法获取登录方式：{}，正在重试…";
+constexpr const char* kUnreachableRetry = "Vokari 服务端不可达，请检查网络后重试";
 
 std::string str(const QString& s) { return s.toStdString(); }
+
+// A sign-in's failure as its form says it: a service out of reach says what to do about it.
+QString sign_in_failure_text(const Error& failure) {
+    if (failure.code == ErrorCode::ServiceUnreachable) return QString::fromUtf8(kUnreachableRetry);
+    return qs(account::failure_text(failure));
+}
 
 // The worker holds the link's work mark while its request runs, so exit waits for nobody's teardown.
 template <class R>
@@ -125,7 +132,7 @@ QString code_sent_text(const account::SmsSendResponse& sent, bool binding) {
 // line of its own. The form shows the service's message without its code.
 void show_phone_refusal(const ui::MainWindow& w, const Error& failure) {
     w.account_controller().show_phone_refusal(
-        qs(account::failure_text(failure)), qs(account::failure_words(failure)),
+        sign_in_failure_text(failure), qs(account::failure_words(failure)),
         failure.code == ErrorCode::PhoneTaken ? ui::PhoneLoginStep::PhoneTaken : ui::PhoneLoginStep::Refused);
 }
 
@@ -285,7 +292,7 @@ void sign_in_with_google(const ui::MainWindow& w, const std::shared_ptr<AccountF
             sw.account_controller().google_sign_in_ended();
             apply_sign_in(sw, flows, flows->google_sign_in, flows->google_sign_in_cancelled, generation, client, outcome,
                           [&sw](const Error& failure, bool) {
-                              sw.account_controller().show_notice(qs(account::failure_text(failure)));
+                              sw.account_controller().show_notice(sign_in_failure_text(failure));
                           });
         });
 }
@@ -377,7 +384,7 @@ void verify_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFlows
                                       show_phone_refusal(sw, failure);
                                   else
                                       sw.account_controller().show_phone_message(ui::PhoneLoginStep::Cancelled,
-                                                                                 qs(account::failure_text(failure)));
+                                                                                 sign_in_failure_text(failure));
                               });
             if (!signed_in) return;
             flows->sms_challenge.set(std::nullopt);
@@ -480,6 +487,9 @@ void ask_options_later(const ui::MainWindow& w, const std::shared_ptr<AccountFlo
                        const Error& failure) {
     // While a stored sign-in is restored, the line beneath the restoring notice is the restore's.
     const ui::AccountController& sign_in = w.account_controller();
+    // Until the service has said how it signs in, no way of signing in is offered: a Google
+    // button that only leads to the same failure must not look usable.
+    if (!flows->options_known) w.account_controller().show_sign_in_options(false, false);
     if (!flows->options_known && !sign_in.is_signed_in() && !sign_in.restoring_sign_in()) {
         const auto shown = shown_account_notice(w);
         if (shown.isEmpty() || shown == flows->options_notice) {

@@ -34,6 +34,12 @@ Item {
     Binding {
         target: notice.item
         when: notice.item !== null
+        property: "detail_shown_elsewhere"
+        value: root.window ? root.window.session.session_stopped_visible : false
+    }
+    Binding {
+        target: notice.item
+        when: notice.item !== null
         property: "kind"
         value: root.window ? root.window.session.session_stopped_advice : WindowEnums.CauseUnknown
     }

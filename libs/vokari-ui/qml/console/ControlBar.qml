@@ -355,9 +355,11 @@ Rectangle {
                     return ""
                 // The error as the caption area's notice says it: a key in it is hidden there and here.
                 // While the console's notice above says it, the line points to the notice instead
-                // of saying it a second time.
-                const error = w.session.current_connection_failed && w.session.live_error_text !== ""
-                              ? UiText.pick("翻译已停止，原因见上方提示", "Translation stopped; see the notice above for why")
+                // of saying it a second time; while the translation-stopped dialog says it, the
+                // line only says that translation stopped.
+                const said_elsewhere = w.session.current_connection_failed && w.session.live_error_text !== ""
+                const error = said_elsewhere && w.session.session_stopped_visible ? UiText.pick("翻译已停止", "Translation stopped")
+                              : said_elsewhere ? UiText.pick("翻译已停止，原因见上方提示", "Translation stopped; see the notice above for why")
                               : LiveText.redact(w.session.live_error_text, w.service_page.api_key_input, w.service_page.api_key_extra_input)
                 return ConsoleLogic.mode_hint_text(root.venue, w.venue.venue_error_text, error,
                                                    root.venue_status, w.session.session_error_text,

@@ -15,7 +15,7 @@ Item {
     signal device_picker_opening(Item opener)
     // The tour's first step points at the microphone and speaker rows, its meeting-audio step at
     // the row with the meeting app's set-up; the tour follows them where the page moves them.
-    readonly property Item devices_card: setup_card
+    readonly property Item devices_card: setup_card.device_rows
     readonly property Item meeting_audio_row: note_row
     // The console's voice list drops from the setup card's voice row.
     readonly property Item hosted_voice_chip: setup_card.voice_row

@@ -30,6 +30,8 @@ Rectangle {
                                                        || window.session.active_service_provider === WindowEnums.Qwen) : false
     // The console's voice list drops from this row.
     readonly property alias voice_row: voice_picker_row
+    // The microphone and speaker rows together: what the tour's first step is about.
+    readonly property Item device_rows: device_rows_box
     readonly property real card_height: (show_service_panel ? 263 : 211) + (show_missing_key ? 52 : 0)
                                         + (show_pricing ? 52 : 0)
 
@@ -86,6 +88,13 @@ Rectangle {
         width: root.row_width
         height: 1
         color: root.border.color
+    }
+
+    Item {
+        id: device_rows_box
+        objectName: "device_rows"
+        width: root.width
+        height: 1 + speaker_row.y + speaker_row.height
     }
 
     Column {

@@ -10,6 +10,7 @@ ConnectionLostNotice {
     message: stream ? stream.failure_message : ""
     service_name: stream ? stream.service_name : ""
     kind: stream ? stream.failure_kind : WindowEnums.CauseUnknown
+    detail_shown_elsewhere: stream ? stream.failure_said_by_dialog : false
     onRetry: if (stream) stream.retry()
     onCheck_service_and_key: if (stream) stream.check_service_and_key(settings_page)
 }

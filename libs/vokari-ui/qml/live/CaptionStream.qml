@@ -19,6 +19,8 @@ Item {
     readonly property string failure_message: window ? LiveText.redact(window.session.live_error_text, window.service_page.api_key_input, window.service_page.api_key_extra_input) : ""
     readonly property string service_name: window ? window.history.active_service_name : ""
     readonly property int failure_kind: window ? window.session.session_stopped_advice : WindowEnums.CauseUnknown
+    // The translation-stopped dialog is up and says the failure itself.
+    readonly property bool failure_said_by_dialog: window ? window.session.session_stopped_visible : false
     readonly property bool meeting_language_mode: window !== null && window.session.active_service_provider === WindowEnums.Qwen
     // The meeting-language service hears the other side in English.
     readonly property string listen_source_code: !venue && meeting_language_mode ? "EN" : ""

@@ -16,6 +16,10 @@ Rectangle {
     // key that ran, then lost its connection; CauseUnknown and CauseConnection a connection that was
     // never made.
     property int kind: WindowEnums.CauseUnknown
+    // While the translation-stopped dialog says the failure, the card names what stopped and
+    // offers its buttons without saying the sentence a second time; it says it once the dialog
+    // is closed.
+    property bool detail_shown_elsewhere: false
 
     signal retry()
     signal check_service_and_key()
@@ -47,12 +51,13 @@ Rectangle {
                                                   && kind !== WindowEnums.CauseUnverified
     // A device failure whose line was cleared (the device came back) keeps saying what stopped it;
     // the network sentence would contradict the title.
-    readonly property string body_text: message !== "" ? message
+    readonly property string body_text: detail_shown_elsewhere ? ""
+        : message !== "" ? message
         : kind === WindowEnums.CauseDevices ? UiText.pick("所需的音频设备不可用，翻译已停止，已出现的字幕会保留。检查音频设备后可重试。",
                                            "An audio device the session needs wasn't available. Translation stopped; captions so far are kept. Check your audio devices, then retry.")
         : UiText.pick("网络中断或服务暂时不可用，翻译已停止，已出现的字幕会保留。",
                       "The network dropped or the service is unavailable. Translation stopped; captions so far are kept.")
-    readonly property real column_height: title.preferred_height + 2 + body.preferred_height + 10 + 30
+    readonly property real column_height: title.preferred_height + (body.visible ? 2 + body.preferred_height : 0) + 10 + 30
 
     height: column_height + 30
     radius: 12
@@ -109,10 +114,11 @@ Rectangle {
             wrap: Text.WordWrap
             color: Theme.text
         }
-        Item { width: 1; height: 2 }
+        Item { width: 1; height: 2; visible: body.visible }
         ParagraphText {
             id: body
             objectName: "body"
+            visible: root.body_text !== ""
             width: parent.width
             height: preferred_height
             text: root.body_text

@@ -32,16 +32,19 @@ Rectangle {
     readonly property real row_preferred_width: service_chip_width + 9 + language_full_width + account_natural_width + pill.preferred_width
                                                 + 5 * chip_spacing + 28
     // A row that does not fit elides the account name first, down to a few letters: the pair's
-    // captions ("I speak", "They speak") say which side is whose, so the pair drops them only when
-    // it still does not fit. The status is never cut.
+    // captions ("I speak", "They speak") say which side is whose, so a pair that still does not
+    // fit takes a second line of its own with them, and drops them only where even that line is
+    // too narrow. The status is never cut.
     readonly property real account_least_width: Math.min(account_natural_width, 64)
-    readonly property bool compact_languages: !sides_shown
-                                              && row_preferred_width - account_natural_width + account_least_width > visible_width
+    readonly property bool pair_on_second_line: !sides_shown
+                                                && row_preferred_width - account_natural_width + account_least_width > visible_width
+    readonly property bool compact_languages: pair_on_second_line && 12 + language_full_width + 12 > visible_width
     readonly property real account_room: chip_row.right_edge - 16 - pill.width - chip_spacing - chip_row.cell4 - chip_spacing
     readonly property real account_chip_width: Math.max(0, Math.min(account_natural_width, account_room))
     // Route languages that do not fit beside the chips take a second line of their own, so the
     // account chip and the status stay in sight; only a second line still too wide scrolls.
-    readonly property bool two_lines: sides_shown && row_preferred_width > visible_width
+    readonly property bool two_lines: (sides_shown && row_preferred_width > visible_width)
+                                      || (pair_on_second_line && !compact_languages)
     readonly property real second_line_width: 12 + language_width + 12
     readonly property real content_width: !sides_shown ? visible_width
                                         : two_lines ? Math.max(visible_width, second_line_width)

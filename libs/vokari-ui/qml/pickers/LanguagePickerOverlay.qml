@@ -42,8 +42,10 @@ ModalPopup {
         if (!slot_mode && pair) {
             const sides = [[WindowEnums.SourceSide, pair.source_chip], [WindowEnums.TargetSide, pair.target_chip]]
             for (const [side, chip] of sides) {
-                const left = backdrop.mapFromItem(chip, 0, 0).x
-                if (chip.width > 0 && PickerMath.on_header_chip(x, y, left, chip.width)) {
+                const at = backdrop.mapFromItem(chip, 0, 0)
+                // The header's band is measured from the chip's own line: the pair may stand on
+                // the header's second line in a narrow window.
+                if (chip.width > 0 && PickerMath.on_header_chip(x, y - at.y + 8, at.x, chip.width)) {
                     w.devices_controller.open_language_picker(side)
                     return
                 }

@@ -89,7 +89,8 @@ Item {
     readonly property ItemPlace chip_place: ItemPlace { item: root.pair ? (root.side === WindowEnums.SourceSide ? root.pair.source_chip : root.pair.target_chip) : null }
     readonly property rect chip: chip_place.rect
     x: parent ? parent.mapFromItem(null, chip.x, chip.y).x : chip.x
-    y: 50
+    // 6 below the chip, on whichever line of the header the pair stands.
+    y: parent && pair ? parent.mapFromItem(null, chip.x, chip.y + chip.height).y + 6 : 50
     width: 260
     height: panel_height
 

@@ -10,12 +10,24 @@ ColumnLayout {
 
     required property VoicesState voices
     required property bool microphone_ready
+    // The page's buttons stay disabled while a translation runs: the first row says why.
+    property bool session_active: false
 
     readonly property color muted: Theme.text_muted
     readonly property color strong: Theme.text
 
     spacing: 12
 
+    ParagraphText {
+        objectName: "session_note"
+        visible: rows.session_active
+        Layout.fillWidth: true
+        Layout.preferredHeight: visible ? preferred_height : 0
+        wrap: Text.WordWrap
+        font_size: 12
+        color: rows.muted
+        text: UiText.pick("翻译进行中；停止翻译后才能准备参考音频。", "A translation is running. Stop it to prepare reference audio.")
+    }
     ParagraphText {
         objectName: "microphone_note"
         visible: !rows.microphone_ready

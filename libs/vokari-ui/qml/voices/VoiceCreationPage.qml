@@ -304,6 +304,7 @@ ModalPopup {
                 Layout.fillWidth: true
                 voices: page.voices
                 microphone_ready: page.microphone_ready
+                session_active: page.session_active
             }
 
             RowLayout {

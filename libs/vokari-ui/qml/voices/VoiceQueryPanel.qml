@@ -107,6 +107,22 @@ ColumnLayout {
         }
     }
 
+    // Why the query button is disabled; a query in flight has its own busy line, and a missing
+    // key the page's note above.
+    ParagraphText {
+        objectName: "query_blocked_reason"
+        readonly property string reason: panel.page.query_button_enabled || panel.voices.voice_query_running
+                                         || !panel.page.service_key_ready ? ""
+            : panel.voices.voice_query_postpaid ? UiText.pick("输入豆包自定义名称后即可查询。", "Enter a Doubao custom name to query it.")
+            : UiText.pick("输入豆包槽位 ID 后即可查询。", "Enter a Doubao slot ID to query it.")
+        visible: reason !== ""
+        Layout.fillWidth: true
+        Layout.preferredHeight: visible ? preferred_height : 0
+        wrap: Text.WordWrap
+        font_size: 12
+        color: Theme.text_muted
+        text: reason
+    }
     ParagraphText {
         objectName: "query_note"
         Layout.fillWidth: true

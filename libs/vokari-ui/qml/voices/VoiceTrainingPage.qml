@@ -37,6 +37,19 @@ ModalPopup {
     readonly property bool can_submit: (voices.reference_clip_held || code === 4) && !busy && !session_active
                                        && result !== WindowEnums.VoiceTraining && code !== 9
     readonly property bool query_enabled: !busy && !session_active
+    // Why the primary button is disabled, where nothing else on the page says it already: the
+    // busy row, the state and the failure line speak for themselves.
+    readonly property string submit_blocked_text: {
+        if (can_submit || busy)
+            return ""
+        if (session_active)
+            return UiText.pick("翻译进行中；停止翻译后才能创建音色。", "A translation is running. Stop it to create a voice.")
+        if (result === WindowEnums.VoiceTraining && code !== 6)
+            return VoicePageTexts.creation(6, UiText.english)
+        if (!voices.reference_clip_held && code !== 4 && code !== 3 && code !== 9)
+            return VoicePageTexts.creation(3, UiText.english)
+        return ""
+    }
 
     property int focus_slot: 0
     property int focus_request_slot: 0
@@ -242,6 +255,7 @@ ModalPopup {
                             text: training.voices.voice_form_voice_name
                             accessible_label: UiText.pick("创建音色 ID", "Voice creation ID")
                             placeholder: training.doubao && !training.voices.voice_query_postpaid ? "S_…" : "VokariVoice01"
+                            select_all_on_focus: true
                             read_only: !training.form_enabled
                             error_text: training.code === 14 || training.code === 15 ? VoicePageTexts.creation(training.code, UiText.english) : ""
                             intercept_tab: true
@@ -404,6 +418,16 @@ ModalPopup {
                         const shown = RuntimeTextBridge.translate(status, RuntimeTextBridge.revision)
                         return own === "" && training.code === 0 ? shown : own + " · " + shown
                     }
+                }
+                ParagraphText {
+                    objectName: "train_blocked_reason"
+                    visible: training.submit_blocked_text !== ""
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: visible ? preferred_height : 0
+                    wrap: Text.WordWrap
+                    font_size: 12
+                    color: Theme.text_muted
+                    text: training.submit_blocked_text
                 }
                 RowLayout {
                     Layout.fillWidth: true

@@ -23,6 +23,9 @@ Item {
     // A read-only line (an address to copy) shows its text from the start, elided at the end
     // while the field has no focus; focused, the whole text is there to select.
     property bool elide_at_rest: false
+    // A value the form starts with, which a user reaching the field by keyboard most likely
+    // means to replace: the focus selects it, so typing replaces it instead of appending.
+    property bool select_all_on_focus: false
     // A screen with a typeface of its own names it here; empty keeps the application's.
     property string font_family: ""
     readonly property string resolved_family: font_family !== "" ? font_family : Application.font.family
@@ -100,7 +103,9 @@ Item {
             textFormat: Text.PlainText
             font.pixelSize: 14
             font.family: root.resolved_family
-            color: Theme.text_muted
+            // Fainter than a value and slanted, so an example never reads as a filled field.
+            font.italic: true
+            color: Theme.text_placeholder
             verticalAlignment: root.multi_line ? Text.AlignTop : Text.AlignVCenter
             elide: Text.ElideRight
             Accessible.role: Accessible.StaticText
@@ -215,6 +220,7 @@ Item {
                     cursorPosition = 0  // setting the text puts the cursor, and the view, at its end
             }
             onAccepted: root.accepted(text)
+            onActiveFocusChanged: if (activeFocus && root.select_all_on_focus && !root.read_only) selectAll()
             Component.onCompleted: if (root.read_only) cursorPosition = 0
         }
     }

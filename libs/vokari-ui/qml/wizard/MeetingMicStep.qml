@@ -36,7 +36,10 @@ WizardStepFrame {
     Loader {
         active: root.windows
         visible: active
-        sourceComponent: BuiltInCaptureRow { width: root.card_width }
+        sourceComponent: BuiltInCaptureRow {
+            width: root.card_width
+            meeting_bus: root.w ? root.w.devices.meeting_bus_selected : false
+        }
     }
     Loader {
         active: !root.windows

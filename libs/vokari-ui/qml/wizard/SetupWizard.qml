@@ -23,6 +23,8 @@ ModalPopup {
     // No sound server answered: the cable is not known to be missing, and no install is offered.
     readonly property bool cables_unchecked: w ? w.devices.cables_unchecked : false
     readonly property bool meeting_bus_selected: w ? w.devices.meeting_bus_selected : false
+    // Found by a detection that answered, and not being installed again.
+    readonly property bool cable_present: !cable_missing && !cables_unchecked && !installing
     readonly property bool installing: w ? w.devices.cable_installing : false
     readonly property string save_error: w ? w.setup.onboarding_save_error : ""
     readonly property string settings_file_notice: w ? w.setup.settings_file_notice : ""
@@ -50,7 +52,11 @@ ModalPopup {
         const titles = [
             UiText.pick("欢迎使用 Vokari", "Welcome to Vokari"),
             UiText.pick("允许 Vokari 听到声音", "Let Vokari hear audio"),
-            windows && on_linux ? UiText.pick("安装音频组件", "Install audio component")
+            // A cable that is there has nothing left to install: the heading says it is ready,
+            // in the rail's words; on Linux it is added to the sound server, as its button says.
+            cable_present ? (windows ? UiText.pick("虚拟线缆已就绪", "Virtual cables are ready")
+                                     : UiText.pick("虚拟声卡已就绪", "Virtual audio devices are ready"))
+                    : windows && on_linux ? UiText.pick("添加虚拟设备", "Add virtual devices")
                     : windows ? UiText.pick("安装 Windows 音频组件", "Install Windows audio component")
                     : UiText.pick("安装两个虚拟声卡", "Install two virtual audio devices"),
             UiText.pick("在会议软件里选好设备", "Pick devices in your meeting app")

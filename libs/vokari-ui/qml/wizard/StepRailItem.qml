@@ -12,7 +12,9 @@ Item {
     readonly property string label: modelData
 
     readonly property int step: setup.onboarding_step
-    readonly property int number: index + 1
+    // Numbered as the welcome page lists the setup: the welcome itself is no step of it, and
+    // its badge holds a dot instead of a number.
+    readonly property int number: index
     readonly property bool active: step === index
     readonly property bool done: step > index
 
@@ -39,11 +41,21 @@ Item {
             sourceComponent: StepBadgeCheck {}
         }
         Loader {
-            active: !root.done
+            active: !root.done && root.number > 0
             sourceComponent: StepBadgeNumber {
                 number: root.number
                 active: root.active
             }
+        }
+        Rectangle {
+            objectName: "StepBadgeDot"
+            visible: !root.done && root.number === 0
+            x: 8
+            y: 8
+            width: 6
+            height: 6
+            radius: 3
+            color: root.active ? Theme.window_background : Theme.text_muted
         }
     }
 

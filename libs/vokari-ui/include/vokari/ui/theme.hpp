@@ -40,6 +40,7 @@ class Theme : public QObject {
     Q_PROPERTY(QColor icon_secondary READ icon_secondary NOTIFY dark_mode_changed)
     Q_PROPERTY(QColor text_tertiary READ text_tertiary NOTIFY dark_mode_changed)
     Q_PROPERTY(QColor text_disabled READ text_disabled NOTIFY dark_mode_changed)
+    Q_PROPERTY(QColor text_placeholder READ text_placeholder NOTIFY dark_mode_changed)
     Q_PROPERTY(QColor surface READ surface NOTIFY dark_mode_changed)
     Q_PROPERTY(QColor surface_alt READ surface_alt NOTIFY dark_mode_changed)
     Q_PROPERTY(QColor surface_raised READ surface_raised NOTIFY dark_mode_changed)
@@ -129,6 +130,8 @@ public:
     QColor icon_secondary() const;
     QColor text_tertiary() const;
     QColor text_disabled() const;
+    // A field's hint while it is empty: fainter than any text a field holds, still 4.5:1 on it.
+    QColor text_placeholder() const;
     QColor surface() const;
     QColor surface_alt() const;
     QColor surface_raised() const;
