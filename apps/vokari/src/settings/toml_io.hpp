@@ -180,12 +180,17 @@ private:
 
     template <class E>
     static std::string names_list(Names<E> names) {
-        std::string out;
+        // Appended piece by piece: GCC 12's optimizer warns falsely about a literal + string.
+        std::string out = "one of ";
+        bool first = true;
         for (const auto& [name, value] : names) {
-            if (!out.empty()) out += ", ";
-            out += "`" + std::string(name) + "`";
+            if (!first) out += ", ";
+            first = false;
+            out += '`';
+            out += name;
+            out += '`';
         }
-        return "one of " + out;
+        return out;
     }
 
     const toml::table* table_;
