@@ -29,6 +29,9 @@
 # VOKARI_LOCAL_ACCOUNT_FAULT=refuse has the account service refuse every connection from the
 # program's start, =500 answer every request with HTTP 500; VOKARI_LOCAL_ACCOUNT_FAULT_SECONDS=S
 # has it answer again S seconds after the services started (else never).
+# VOKARI_LOCAL_BALANCE=YUAN starts the account's wallet at that balance (e.g. 0.3) instead of ¥5;
+# below the ¥0.6 a start holds (one minute at ¥0.6 a minute) the start button and the venue page
+# ask to top up first.
 # Release builds (scripts/run.sh) still accept only the official services.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -69,6 +72,7 @@ if [ "${VOKARI_LOCAL_REFUSE_KEYS:-0}" = 1 ]; then services_args+=(--refuse-keys)
 if [ "${VOKARI_LOCAL_REJECT_ENROLLMENT:-0}" = 1 ]; then services_args+=(--reject-enrollment); fi
 if [ -n "${VOKARI_LOCAL_ACCOUNT_PORT:-}" ]; then services_args+=(--account-port "$VOKARI_LOCAL_ACCOUNT_PORT"); fi
 if [ "${VOKARI_LOCAL_REJECT_REFRESH:-0}" = 1 ]; then services_args+=(--reject-refresh); fi
+if [ -n "${VOKARI_LOCAL_BALANCE:-}" ]; then services_args+=(--balance "$VOKARI_LOCAL_BALANCE"); fi
 if [ -n "${VOKARI_LOCAL_ACCOUNT_FAULT:-}" ]; then
   services_args+=(--account-fault "$VOKARI_LOCAL_ACCOUNT_FAULT")
   if [ -n "${VOKARI_LOCAL_ACCOUNT_FAULT_SECONDS:-}" ]; then
