@@ -31,6 +31,9 @@
 # has it answer again S seconds after the services started (else never).
 # VOKARI_LOCAL_QWEN_REFERENCE=1 has the user's own Qwen key reach a stand-in written only from
 # Qwen's public reference instead of the fake that follows the program's own wording.
+# VOKARI_LOCAL_BALANCE=YUAN starts the account's wallet at that balance (e.g. 0.3) instead of ¥5;
+# below the ¥0.6 a start holds (one minute at ¥0.6 a minute) the start button and the venue page
+# ask to top up first.
 # Release builds (scripts/run.sh) still accept only the official services.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -72,6 +75,7 @@ if [ "${VOKARI_LOCAL_REJECT_ENROLLMENT:-0}" = 1 ]; then services_args+=(--reject
 if [ -n "${VOKARI_LOCAL_ACCOUNT_PORT:-}" ]; then services_args+=(--account-port "$VOKARI_LOCAL_ACCOUNT_PORT"); fi
 if [ "${VOKARI_LOCAL_REJECT_REFRESH:-0}" = 1 ]; then services_args+=(--reject-refresh); fi
 if [ "${VOKARI_LOCAL_QWEN_REFERENCE:-0}" = 1 ]; then services_args+=(--qwen-reference); fi
+if [ -n "${VOKARI_LOCAL_BALANCE:-}" ]; then services_args+=(--balance "$VOKARI_LOCAL_BALANCE"); fi
 if [ -n "${VOKARI_LOCAL_ACCOUNT_FAULT:-}" ]; then
   services_args+=(--account-fault "$VOKARI_LOCAL_ACCOUNT_FAULT")
   if [ -n "${VOKARI_LOCAL_ACCOUNT_FAULT_SECONDS:-}" ]; then

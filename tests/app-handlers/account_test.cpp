@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "account_fixture.hpp"
+#include "account/account_status.hpp"
 #include "account/account_timers.hpp"
 #include "vokari/account/token_store.hpp"
 #include "vokari/peers/account_peer.hpp"
@@ -119,6 +120,79 @@ TEST(PhoneForm, CodesAreSixAsciiDigits) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(actions::valid_sms_code(bad));
     }
+}
+
+// The account area written as the program writes it, from the service's own profile, and the
+// start button read back once the profile's answer is in.
+class AccountStartButtonTest : public AccountHandlerTest {
+protected:
+    void SetUp() override {
+        AccountHandlerTest::SetUp();
+        const wiring::AccountStatusWriter writer = [](const ui::MainWindow& sw,
+                                                      const std::optional<account::Profile>& profile) {
+            wiring::apply_account_status(sw, profile, false, api::ProviderKind::Doubao, {}, {});
+        };
+        flows->apply_status = writer;
+        ctx->account = wiring::linked_account(link, writer);
+        w().write_for_test("routes_ready", true);
+    }
+    void TearDown() override {
+        w().write_for_test("routes_ready", false);
+        w().set_english_ui(false);
+        AccountHandlerTest::TearDown();
+    }
+    bool button_reads(const char* wanted) const {
+        return pump_until([&] { return text(w().session_controller().session_button().text) == wanted; });
+    }
+    void refresh() const {
+        actions::refresh_account_profile(w(), flows);
+        ASSERT_TRUE(pump_until([this] { return !flows->profile_refresh_busy.load(); }));
+    }
+};
+
+// The service's wallet against its price of 0.6 a minute and its one-minute reserve.
+TEST_F(AccountStartButtonTest, TheServicesBalanceDecidesWhetherTheStartAsksForATopUp) {
+    struct Case {
+        std::int64_t balance_micro;
+        const char* zh;
+        const char* en;
+    };
+    const Case cases[] = {
+        {0, "充值后开始翻译", "Top up to start translation"},
+        {599'999, "充值后开始翻译", "Top up to start translation"},
+        {600'000, "开始翻译", "Start"},
+        {5'000'000, "开始翻译", "Start"},
+    };
+    sign_in_by_sms();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.balance_micro);
+        peer.set_wallet_balance(c.balance_micro);
+        refresh();
+        EXPECT_TRUE(button_reads(c.zh)) << text(w().session_controller().session_button().text);
+        w().set_english_ui(true);
+        EXPECT_EQ(text(w().session_controller().session_button().text), c.en);
+        w().set_english_ui(false);
+    }
+}
+
+TEST_F(AccountStartButtonTest, AFailedAccountCheckStillAsksForARetryInTheOtherLanguage) {
+    sign_in_by_sms();
+    ASSERT_TRUE(button_reads("开始翻译"));
+    actions::register_preference_handlers(w(), preference_ports());
+    peer.set_failure_status(500);
+    refresh();
+    ASSERT_TRUE(button_reads("账户校验失败，请重试"));
+
+    // The switch writes the account area again from the profile shown before the failure.
+    w().account_controller().toggle_language();
+    EXPECT_EQ(text(w().session_controller().session_button().text), "Account verification failed. Try again.");
+    w().account_controller().toggle_language();
+    EXPECT_EQ(text(w().session_controller().session_button().text), "账户校验失败，请重试");
+
+    // Only a profile the service gives again ends the ask.
+    peer.set_failure_status(std::nullopt);
+    refresh();
+    EXPECT_TRUE(button_reads("开始翻译")) << text(w().session_controller().session_button().text);
 }
 
 TEST_F(AccountHandlerTest, SmsSignInSendsWaitsAndSignsIn) {

@@ -190,6 +190,20 @@ Item {
             tryCompare(section, "implicitHeight", short_height)
         }
 
+        function test_auto_configure_fires_once_and_its_failure_shows_beneath_it() {
+            win.write_for_test("hifi_cable_absent", false)
+            const asked = createTemporaryObject(spy_component, scene, { target: win.wizard_controller, signalName: "hifi_setup_requested" })
+            const line = find("HifiSetupStatusLine")
+            compare(line.visible, false)
+            mouseClick(show(find("HifiAutoConfigureButton")))
+            compare(asked.count, 1)
+            win.write_for_test("audio_status_text", "Hi-Fi Cable 配置失败")
+            compare(line.visible, true)
+            compare(line.text, "Hi-Fi Cable 配置失败")
+            win.write_for_test("audio_status_text", "")
+            compare(line.visible, false)
+        }
+
         function test_the_test_block_by_state_data() {
             return [
                 { tag: "idle", active: false, venue: false, pending: false, bus: false, label: "会议已停止，检测双线路", enabled: true, use: true },

@@ -172,6 +172,7 @@ struct AccountPeer::Impl {
     std::optional<std::string> client_update;
     std::optional<Json> profile_update;
     std::int64_t recharge_expiry = 0;
+    std::int64_t balance_micro = 5000000;
     std::uint64_t* lifetime = nullptr;
     std::string access_token;
     std::string refresh_token;
@@ -205,8 +206,8 @@ struct AccountPeer::Impl {
                     {"user", {{"id", user_id}, {"display_name", "Test User"}, {"login_methods", login_methods}}},
                     {"device_session_id", "ds-1"},
                     {"wallet",
-                     {{"currency", "CNY"}, {"balance_micro", 5000000}, {"reserved_micro", 0}, {"debt_micro", 0},
-                      {"available_micro", 5000000}}},
+                     {{"currency", "CNY"}, {"balance_micro", balance_micro}, {"reserved_micro", 0}, {"debt_micro", 0},
+                      {"available_micro", balance_micro}}},
                     {"service_price", price},
                     {"model_prices", {{"doubao", price}, {"qwen", price}}}};
         if (profile_update) profile["client_update"] = *profile_update;
@@ -574,6 +575,11 @@ void AccountPeer::set_client_update(std::string body) {
 void AccountPeer::set_profile_client_update(const std::string& notice) {
     std::lock_guard lock(impl_->mutex);
     impl_->profile_update = Json::parse(notice);
+}
+
+void AccountPeer::set_wallet_balance(std::int64_t balance_micro) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->balance_micro = balance_micro;
 }
 
 void AccountPeer::set_recharge_expiry(std::int64_t expires_at_ms) {

@@ -40,11 +40,13 @@
 // With --qwen-reference the user's own Qwen key reaches a stand-in written only from Qwen's public
 // reference instead of the fake above (one caption, then again every 50 audio messages, and the
 // voices the voice pages create there); the product's node still relays to the fake.
+// --balance YUAN starts the wallet at that balance instead of ¥5 (the price is ¥0.6 a minute, a
+// start holds one minute): below ¥0.6 the start button asks to top up first.
 //   vokari-local-services DIR [--rtc [--rtc-refuse CODE] [--rtc-session-limit S] [--rtc-reconnect S]
 //                             [--rtc-fault S] [--rtc-stall S]] [--captions-again N]
 //                             [--client-update optional|required] [--refuse-keys]
 //                             [--reject-enrollment] [--account-port N] [--reject-refresh]
-//                             [--account-fault refuse|500 [--account-fault-for S]] [--qwen-reference]
+//                             [--account-fault refuse|500 [--account-fault-for S]] [--qwen-reference] [--balance YUAN]
 #include <charconv>
 #include <csignal>
 #include <filesystem>
@@ -93,7 +95,28 @@ struct Refusals {
     std::string account_fault;       // "refuse", "500" or none
     std::optional<std::chrono::seconds> account_fault_for;
     bool qwen_reference = false;  // the user's Qwen key reaches the stand-in of the public reference
+    std::optional<std::int64_t> balance_micro;  // the wallet's balance; none: the account's own
 };
+
+// A balance in yuan with at most six decimals ("0.3", "12.5"), in millionths of a yuan.
+std::optional<std::int64_t> yuan_in_micro(std::string_view text) {
+    const auto dot = text.find('.');
+    const std::string_view whole = text.substr(0, dot);
+    const std::string_view fraction = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+    if (whole.empty() || fraction.size() > 6 || (dot != std::string_view::npos && fraction.empty())) return std::nullopt;
+    std::int64_t yuan = 0;
+    const auto [end, error] = std::from_chars(whole.data(), whole.data() + whole.size(), yuan);
+    if (error != std::errc{} || end != whole.data() + whole.size() || yuan < 0 || yuan > 1'000'000'000) {
+        return std::nullopt;
+    }
+    std::int64_t micro = 0;
+    for (std::size_t i = 0; i < 6; ++i) {
+        const char c = i < fraction.size() ? fraction[i] : '0';
+        if (c < '0' || c > '9') return std::nullopt;
+        micro = micro * 10 + (c - '0');
+    }
+    return yuan * 1'000'000 + micro;
+}
 
 // A key nobody types: with it as the only one taken, every key is refused.
 std::string unguessable_key() {
@@ -324,6 +347,7 @@ int serve(const fs::path& dir, bool rtc, const RtcFaults& faults, std::size_t ca
     }
     if (refusals.account_fault == "refuse") account.set_listening(false);
     if (refusals.account_fault == "500") account.set_failure_status(500);
+    if (refusals.balance_micro) account.set_wallet_balance(*refusals.balance_micro);
     const std::optional<std::string> only_key = refusals.keys ? std::optional(unguessable_key()) : std::nullopt;
     peers::DoubaoPeer doubao(personal_script<peers::DoubaoPeer>(captions_again, only_key));
     peers::OpenAiPeer openai(personal_script<peers::OpenAiPeer>(captions_again, only_key));
@@ -404,7 +428,9 @@ int serve(const fs::path& dir, bool rtc, const RtcFaults& faults, std::size_t ca
               << (refusals.keys ? " keys=refused" : "") << (refusals.enrollment ? " enrollment=rejected" : "")
               << (refusals.refresh ? " refresh=rejected" : "")
               << (refusals.account_fault.empty() ? std::string() : " account_fault=" + refusals.account_fault)
-              << (reference_qwen ? " qwen=reference" : "") << std::endl;
+              << (reference_qwen ? " qwen=reference" : "")
+              << (refusals.balance_micro ? " balance_micro=" + std::to_string(*refusals.balance_micro) : std::string())
+              << std::endl;
     RunWatch watch(faults);
     const auto started = std::chrono::steady_clock::now();
     bool account_faulty = !refusals.account_fault.empty();
@@ -496,6 +522,9 @@ int main(int argc, char** argv) {
             const auto [end, error] = std::from_chars(n.data(), n.data() + n.size(), seconds);
             usable = error == std::errc{} && end == n.data() + n.size();
             refusals.account_fault_for = std::chrono::seconds(seconds);
+        } else if (arg == "--balance" && i + 1 < argc) {
+            refusals.balance_micro = yuan_in_micro(argv[++i]);
+            usable = refusals.balance_micro.has_value();
         } else {
             usable = false;
         }
@@ -510,7 +539,7 @@ int main(int argc, char** argv) {
                      " [--rtc-reconnect S] [--rtc-fault S] [--rtc-stall S]] [--captions-again N]"
                      " [--client-update optional|required] [--refuse-keys]"
                      " [--reject-enrollment] [--account-port N] [--reject-refresh]"
-                     " [--account-fault refuse|500 [--account-fault-for S]] [--qwen-reference]"
+                     " [--account-fault refuse|500 [--account-fault-for S]] [--qwen-reference] [--balance YUAN]"
                   << std::endl;
         return 1;
     }

@@ -180,7 +180,10 @@ public:
     }
     void status_changed(const ui::MainWindow& w) const override {
         auto now = snapshot();
+        // The profile already shown, written again: a check that failed since still asks for a retry.
+        const bool check_failed = w.account_controller().profile_check_failed();
         writer_(w, now ? std::optional(std::move(now->profile)) : std::nullopt);
+        if (check_failed) w.account_controller().keep_profile_check_failed();
     }
 
 private:

@@ -117,6 +117,21 @@ ColumnLayout {
         Accessible.name: text
     }
 
+    // The automatic set-up's failure, beneath the button that started it; a set-up that worked
+    // shows in the cable's card and detail above.
+    ParagraphText {
+        objectName: "HifiSetupStatusLine"
+        visible: text !== ""
+        Layout.fillWidth: true
+        Layout.preferredHeight: preferred_height
+        text: root.window ? RuntimeTextBridge.translate(root.window.devices.audio_status_text, RuntimeTextBridge.revision) : ""
+        font_size: 12
+        color: Theme.warning_text
+        wrap: Text.WordWrap
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
     Loader {
         objectName: "hifi_test_slot"
         active: root.window !== null && root.window.setup.hifi_cable_ready

@@ -403,6 +403,14 @@ void AccountController::show_profile_check_failed(const QString& notice, bool ow
     show_notice(notice);
 }
 
+bool AccountController::profile_check_failed() {
+    return ready() && account_->start_blocker() == StartBlocker::AccountCheckFailed;
+}
+
+void AccountController::keep_profile_check_failed() {
+    if (ready() && account_->signed_in()) account_->set_start_blocker(StartBlocker::AccountCheckFailed);
+}
+
 void AccountController::recharge_link_requested() {
     if (ready()) recharge_link_pending_ = true;
 }

@@ -212,6 +212,10 @@ public:
     void account_sync_started(const QString& progress);
     void account_sync_ended();
     void show_profile_check_failed(const QString& notice, bool own_key);
+    // Whether the start button asks for that retry, and the ask kept when the profile already
+    // shown is written again (a language or key change): only a new profile ends it.
+    bool profile_check_failed();
+    void keep_profile_check_failed();
     // The recharge link: asked for, answered, no longer shown (its page opened, or the link
     // gone), and its page not opened (`afresh`: a new panel, brought into view).
     void recharge_link_requested();

@@ -108,6 +108,9 @@ public:
     // The "client_update" member of the "/v1/me" profile (a notice as JSON text); unset, the
     // profile has none.
     void set_profile_client_update(const std::string& notice);
+    // The wallet's balance (and what of it is available) in millionths of a yuan; ¥5 unless set,
+    // enough for a few minutes at the profile's price.
+    void set_wallet_balance(std::int64_t balance_micro);
     // Recharge links ("/v1/auth/recharge-intent") expire at this Unix time in milliseconds; 0,
     // the default, never.
     void set_recharge_expiry(std::int64_t expires_at_ms);
