@@ -640,9 +640,11 @@ void VenueRunner::record_event(engine::ClientEventKind kind, std::optional<engin
 void VenueRunner::on_output_failed(std::uint64_t run, std::size_t output, const providers::ProviderError& error,
                                        bool ended) {
     bool all_failed = false;
+    bool never_live = false;
     {
         std::lock_guard lock(mutex_);
         if (state_.run != run || output >= state_.outputs.size() || !is_live(state_.state)) return;
+        never_live = !state_.live_since.has_value();
         const Error failure = output_failure(error);
         auto& status = state_.outputs[output];
         status.live = false;
@@ -669,8 +671,9 @@ void VenueRunner::on_output_failed(std::uint64_t run, std::size_t output, const 
     }
     log::err("VOKARI_VENUE output " + std::to_string(output) + " failed: " + error.to_string());
     if (all_failed) {
-        // The record is closed before the run shows as over.
-        close_archive();
+        // The record is closed before the run shows as over; a run refused before any output
+        // opened leaves none, as a start that failed does.
+        close_archive(never_live);
         std::lock_guard lock(mutex_);
         if (state_.run == run && is_live(state_.state)) {
             state_.state = VenueState::Failed;
