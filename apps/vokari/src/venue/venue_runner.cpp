@@ -155,7 +155,19 @@ void VenueRunner::save_venue(const VenueSettings& venue) {
             if (auto self = weak.lock()) self->set_status_from_save(outcome);
         },
         &Settings::venue);
+    // The line about two outputs on one speaker lasts only as long as its cause.
+    bool speakers_changed = false;
+    {
+        const auto shared = shared_speaker(venue, devices());
+        std::lock_guard lock(mutex_);
+        if (state_.error_line == VenueErrorLine::SharedSpeaker && (!shared || *shared != state_.shared_outputs)) {
+            state_.error_line = shared ? VenueErrorLine::SharedSpeaker : VenueErrorLine::None;
+            state_.shared_outputs = shared.value_or(std::pair<std::size_t, std::size_t>{});
+            speakers_changed = true;
+        }
+    }
     if (known.progress != settings::SaveProgress::Pending) set_status_from_save(known.outcome);
+    else if (speakers_changed) notify();
 }
 
 void VenueRunner::set_status_from_save(const settings::SettingsSave::Outcome& outcome) {
