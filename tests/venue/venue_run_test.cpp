@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <mutex>
 
 #include "../engine/fakes.hpp"
@@ -204,17 +206,22 @@ TEST_F(VenueRun, RunsEndInTheirStates) {
         // What the service hears of the run: outputs it lost, a failed start of no direction, or
         // of a stopped run only that it spoke.
         std::vector<Event> reported;
+        // A run that never spoke leaves no session file: no history row would list it.
+        bool record_kept;
     };
     const std::vector<Case> cases = {
         {"the service refuses", R"({"type":"error","error":{"message":"quota exhausted"}})", "uid:headset_a",
          VenueState::Failed, true, ErrorCode::ProviderRefused,
          {{ClientEventKind::TranslationFailed, ClientEventPhase::Runtime, ClientEventReason::Provider,
-           ErrorCode::VenueOutputUnavailable, std::nullopt}}},
+           ErrorCode::VenueOutputUnavailable, std::nullopt}},
+         false},
         {"a speaker is missing", std::nullopt, "uid:no_such_speaker", VenueState::Failed, true,
          ErrorCode::VenueSpeakerUnavailable,
          {{ClientEventKind::StartFailed, ClientEventPhase::Admission, ClientEventReason::Device,
-           ErrorCode::VenueSpeakerUnavailable, std::nullopt}}},
-        {"the user stops", std::nullopt, "uid:headset_a", VenueState::Stopped, false, ErrorCode::None, {kSpeaking}},
+           ErrorCode::VenueSpeakerUnavailable, std::nullopt}},
+         false},
+        {"the user stops", std::nullopt, "uid:headset_a", VenueState::Stopped, false, ErrorCode::None, {kSpeaking},
+         true},
     };
     for (const auto& k : cases) {
         peers::QwenPeer::Script script;
@@ -237,6 +244,13 @@ TEST_F(VenueRun, RunsEndInTheirStates) {
         EXPECT_EQ(!error_line_text(s).empty(), k.error_shown) << k.name << ": " << error_line_text(s);
         EXPECT_EQ(s.failure.code, k.failure) << k.name << ": " << s.failure;
         EXPECT_FALSE(archive::lock_history(*parts.history)->open_session_id) << k.name << ": the record is closed";
+        const auto files = [&] {
+            const auto dir = parts.folder.path / "sessions";
+            if (!std::filesystem::exists(dir)) return std::ptrdiff_t{0};
+            return std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator{});
+        };
+        EXPECT_EQ(files(), k.record_kept ? 1 : 0) << k.name;
+        EXPECT_EQ(archive::lock_history(*parts.history)->sessions.size(), k.record_kept ? 1u : 0u) << k.name;
         ASSERT_TRUE(account->events) << k.name;
         EXPECT_EQ(account->events->events(), k.reported) << k.name;
         // A venue that is not running takes a new run.

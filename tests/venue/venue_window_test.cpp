@@ -654,6 +654,20 @@ TEST(VenueWindow, TwoOutputsOnOneSpeakerAreSaidOnThePanelAndRefuseTheStartWithou
     EXPECT_TRUE(std::filesystem::is_empty(parts.folder.path / "sessions") ||
                 !std::filesystem::exists(parts.folder.path / "sessions"));
     EXPECT_TRUE(archive::lock_history(*parts.history)->sessions.empty());
+    const auto said = [&](const QString& text) {
+        return wait_for([&] { return shown(window, "venue_error_text").toString() == text; });
+    };
+    EXPECT_TRUE(said(QStringLiteral("输出 1 和输出 3 使用了同一个扬声器，请为每个输出选择不同的扬声器。")))
+        << shown(window, "venue_error_text").toString().toStdString();
+
+    // The refusal's line follows the outputs as they change on the panel, and goes with its cause.
+    emit window.venue_controller().venue_output_remove_requested(0);
+    ASSERT_EQ(parts.venue().additional_outputs.size(), 1u);
+    EXPECT_TRUE(said(QStringLiteral("输出 1 和输出 2 使用了同一个扬声器，请为每个输出选择不同的扬声器。")))
+        << shown(window, "venue_error_text").toString().toStdString();
+    emit window.venue_controller().venue_output_choice_requested(0, ui::VenueField::VenueOutputField, 0);
+    ASSERT_EQ(parts.venue().additional_outputs[0].output, "uid:spk0");
+    EXPECT_TRUE(said(QString())) << shown(window, "venue_error_text").toString().toStdString();
 
     // Another speaker for output 3 ends the warning.
     v.additional_outputs[1].output = "uid:headset_b";

@@ -211,6 +211,15 @@ TEST_F(VoicePages, TheQueryButtonSaysWhyItIsDisabled) {
     window->set_english_ui(true);
     window->set_voice_query_postpaid(false);
     EXPECT_TRUE(says("Enter a Doubao slot ID to query it.")) << reason->property("text").toString().toStdString();
+    // Spaces alone name no slot: the button stays off and the line still asks for the slot.
+    for (const char* blank : {" ", "   ", "\t \t"}) {
+        window->set_voice_query_slot_text(QString::fromUtf8(blank));
+        window->settle_reactions();
+        EXPECT_FALSE(find(*window, "query_button")->isEnabled()) << "blank slot " << testing::PrintToString(blank);
+        EXPECT_TRUE(says("Enter a Doubao slot ID to query it.")) << reason->property("text").toString().toStdString();
+    }
+    window->set_voice_query_slot_text(QStringLiteral(" S_prepaid1 "));
+    EXPECT_TRUE(wait_for([&] { return find(*window, "query_button")->isEnabled() && !reason->isVisible(); }));
     window->set_voice_query_slot_text(QStringLiteral("S_prepaid1"));
     EXPECT_TRUE(wait_for([&] { return find(*window, "query_button")->isEnabled() && !reason->isVisible(); }));
     EXPECT_TRUE(wait_for([&] { return find(*window, "query_note")->y() == note_y; })) << "a hidden line takes no room";
@@ -1227,7 +1236,9 @@ TEST_F(VoicePages, ABlankSlotAsksForTheSlotAndATrainingEndsTheNotCreatedLine) {
     window->set_voice_query_postpaid(false);
     window->set_voice_query_slot_text(QStringLiteral(" "));
     window->settle_reactions();
-    QMetaObject::invokeMethod(find(*window, "query_button"), "activate");
+    EXPECT_FALSE(find(*window, "query_button")->isEnabled());
+    // A query that still arrives with a blank slot is refused.
+    QMetaObject::invokeMethod(find(*window, "VoiceLibraryPage"), "query_voice");
     EXPECT_FALSE(state(*window, "voice_query_running").toBool());
     EXPECT_EQ(state(*window, "voice_query_message").toString(), QStringLiteral("请填写有效的豆包音色槽位 ID 或后付费自定义名称"));
     window->set_english_ui(true);

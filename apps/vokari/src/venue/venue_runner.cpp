@@ -155,7 +155,19 @@ void VenueRunner::save_venue(const VenueSettings& venue) {
             if (auto self = weak.lock()) self->set_status_from_save(outcome);
         },
         &Settings::venue);
+    // The line about two outputs on one speaker lasts only as long as its cause.
+    bool speakers_changed = false;
+    {
+        const auto shared = shared_speaker(venue, devices());
+        std::lock_guard lock(mutex_);
+        if (state_.error_line == VenueErrorLine::SharedSpeaker && (!shared || *shared != state_.shared_outputs)) {
+            state_.error_line = shared ? VenueErrorLine::SharedSpeaker : VenueErrorLine::None;
+            state_.shared_outputs = shared.value_or(std::pair<std::size_t, std::size_t>{});
+            speakers_changed = true;
+        }
+    }
     if (known.progress != settings::SaveProgress::Pending) set_status_from_save(known.outcome);
+    else if (speakers_changed) notify();
 }
 
 void VenueRunner::set_status_from_save(const settings::SettingsSave::Outcome& outcome) {
@@ -640,9 +652,11 @@ void VenueRunner::record_event(engine::ClientEventKind kind, std::optional<engin
 void VenueRunner::on_output_failed(std::uint64_t run, std::size_t output, const providers::ProviderError& error,
                                        bool ended) {
     bool all_failed = false;
+    bool never_live = false;
     {
         std::lock_guard lock(mutex_);
         if (state_.run != run || output >= state_.outputs.size() || !is_live(state_.state)) return;
+        never_live = !state_.live_since.has_value();
         const Error failure = output_failure(error);
         auto& status = state_.outputs[output];
         status.live = false;
@@ -669,8 +683,9 @@ void VenueRunner::on_output_failed(std::uint64_t run, std::size_t output, const 
     }
     log::err("VOKARI_VENUE output " + std::to_string(output) + " failed: " + error.to_string());
     if (all_failed) {
-        // The record is closed before the run shows as over.
-        close_archive();
+        // The record is closed before the run shows as over; a run refused before any output
+        // opened leaves none, as a start that failed does.
+        close_archive(never_live);
         std::lock_guard lock(mutex_);
         if (state_.run == run && is_live(state_.state)) {
             state_.state = VenueState::Failed;

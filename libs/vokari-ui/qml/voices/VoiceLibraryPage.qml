@@ -31,7 +31,8 @@ ModalPopup {
     readonly property VoiceLibraryModel rows: voices_controller.library_rows
     readonly property int row_count: rows.count
     readonly property int list_zone: doubao_selected ? 4 : 3
-    readonly property bool query_button_enabled: service_key_ready && !query_busy && voices.voice_query_slot_text !== ""
+    // A field of spaces names no slot.
+    readonly property bool query_button_enabled: service_key_ready && !query_busy && voices.voice_query_slot_text.trim() !== ""
     readonly property bool reference_enabled: !query_busy && !session_active
     readonly property real panel_width: Math.min(width - 48, 680)
     readonly property real panel_height: Math.min(height - 48, 580)

@@ -26,7 +26,7 @@ QPoint VoicesController::library_tab(int zone, bool shift, int selected_row, boo
         s.doubao = voices_->voice_pages_doubao();
         s.query_busy = voices_->voice_query_running();
         s.service_key_ready = voices_->voice_library_key_ready();
-        s.query_button_enabled = s.service_key_ready && !s.query_busy && !voices_->voice_query_slot_text().isEmpty();
+        s.query_button_enabled = s.service_key_ready && !s.query_busy && !voices_->voice_query_slot_text().trimmed().isEmpty();
     }
     s.reference_enabled = !s.query_busy && !session_active;
     const auto move = voice_library_tab(s);
