@@ -83,9 +83,9 @@ TEST_F(PopoverPlacementTest, PopoversOpenBesideTheirControls) {
 
             win().navigation().offer_setup_tips();
             settle();
-            // Step 0 points at the microphone and speaker card, 1 at the meeting app's note, 2 at
-            // the ear monitor.
-            const char* anchors[] = {"SessionSetupCard", "MeetingNoteRow", "ear_monitor_button"};
+            // Step 0 points at the setup card's microphone and speaker rows, 1 at the meeting app's
+            // note, 2 at the ear monitor.
+            const char* anchors[] = {"device_rows", "MeetingNoteRow", "ear_monitor_button"};
             for (int step = 0; step < 3; ++step) {
                 ASSERT_TRUE(QQuickTest::qWaitForPolish(win().window(), 20'000));
                 settle();
