@@ -339,7 +339,8 @@ Item {
                 const name = win.history.active_service_name
                 compare(findChild(notice, "title").text, (english ? data.en : data.zh).replace("{}", name))
             }
-            compare(findChild(notice, "retry_button").visible, true)
+            // Retrying the same node that is not offered can never help: that card leaves it out.
+            compare(findChild(notice, "retry_button").visible, data.kind !== WindowEnums.CauseNode)
             const button = findChild(notice, "service_button")
             compare(button.visible, data.button !== "")
             if (data.button === "") {

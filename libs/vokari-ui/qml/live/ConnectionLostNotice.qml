@@ -134,6 +134,9 @@ Rectangle {
             spacing: 8
             ConnectionLostNoticeButton {
                 objectName: "retry_button"
+                // A node the service does not offer fails again on every retry; another node is
+                // chosen on the service row beside the card.
+                visible: root.kind !== WindowEnums.CauseNode
                 label: retry_measure.text
                 icon_name: "refresh"
                 bordered: true
