@@ -12,6 +12,10 @@
 #include "voices/voice_texts.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -40,6 +44,16 @@ protected:
         HandlerTest::TearDown();
     }
     Settings live() const { return *ctx->settings->lock(); }
+    // The writer's saves, each outcome counted in `outcomes` once the UI thread has heard it.
+    settings::SettingsSave counted_save(int& outcomes) const {
+        return [posted = wiring::device_window::posted_save(writer), &outcomes](const Settings& s,
+                                                                               audio_setup::SaveOutcome then) {
+            posted(s, [&outcomes, then = std::move(then)](const audio_setup::SaveStatus& saved) {
+                then(saved);
+                ++outcomes;
+            });
+        };
+    }
 
     HeldWrites gate;
     std::shared_ptr<settings::SettingsWriter> writer;
@@ -100,24 +114,103 @@ TEST_F(PostedSaves, AFailedQwenVoiceWritePutsTheOldVoiceBackIntoTheSettingsAndTh
     EXPECT_EQ(prop("qwen_voice_index"), before);
 }
 
+// The earlier write's failure arrives after the later choice was shown; the later write, which
+// lands after it, takes its line away again.
 TEST_F(PostedSaves, ALaterChoiceStaysWhenAnEarlierWriteFails) {
     writer->stop();
     writer = gate.writer([this](const Settings& s) -> actions::CommandStatus {
         if (s.selected_doubao_clone == "S_one") return settings::settings_not_written("disk full");
         return record_save(s);
     });
-    save = wiring::device_window::posted_save(writer);
+    int outcomes = 0;
+    save = counted_save(outcomes);
     ctx->settings->lock()->doubao_clones = {prepaid_voice("S_one"), prepaid_voice("S_two")};
     wiring::save_voice_choice(w(), ctx->settings, {}, ui::VoiceSettingsRecord{ui::ServiceProvider::Doubao, QStringLiteral("S_one")}, save);
     gate.wait_for_arrivals(1);
     wiring::save_voice_choice(w(), ctx->settings, {}, ui::VoiceSettingsRecord{ui::ServiceProvider::Doubao, QStringLiteral("S_two")}, save);
     gate.release();
     writer->flush();
-    EXPECT_TRUE(pump_until([&] { return !prop("voice_settings_error").isEmpty(); }));
-    EXPECT_TRUE(next_event_runs());
+    EXPECT_TRUE(pump_until([&] { return outcomes == 2; }));
     EXPECT_EQ(live().selected_doubao_clone, "S_two") << "the newer choice was written and stays";
     ASSERT_FALSE(workers.saves.empty());
     EXPECT_EQ(workers.saves.back().selected_doubao_clone, "S_two");
+    EXPECT_EQ(prop("voice_settings_error"), "") << "the choice shown is the one on disk";
+}
+
+// The Qwen voice's change is told (and the directions stopped) only once it is on disk: never
+// while its write is held, never for a write that failed and took the choice back.
+TEST_F(PostedSaves, AQwenVoiceIsToldChangedOnlyOnceItsWriteLands) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> write_error;
+        int told;
+    };
+    const Case cases[] = {
+        {"written", std::nullopt, 1},
+        {"the write fails", "disk full", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        *ctx->settings->lock() = Settings{};
+        w().set_voice_settings_error(QString());
+        gate.hold();
+        workers.save_error = c.write_error;
+        int told = 0;
+        EXPECT_TRUE(wiring::change_voice(w(), ctx->settings, 2, save, [&] { ++told; }));
+        EXPECT_TRUE(next_event_runs());
+        EXPECT_EQ(told, 0) << "told while the write is held";
+        gate.release();
+        writer->flush();
+        EXPECT_TRUE(pump_until([&] {
+            return told > 0 || prop("voice_settings_error") == QStringLiteral("音色设置保存失败，请重试");
+        }));
+        EXPECT_TRUE(next_event_runs());
+        EXPECT_EQ(told, c.told);
+    }
+}
+
+// Whichever list makes the later choice, its write that lands after the earlier one's failure
+// takes the failure's line away.
+TEST_F(PostedSaves, AFailedVoiceWritesLineGoesWhenALaterWriteLands) {
+    writer->stop();
+    std::atomic<int> writes{0};
+    // The first write of each pair fails.
+    writer = gate.writer([this, &writes](const Settings& s) -> actions::CommandStatus {
+        if (writes++ % 2 == 0) return settings::settings_not_written("disk full");
+        return record_save(s);
+    });
+    int outcomes = 0;
+    save = counted_save(outcomes);
+    struct Case {
+        const char* name;
+        std::function<void()> choose;
+    };
+    const Case cases[] = {
+        {"a Qwen voice", [&] { (void)wiring::change_voice(w(), ctx->settings, 2, save); }},
+        {"a Doubao option", [&] { wiring::choose_doubao_voice_option(w(), ctx->settings, 1, save); }},
+        {"a saved Doubao voice",
+         [&] {
+             wiring::save_voice_choice(w(), ctx->settings, {},
+                                       ui::VoiceSettingsRecord{ui::ServiceProvider::Doubao, QStringLiteral("S_pre")}, save);
+         }},
+    };
+    int arrivals = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        *ctx->settings->lock() = Settings{};
+        ctx->settings->lock()->doubao_clones = {prepaid_voice("S_pre")};
+        gate.hold();
+        wiring::choose_doubao_voice_option(w(), ctx->settings, 2, save);
+        gate.wait_for_arrivals(++arrivals);
+        c.choose();
+        ++arrivals;
+        const int before = outcomes;
+        gate.release();
+        writer->flush();
+        ASSERT_TRUE(pump_until([&] { return outcomes == before + 2; }));
+        EXPECT_EQ(prop("voice_settings_error"), "") << "the later choice is on disk";
+    }
+    EXPECT_EQ(writes, 6);
 }
 
 TEST_F(PostedSaves, TheVoiceLibrarysChoiceIsShownAtOnceAndAFailedWriteTakesItBack) {

@@ -63,14 +63,17 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
     // The voice list's choices come from the window's devices controller, which wrote them first.
     const ui::DevicesController* devices = &window.devices_controller();
     QObject* voice_choices = ui::handler_receiver(window, ui::HandlerGroup::VoiceChoices);
-    // A new Qwen voice applies from the next start: both directions are stopped now.
+    // A new Qwen voice applies from the next start: once it is saved, both directions are stopped
+    // and the user hears of it; a choice whose write failed went back and changed nothing.
     QObject::connect(devices, &ui::DevicesController::qwen_voice_requested, voice_choices, [weak = window.as_weak(), handles](int row) {
         auto w = weak.upgrade();
         if (!w || row < 0) return;
-        const bool changed = change_voice(*w, handles.settings, static_cast<std::size_t>(row), handles.save);
-        if (!changed || !handles.commands) return;
-        (void)handles.commands->stop_both();
-        ui::show_session_notice(*w, QStringLiteral("音色已更改，请重新开始翻译"));
+        (void)change_voice(*w, handles.settings, static_cast<std::size_t>(row), handles.save, [weak, handles] {
+            auto now = weak.upgrade();
+            if (!now || !handles.commands) return;
+            (void)handles.commands->stop_both();
+            ui::show_session_notice(*now, QStringLiteral("音色已更改，请重新开始翻译"));
+        });
     });
     // The voice library, the reference audio and the training page.
     actions::register_voice_handlers(window, handles.voices);

@@ -84,6 +84,8 @@ using SaveSettings = settings::SettingsSave;
 SaveSettings default_settings_saver();
 // Runs when a committed voice change could not be written, once its fields went back.
 using SaveFailed = std::function<void()>;
+// Runs when a committed voice change is on disk, at once or later.
+using SaveWritten = std::function<void()>;
 
 // What recording a finished creation needs.
 struct CreationCompletion {

@@ -22,16 +22,19 @@ bool slot_has_open_receipt(const Settings& s, const DoubaoVoiceSlot& slot) {
 bool postpaid(const DoubaoClonedVoice& v) { return std::holds_alternative<DoubaoVoiceSlot::Postpaid>(v.slot.value); }
 
 // Commits a voice change and hands it to the save; true unless its write is known to have failed.
-// A write that fails later puts the voice fields back and runs `failed`.
+// A write that fails later puts the voice fields back and runs `failed`; one that lands, at once
+// or later, runs `written`.
 bool commit_voice_change(const SharedSettings& settings, SettingsLock::Guard live, Settings changed,
-                         const SaveSettings& save, SaveFailed failed) {
+                         const SaveSettings& save, SaveFailed failed, SaveWritten written = {}) {
     const auto progress = settings::commit_and_save(
         settings, std::move(live), std::move(changed), save,
-        [failed = std::move(failed)](const settings::SettingsSave::Outcome& outcome) {
+        [failed = std::move(failed), written](const settings::SettingsSave::Outcome& outcome) {
             if (!outcome && failed) failed();
+            if (outcome && written) written();
         },
         &Settings::selected_doubao_clone, &Settings::selected_qwen_clone, &Settings::doubao_voice,
         &Settings::qwen_voice, &Settings::qwen_realtime_clone, &Settings::doubao_clones, &Settings::voice_creations);
+    if (progress.progress == settings::SaveProgress::Written && written) written();
     return !progress.failed();
 }
 
@@ -120,7 +123,8 @@ Result<DoubaoClonedVoice> doubao_clone_for_use(const Settings& s, std::string_vi
 }
 
 Status choose_saved_doubao_voice(const SharedSettings& settings, std::string_view voice_id, bool approve,
-                                 bool session_active, const SaveSettings& save, SaveFailed failed) {
+                                 bool session_active, const SaveSettings& save, SaveFailed failed,
+                                 SaveWritten written) {
     auto live = settings->lock();
     if (session_active) return Err(ErrorCode::VoiceChangeDuringSession, "a session is running");
     Settings copy = *live;
@@ -132,7 +136,8 @@ Status choose_saved_doubao_voice(const SharedSettings& settings, std::string_vie
     auto usable = doubao_clone_for_use(copy, voice_id);
     if (!usable) return Err(std::move(usable).error());
     copy.selected_doubao_clone = std::string(voice_id);
-    if (!commit_voice_change(settings, std::move(live), std::move(copy), save, std::move(failed))) {
+    if (!commit_voice_change(settings, std::move(live), std::move(copy), save, std::move(failed),
+                             std::move(written))) {
         return Err(ErrorCode::SettingsWrite, "the voice choice was not saved");
     }
     return {};
@@ -140,7 +145,7 @@ Status choose_saved_doubao_voice(const SharedSettings& settings, std::string_vie
 
 Status save_qwen_voice_choice(const SharedSettings& settings, const providers::ProviderKeys& keys,
                               std::string_view voice_id, bool session_active, const SaveSettings& save,
-                              SaveFailed failed) {
+                              SaveFailed failed, SaveWritten written) {
     auto live = settings->lock();
     if (session_active) return Err(ErrorCode::VoiceChangeDuringSession, "a session is running");
     Settings copy = *live;
@@ -153,14 +158,16 @@ Status save_qwen_voice_choice(const SharedSettings& settings, const providers::P
     copy.selected_qwen_clone = std::string(voice_id);
     // The saved voice takes the real-time clone's place: a session cannot run both.
     copy.qwen_realtime_clone = false;
-    if (!commit_voice_change(settings, std::move(live), std::move(copy), save, std::move(failed))) {
+    if (!commit_voice_change(settings, std::move(live), std::move(copy), save, std::move(failed),
+                             std::move(written))) {
         return Err(ErrorCode::SettingsWrite, "the voice choice was not saved");
     }
     return {};
 }
 
 std::optional<DoubaoOptionOutcome> choose_doubao_option(const SharedSettings& settings, int index, bool session_active,
-                                                        const SaveSettings& save, SaveFailed failed) {
+                                                        const SaveSettings& save, SaveFailed failed,
+                                                        SaveWritten written) {
     static constexpr std::string_view kOptions[] = {"", "zh_female_vv_uranus_bigtts",
                                                     "zh_male_jingqiangkanye_emo_mars_bigtts"};
     if (index < 0 || index > 2) return std::nullopt;
@@ -172,7 +179,8 @@ std::optional<DoubaoOptionOutcome> choose_doubao_option(const SharedSettings& se
     copy.doubao_voice = std::string(value);
     // Any of the three options leaves the saved Doubao voice.
     copy.selected_doubao_clone.clear();
-    if (!commit_voice_change(settings, std::move(live), std::move(copy), save, std::move(failed))) {
+    if (!commit_voice_change(settings, std::move(live), std::move(copy), save, std::move(failed),
+                             std::move(written))) {
         return DoubaoOptionOutcome{Err(ErrorCode::SettingsWrite, "the voice choice was not saved"), false};
     }
     return DoubaoOptionOutcome{{}, true};

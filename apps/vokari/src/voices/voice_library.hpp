@@ -96,15 +96,16 @@ Result<DoubaoClonedVoice> doubao_clone_for_use(const Settings& s, std::string_vi
 // first-use charge first. Refused as doubao_clone_for_use refuses (SavedVoiceNeedsApproval while
 // unapproved), with VoiceChangeDuringSession while a session runs, SettingsWrite when the save
 // failed at once. The choice stands in memory at once; a write that fails later puts it back and
-// runs `failed`.
+// runs `failed`, one that lands runs `written`.
 Status choose_saved_doubao_voice(const SharedSettings& settings, std::string_view voice_id, bool approve,
-                                 bool session_active, const SaveSettings& save, SaveFailed failed = {});
+                                 bool session_active, const SaveSettings& save, SaveFailed failed = {},
+                                 SaveWritten written = {});
 
 // The save_voice_settings rule for a saved Qwen voice; refused with VoiceChangeDuringSession,
 // SavedVoiceMissing, SavedVoiceOutOfScope or SettingsWrite.
 Status save_qwen_voice_choice(const SharedSettings& settings, const providers::ProviderKeys& keys,
                               std::string_view voice_id, bool session_active, const SaveSettings& save,
-                              SaveFailed failed = {});
+                              SaveFailed failed = {}, SaveWritten written = {});
 
 // The select_voice rule for the three Doubao options (0 real-time clone, 1 and 2 the system
 // voices): nothing for an index above 2; else the choice, refused with VoiceChangeDuringSession or
@@ -114,7 +115,8 @@ struct DoubaoOptionOutcome {
     bool saved = false;
 };
 std::optional<DoubaoOptionOutcome> choose_doubao_option(const SharedSettings& settings, int index, bool session_active,
-                                                        const SaveSettings& save, SaveFailed failed = {});
+                                                        const SaveSettings& save, SaveFailed failed = {},
+                                                        SaveWritten written = {});
 
 // Slot status -> settings (receipts of that slot, the saved voice); the status code, or the
 // refusal (a receipt's mismatch, SettingsWrite).

@@ -150,6 +150,10 @@ void VoicesController::show_voice_choice_unchanged() {
     if (ready()) voices_->set_voice_settings_error(QString());
 }
 
+void VoicesController::withdraw_voice_error(const QString& error) {
+    if (ready() && voices_->voice_settings_error() == error) voices_->set_voice_settings_error(QString());
+}
+
 void VoicesController::ask_postpaid_voice_fee(const QString& voice_id, const QString& name) {
     if (!ready()) return;
     postpaid_voice_id_ = voice_id;

@@ -164,6 +164,15 @@ voices::SaveFailed show_failed_choice(const ui::MainWindow& w, const SharedSetti
     };
 }
 
+// A write that landed: the line of an earlier one that failed goes.
+voices::SaveWritten withdraw_failed_choice(const ui::MainWindow& w) {
+    return [weak = w.as_weak()] {
+        if (auto window = weak.upgrade())
+            window->voices_controller().withdraw_voice_error(QString::fromUtf8(
+                voices::kVoiceSaveFailed.data(), static_cast<qsizetype>(voices::kVoiceSaveFailed.size())));
+    };
+}
+
 bool coach_may_offer(const ui::MainWindow& w) {
     return w.account_controller().is_signed_in() && !w.wizard_controller().first_run_wizard_open() &&
            !w.settings_controller().settings_visible() && !w.account_controller().sign_in_dialog_open() &&
@@ -179,7 +188,7 @@ void refresh_voice_picker(const ui::MainWindow& w, const Settings& s) {
 }
 
 bool change_voice(const ui::MainWindow& w, const SharedSettings& settings, std::size_t row,
-                  const settings::SettingsSave& save) {
+                  const settings::SettingsSave& save, const std::function<void()>& written) {
     auto stored = settings->lock();
     const auto choice = voice_settings::qwen_choice(*stored, row);
     if (!choice) return false;
@@ -197,10 +206,15 @@ bool change_voice(const ui::MainWindow& w, const SharedSettings& settings, std::
     copy.qwen_realtime_clone = choice->realtime;
     copy.selected_qwen_clone.clear();
     const auto failed = show_failed_choice(w, settings);
+    const auto landed = [withdrawn = withdraw_failed_choice(w), written] {
+        withdrawn();
+        if (written) written();
+    };
     const auto progress = settings::commit_and_save(
         settings, std::move(stored), std::move(copy), save,
-        [failed](const settings::SettingsSave::Outcome& outcome) {
-            if (!outcome) failed();
+        [failed, landed](const settings::SettingsSave::Outcome& outcome) {
+            if (outcome) landed();
+            else failed();
         },
         &Settings::qwen_voice, &Settings::qwen_realtime_clone, &Settings::selected_qwen_clone);
     if (progress.failed()) {
@@ -208,13 +222,15 @@ bool change_voice(const ui::MainWindow& w, const SharedSettings& settings, std::
         return false;
     }
     show_voice_choice(w, settings, "");
+    if (progress.progress == settings::SaveProgress::Written) landed();
     return true;
 }
 
 void confirm_postpaid_voice(const ui::MainWindow& w, const SharedSettings& settings, const settings::SettingsSave& save) {
     const std::string voice_id = w.voices_controller().postpaid_voice_id().toStdString();
     const auto chosen = voices::choose_saved_doubao_voice(settings, voice_id, true, w.session_controller().is_running(),
-                                                          save, show_failed_choice(w, settings));
+                                                          save, show_failed_choice(w, settings),
+                                                          withdraw_failed_choice(w));
     w.voices_controller().show_postpaid_voice_answered(voice_lists(w, settings),
                                                        QString::fromStdString(voices::voice_choice_text(chosen)));
 }
@@ -222,7 +238,7 @@ void confirm_postpaid_voice(const ui::MainWindow& w, const SharedSettings& setti
 void choose_doubao_voice_option(const ui::MainWindow& w, const SharedSettings& settings, int index,
                                 const settings::SettingsSave& save) {
     const auto outcome = voices::choose_doubao_option(settings, index, w.session_controller().is_running(), save,
-                                                      show_failed_choice(w, settings));
+                                                      show_failed_choice(w, settings), withdraw_failed_choice(w));
     if (!outcome) return;
     show_voice_choice(w, settings, voices::voice_choice_text(outcome->chosen));
 }
@@ -232,13 +248,15 @@ void save_voice_choice(const ui::MainWindow& w, const SharedSettings& settings, 
     const std::string voice_id = choice.text.toStdString();
     if (choice.service == ui::ServiceProvider::Qwen) {
         const auto saved = voices::save_qwen_voice_choice(settings, keys, voice_id, w.session_controller().is_running(),
-                                                          save, show_failed_choice(w, settings));
+                                                          save, show_failed_choice(w, settings),
+                                                          withdraw_failed_choice(w));
         show_voice_choice(w, settings, voices::voice_choice_text(saved));
         return;
     }
     if (choice.service != ui::ServiceProvider::Doubao) return;
     const auto chosen = voices::choose_saved_doubao_voice(
-        settings, voice_id, false, w.session_controller().is_running(), save, show_failed_choice(w, settings));
+        settings, voice_id, false, w.session_controller().is_running(), save, show_failed_choice(w, settings),
+        withdraw_failed_choice(w));
     if (chosen || chosen.error().code != ErrorCode::SavedVoiceNeedsApproval) {
         show_voice_choice(w, settings, voices::voice_choice_text(chosen));
         return;

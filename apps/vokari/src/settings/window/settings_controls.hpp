@@ -2,6 +2,7 @@
 // The window's settings controls that start-up wires: the voice pickers, the ear monitor's switch
 // and volume, and the one-time offer of the setup tips. UI thread only.
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 #include "settings/window/meeting_language_control.hpp"
@@ -25,9 +26,10 @@ void refresh_voice_picker(const ui::MainWindow& window, const Settings& s);
 // the old choice back into the settings and the pickers and shows why in `voice_settings_error`.
 
 // Applies a choice of the Qwen list (row 6 real-time cloning, 0 to 5 the system voices); true when
-// the stored voice changed.
+// the stored voice changed in memory. `written` runs once the change is on disk (at once or
+// later), never for a write that failed.
 bool change_voice(const ui::MainWindow& window, const SharedSettings& settings, std::size_t row,
-                  const settings::SettingsSave& save);
+                  const settings::SettingsSave& save, const std::function<void()>& written = {});
 
 // The user's yes to the first-use charge of the postpaid voice `postpaid_voice_id`: the approval is
 // saved with the voice's choice, then the confirmation closes. A failure is shown in

@@ -156,6 +156,8 @@ public:
     void show_voice_lists(const vokari::ui::VoiceListsShown& lists);
     void show_voice_choice(const vokari::ui::VoiceListsShown& lists, const QString& error);
     void show_voice_choice_unchanged();
+    // A later write that landed: the line of an earlier one, `error`, goes; any other stays.
+    void withdraw_voice_error(const QString& error);
     void ask_postpaid_voice_fee(const QString& voice_id, const QString& name);
     void show_postpaid_voice_answered(const vokari::ui::VoiceListsShown& lists, const QString& error);
 
