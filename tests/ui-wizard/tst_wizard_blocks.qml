@@ -327,21 +327,20 @@ Item {
                 { tag: "narrow", window: 372, width: 80 },
             ]
         }
-        // The offer recommends adding the Hi-Fi Cable only while the detection did not find it.
-        function test_hifi_offer_recommends_only_a_missing_cable_data() {
+        // The offer reads the same whatever the detection found: the guide it opens tells the
+        // cable's state.
+        function test_hifi_offer_reads_the_same_whatever_the_cable_data() {
             return [
                 { tag: "absent", absent: true, ready: false, english: false, text: "为了更好的体验，推荐安装可选的 Hi-Fi Cable，将会议原声与译音分开。也可以跳过。" },
-                { tag: "absent en", absent: true, ready: false, english: true,
-                  text: "For a better experience, add optional Hi-Fi Cable to separate meeting audio from translated speech. You can skip it." },
-                { tag: "ready", absent: false, ready: true, english: false, text: "Hi-Fi Cable 已安装并就绪，会议原声与译音已分开。" },
-                { tag: "ready en", absent: false, ready: true, english: true,
-                  text: "Hi-Fi Cable is installed and ready: meeting audio stays separate from translated speech." },
-                { tag: "not ready", absent: false, ready: false, english: false, text: "Hi-Fi Cable 已安装，但尚未就绪。引导会说明如何完成。" },
-                { tag: "unknown", absent: false, ready: false, unchecked: true, english: true,
-                  text: "For a better experience, add optional Hi-Fi Cable to separate meeting audio from translated speech. You can skip it." },
+                { tag: "absent en", absent: true, ready: false, english: true, text: "For a better experience, add optional Hi-Fi Cable to separate meeting audio from translated speech. You can skip it." },
+                { tag: "ready", absent: false, ready: true, english: false, text: "为了更好的体验，推荐安装可选的 Hi-Fi Cable，将会议原声与译音分开。也可以跳过。" },
+                { tag: "ready en", absent: false, ready: true, english: true, text: "For a better experience, add optional Hi-Fi Cable to separate meeting audio from translated speech. You can skip it." },
+                { tag: "not ready", absent: false, ready: false, english: false, text: "为了更好的体验，推荐安装可选的 Hi-Fi Cable，将会议原声与译音分开。也可以跳过。" },
+                { tag: "not ready en", absent: false, ready: false, english: true, text: "For a better experience, add optional Hi-Fi Cable to separate meeting audio from translated speech. You can skip it." },
+                { tag: "unknown", absent: false, ready: false, unchecked: true, english: true, text: "For a better experience, add optional Hi-Fi Cable to separate meeting audio from translated speech. You can skip it." },
             ]
         }
-        function test_hifi_offer_recommends_only_a_missing_cable(data) {
+        function test_hifi_offer_reads_the_same_whatever_the_cable(data) {
             win.write_for_test("windows_platform", true)
             win.write_for_test("english_ui", data.english)
             win.write_for_test("hifi_cable_absent", data.absent)

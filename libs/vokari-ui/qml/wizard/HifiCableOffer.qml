@@ -1,17 +1,15 @@
 import QtQuick
 import Vokari.Ui
 
-// Recommends the optional Hi-Fi Cable and opens its guide at entry 1. A cable the detection
-// found is not recommended again: the text says it is there, ready or not yet.
+// Recommends the optional Hi-Fi Cable and opens its guide at entry 1. The block reads no cable
+// state: it reads the same whether the cable is absent, installed or ready, and the guide it
+// opens tells which.
 Item {
     id: root
 
     required property WizardContext wizard
     readonly property MainWindowInterface w: wizard.window
     readonly property bool english: w ? w.shell.english_ui : false
-    readonly property bool cable_ready: w ? w.setup.hifi_cable_ready : false
-    // Found by a detection that answered: neither absent nor unknown.
-    readonly property bool cable_present: w ? !w.setup.hifi_cable_absent && !w.devices.cables_unchecked : false
     readonly property real button_width: Math.max(width, 80)
 
     objectName: "HifiCableOffer"
@@ -25,14 +23,8 @@ Item {
         objectName: "description"
         width: root.width
         height: preferred_height
-        text: root.cable_ready
-              ? (root.english ? "Hi-Fi Cable is installed and ready: meeting audio stays separate from translated speech."
-                              : "Hi-Fi Cable 已安装并就绪，会议原声与译音已分开。")
-              : root.cable_present
-              ? (root.english ? "Hi-Fi Cable is installed but not ready yet. The guide shows how to finish it."
-                              : "Hi-Fi Cable 已安装，但尚未就绪。引导会说明如何完成。")
-              : root.english ? "For a better experience, add optional Hi-Fi Cable to separate meeting audio from translated speech. You can skip it."
-                             : "为了更好的体验，推荐安装可选的 Hi-Fi Cable，将会议原声与译音分开。也可以跳过。"
+        text: root.english ? "For a better experience, add optional Hi-Fi Cable to separate meeting audio from translated speech. You can skip it."
+                           : "为了更好的体验，推荐安装可选的 Hi-Fi Cable，将会议原声与译音分开。也可以跳过。"
         font_size: 14
         wrap: Text.WordWrap
         color: Theme.text_muted
