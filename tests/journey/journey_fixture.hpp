@@ -85,10 +85,11 @@ protected:
     // The program, started afresh on this case's home against the account service at
     // `account_url` and no translation service; gives its screen once the window is up, its
     // screenshots in the folder `shots_folder`, its output in "<run>.out" and "<run>.err";
-    // `extra` adds to its environment or replaces what is set here.
+    // `extra` adds to its environment or replaces what is set here; `args` are its arguments.
     std::unique_ptr<Screen> start_program(const std::string& account_url, const std::string& run,
                                           const std::string& shots_folder,
-                                          const std::map<std::string, std::string>& extra = {}) {
+                                          const std::map<std::string, std::string>& extra = {},
+                                          const std::vector<std::string>& args = {}) {
         std::map<std::string, std::string> env{
             {"HOME", (dir / "home").string()},
             {"XDG_CONFIG_HOME", (dir / "home" / ".config").string()},
@@ -102,7 +103,9 @@ protected:
             {"HTTPS_PROXY", ""}, {"HTTP_PROXY", ""}, {"https_proxy", ""}, {"http_proxy", ""},
             {"ALL_PROXY", ""}, {"all_proxy", ""}, {"NO_PROXY", ""}, {"no_proxy", ""}};
         for (const auto& [name, value] : extra) env[name] = value;
-        program = Process({VOKARI_JOURNEY_PROGRAM}, env, dir / (run + ".out"), dir / (run + ".err"));
+        std::vector<std::string> command{VOKARI_JOURNEY_PROGRAM};
+        command.insert(command.end(), args.begin(), args.end());
+        program = Process(command, env, dir / (run + ".out"), dir / (run + ".err"));
         if (!program.started()) return nullptr;
         agent = std::make_unique<AgentClient>();
         if (!wait_for([&] { return agent->connect_to(dir / (run + ".sock")) || !program.running(); }, 60s) ||

@@ -16,7 +16,7 @@ ModalPopup {
 
     stacking: 23
     onOpened: {
-        focus_stop(0)
+        take_first_stop()
         if (grows_from_opener) {
             ++growths
             growth.restart()
@@ -88,9 +88,16 @@ ModalPopup {
         control_at(n).forceActiveFocus(by_key ? Qt.TabFocusReason : Qt.OtherFocusReason)
     }
 
-    onCurrent_stepChanged: focus_stop(0)
+    // The guide's own moves of the keyboard (its opening, a new step, the window's request) stand
+    // aside while a dialog above it, the update offer opened at the same start, holds the keys:
+    // Escape and Tab belong to the topmost dialog. That dialog hands the keys back as it closes.
+    function take_first_stop() {
+        if (!covered_by_layer)
+            focus_stop(0)
+    }
+    onCurrent_stepChanged: take_first_stop()
     readonly property int focus_request: window.setup.hifi_guide_focus_token
-    onFocus_requestChanged: focus_stop(0)
+    onFocus_requestChanged: take_first_stop()
 
     // The frame's scrim takes every pointer event beside the card; a click there does not close it.
 
