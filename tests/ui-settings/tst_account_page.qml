@@ -171,6 +171,31 @@ Item {
             }
         }
 
+        // A row's line keeps the border's colour but is drawn blended: the software renderer
+        // repaints the dialog's card where the window beneath it changes, and an opaque line on
+        // the card would not be drawn again there.
+        function test_row_lines_are_drawn_blended_data() {
+            return [
+                { tag: "Google light", name: "GoogleLinkCard", dark: false },
+                { tag: "Google dark", name: "GoogleLinkCard", dark: true },
+                { tag: "service mode light", name: "ServiceModeSection", dark: false },
+                { tag: "service mode dark", name: "ServiceModeSection", dark: true },
+            ]
+        }
+        function test_row_lines_are_drawn_blended(data) {
+            Theme.dark_mode = data.dark
+            win.write_for_test("signed_in", true)
+            win.write_for_test("settings_page", 3)
+            const line = findChild(find(data.name), "divider")
+            verify(line)
+            verify(line.visible)
+            verify(line.color.a < 1, "the line is opaque")
+            verify(line.color.a > 0.99, "the line is paler than the border")
+            fuzzyCompare(line.color.r, Theme.border.r, 0.002)
+            fuzzyCompare(line.color.g, Theme.border.g, 0.002)
+            fuzzyCompare(line.color.b, Theme.border.b, 0.002)
+        }
+
         function test_texts_that_empty_shrink_their_rows() {
             win.write_for_test("account_id", "")
             compare(find("AccountIdRow").height, 55)

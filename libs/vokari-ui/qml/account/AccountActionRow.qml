@@ -55,7 +55,11 @@ Item {
         y: root.height - 1
         width: root.width
         height: 1
-        color: Theme.border
+        // Blended (alpha 254/255, the same colour to the eye): the software renderer, which draws
+        // the window on a machine without a GPU, repaints the dialog's blended card wherever the
+        // window beneath it changes (the workspace's billing buttons as the service mode changes)
+        // but not an opaque item standing on the card, so an opaque line was painted over there.
+        color: Qt.rgba(Theme.border.r, Theme.border.g, Theme.border.b, 254 / 255)
     }
 
     ParagraphText {
