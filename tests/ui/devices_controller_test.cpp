@@ -757,9 +757,13 @@ TEST(DevicesControllerTest, TheRouteChipsNameLanguagesInTheInterfaceLanguage) {
     shown.output_names = {"中文", "English"};
     shown.output_chinese_names = {"中文", "英语"};
     shown.output_english_names = {"Chinese", "English"};
-    shown.indexes = {0, 1, 2, 0};
+    // The slots' first selections: nothing but the names changes.
+    shown.indexes = {0, 1, 1, 0};
     c.show_language_slots(shown);
     LabelListModel* chips = c.route_slot_languages();
+    EXPECT_EQ(chips->shown(), (QStringList{"Chinese", "English", "English", "Chinese"}));
+    shown.indexes = {0, 1, 2, 0};
+    c.show_language_slots(shown);
     EXPECT_EQ(chips->shown(), (QStringList{"Chinese", "English", "Japanese", "Chinese"}));
     EXPECT_EQ(c.input_languages()->shown(), shown.input_names);
     follow_steps(g, {

@@ -796,10 +796,12 @@ void DevicesController::show_language_slots(const LanguageSlotsShown& shown) {
     devices->set_language_catalogue_mode(false);
     close_pickers({Picker::Language});
     devices->set_language_picker_selected_row(-1);
+    // Before the lists: a list or index left unchanged tells the chips nothing.
+    slot_interface_names_ = shown;
     devices->set_slot_input_language_rows(shown.input_names);
     devices->set_slot_output_language_rows(shown.output_names);
-    slot_interface_names_ = shown;
     devices->set_slot_language_indexes(detail::list_to_variant(shown.indexes).toList());
+    show_route_slot_languages();
     // Last: the slots' pickers read their lists as they turn on.
     devices->set_slot_languages_active(true);
 }
