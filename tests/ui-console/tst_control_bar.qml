@@ -530,6 +530,38 @@ Item {
             compare(anchor.height, 40)
             compare(anchor.width, mic.width)
         }
+        // A device's name shows whole in its chip while the bar has room for it, in both languages;
+        // names too long for the bar still leave the chips inside it, left of the button.
+        function test_device_names_show_whole_data() {
+            return [
+                { tag: "English", english: true, mic: "Headset A Microphone", speaker: "System default · Headset A", whole: true },
+                { tag: "Chinese", english: false, mic: "Headset A Microphone", speaker: "系统默认 · Headset A", whole: true },
+                { tag: "longer than the bar", english: true, mic: "System default · Desk Microphone (USB Audio)",
+                  speaker: "CABLE Output (VB-Audio Virtual Cable)", whole: false },
+            ]
+        }
+        function test_device_names_show_whole(data) {
+            TestHooks.set_english(data.english)
+            set_state({ english_ui: data.english, speak_input_devices: ["关闭", data.mic], speak_input_index: 1,
+                        voice_output_devices: [data.speaker], voice_output_index: 0 })
+            for (const name of ["mic_chip", "speaker_chip"]) {
+                const detail = findChild(item(name), "chip_detail")
+                compare(detail.text, name === "mic_chip" ? data.mic : data.speaker)
+                if (data.whole)
+                    verify(!detail.truncated, name + " cuts " + detail.text)
+            }
+            const cell = item("session_cell")
+            compare(cell.x + cell.width, bar.bar_width - 9)
+            for (const width of [1000, 600]) {
+                bar.width = width
+                const ear = item("ear_monitor_slot")
+                verify(item("mic_cell").x + item("mic_cell").width <= item("speaker_cell").x)
+                verify(item("speaker_cell").x + item("speaker_cell").width <= ear.x, "the chips stay left of the ear button at " + width)
+                verify(ear.x + ear.width <= cell.x)
+                verify(item("mic_chip").width >= 110)
+            }
+        }
+
         // Where the open device picker takes its opener to be.
         function picker_anchor() {
             const picker = findChild(win.contentItem, "CaptureSourcePicker")

@@ -261,6 +261,13 @@ protected:
     }
 };
 
+// The route languages as the program lists them: each named in Chinese, in English and in itself.
+std::vector<languages::SpeechLanguage> route_languages() {
+    return {{"zh", QStringLiteral("中文"), "Chinese", QStringLiteral("中文")},
+            {"en", QStringLiteral("英语"), "English", "English"},
+            {"ja", QStringLiteral("日语"), "Japanese", QStringLiteral("日本語")}};
+}
+
 TEST_F(SmallestHeaderTest, EveryChipFitsTheColumn) {
     struct Case {
         const char* name;
@@ -294,7 +301,7 @@ TEST_F(SmallestHeaderTest, EveryChipFitsTheColumn) {
         if (c.routes) {
             win().set_service_provider(ServiceProvider::Qwen);
             languages::apply_qwen_language_pickers(
-                win(), {{"zh", "", "", QStringLiteral("中文")}, {"en", "", "", "English"}, {"ja", "", "", QStringLiteral("日本語")}}, 3,
+                win(), route_languages(), 3,
                 {"en", "zh", "zh", "en"});
         } else {
             win().set_service_provider(ServiceProvider::Doubao);
@@ -347,6 +354,39 @@ TEST_F(SmallestHeaderTest, EveryChipFitsTheColumn) {
 
 // With the pair on a second line of its own for room, the language picker still drops below the
 // chip that opened it.
+// The route chips name each language in the interface language, as the pair's chips do, and
+// follow a switch of it; the picker's list keeps each language's own name.
+TEST_F(SmallestHeaderTest, TheRouteChipsNameLanguagesInTheInterfaceLanguage) {
+    win().set_service_provider(ServiceProvider::Qwen);
+    languages::apply_qwen_language_pickers(win(), route_languages(), 3, {"zh", "en", "ja", "zh"});
+    const struct {
+        bool english;
+        QStringList names;
+    } cases[] = {{true, {"Chinese", "English", "Japanese", "Chinese"}},
+                 {false, {QStringLiteral("中文"), QStringLiteral("英语"), QStringLiteral("日语"), QStringLiteral("中文")}},
+                 {true, {"Chinese", "English", "Japanese", "Chinese"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.english ? "English" : "Chinese");
+        win().set_english_ui(c.english);
+        settle();
+        QQuickItem* row = find("LanguageSidesRow");
+        ASSERT_NE(row, nullptr);
+        QStringList shown(4);
+        const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+            if (item->objectName() == QLatin1String("LanguageSideChip")) {
+                const int side = item->property("side").toInt();
+                QQuickItem* button = find_in(item, QStringLiteral("side_button"));
+                if (side >= 0 && side < 4 && button) shown[side] = button->property("value").toString();
+            }
+            for (QQuickItem* child : item->childItems()) collect(child);
+        };
+        collect(row);
+        EXPECT_EQ(shown, c.names);
+    }
+    EXPECT_EQ(win().state_holder("slot_input_language_rows")->property("slot_input_language_rows").toStringList(),
+              (QStringList{QStringLiteral("中文"), "English", QStringLiteral("日本語")}));
+}
+
 TEST_F(SmallestHeaderTest, TheLanguagePickerStandsUnderItsChip) {
     win().set_english_ui(true);
     settle();

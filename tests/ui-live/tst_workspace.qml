@@ -196,9 +196,9 @@ Item {
         // blue it read as a link that did nothing.
         function test_headphones_tip_colours_data() {
             return [
-                { tag: "light Chinese", dark: false, english: false, text: "建议使用耳机，以免麦克风收进扬声器的声音",
+                { tag: "light Chinese", dark: false, english: false, text: "建议使用耳机",
                   colour: "#6b6b6b", strip: "#fafafa" },
-                { tag: "dark English", dark: true, english: true, text: "Use headphones so your microphone does not pick up the speakers",
+                { tag: "dark English", dark: true, english: true, text: "Use headphones",
                   colour: "#a1a1a1", strip: "#1f1f1f" },
             ]
         }
@@ -209,6 +209,7 @@ Item {
             const tip = findChild(findChild(win.contentItem, "LiveSessionHeader"), "HeadphonesTip")
             const text = findChild(tip, "tip_text")
             compare(text.text, data.text)
+            verify(text.implicitWidth <= text.width, "the advice shows whole")
             compare(String(tip.color), data.strip)
             compare(String(text.color), data.colour)
             verify(Layout.contrast(text.color, tip.color) >= 4.5, "contrast " + Layout.contrast(text.color, tip.color))

@@ -240,6 +240,44 @@ Item {
             compare(findChild(picker("CaptureSourcePicker"), "panel").x, data.x)
         }
 
+        // Every row names its device whole: the panel widens for the meeting speaker's
+        // headphones row, in both languages and in the smallest window, and stays inside it.
+        function test_rows_show_their_names_whole_data() {
+            return [
+                { tag: "English", english: true, ww: 1280 },
+                { tag: "Chinese", english: false, ww: 1280 },
+                { tag: "English, smallest window", english: true, ww: 980 },
+            ]
+        }
+        function test_rows_show_their_names_whole(data) {
+            win.width = data.ww
+            win.write_for_test("english_ui", data.english)
+            win.write_for_test("hifi_cable_ready", true)
+            open_at(place(WindowEnums.SpeakerRouteRole, data.ww - 300, 600, 200, 32), false, WindowEnums.SpeakerRouteRole)
+            const p = picker("CaptureSourcePicker")
+            const list = findChild(p, "list")
+            compare(list.count, 2)
+            waitForRendering(list)
+            const labels = []
+            const collect = (item) => {
+                if (item.objectName === "label" && item.text !== undefined && item.visible)
+                    labels.push(item)
+                for (let i = 0; i < item.children.length; ++i)
+                    collect(item.children[i])
+            }
+            collect(list)
+            compare(labels.length, 2)
+            verify(labels.some(l => l.text === (data.english ? "Your headphones · capture meeting app in Vokari" : "你的耳机 · 在 Vokari 中采集会议应用")))
+            for (const label of labels)
+                verify(!label.truncated, "cut: " + label.text)
+            const panel = findChild(p, "panel")
+            verify(panel.width >= 334)
+            verify(panel.x + panel.width <= data.ww - 10, "the panel ends inside the window")
+            verify(panel.x >= 262)
+            const refresh = findChild(p, "refresh")
+            compare(refresh.x + refresh.width, panel.width - 14 - 10)
+        }
+
         function test_refresh_button_by_language() {
             win.devices_controller.open_device_picker(true, WindowEnums.ConsoleMicrophoneRole)
             const refresh = findChild(picker("CaptureSourcePicker"), "refresh")

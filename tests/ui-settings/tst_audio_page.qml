@@ -372,6 +372,47 @@ Item {
             compare(value.x + value.width, mic.width - button.width - 16)
         }
 
+        // The names the meeting app must be given show whole beside their copy buttons: a name
+        // longer than its room goes on in a second line and the row grows by it, in both languages.
+        function test_meeting_device_names_show_whole_data() {
+            return [
+                { tag: "English", english: true, width: 507 },
+                { tag: "Chinese", english: false, width: 507 },
+                { tag: "English, room for the names", english: true, width: 900 },
+            ]
+        }
+        function test_meeting_device_names_show_whole(data) {
+            win.write_for_test("windows_platform", true)
+            win.write_for_test("linux_platform", true)
+            win.write_for_test("english_ui", data.english)
+            UiText.english = data.english
+            win.write_for_test("speak_input_label", "CABLE Output (VB-Audio Virtual Cable)")
+            win.write_for_test("meeting_microphone_copy_name", "CABLE Output (VB-Audio Virtual Cable)")
+            win.write_for_test("listen_source_label", "Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)")
+            win.write_for_test("meeting_speaker_copy_name", "Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)")
+            const mic = find("MeetingMicrophoneDeviceRow")
+            const speaker = find("MeetingSpeakerDeviceRow")
+            mic.width = data.width
+            speaker.width = data.width
+            wait(0)
+            for (const row of [mic, speaker]) {
+                const value = findChild(row, "meeting_device_value")
+                const role = findChild(row, "meeting_device_role")
+                const button = findChild(row, "DeviceCopyButton")
+                verify(button)
+                verify(!value.truncated, row.objectName + " cuts " + value.text)
+                verify(value.contentWidth <= value.width + 0.5, row.objectName + " runs past its room")
+                verify(value.x >= role.x + role.implicitWidth + 16, row.objectName + " runs into its role")
+                compare(value.x + value.width, row.width - button.width - 16)
+                compare(value.height, value.lineCount * 21)
+                compare(row.height, (row === mic ? 55 : 54) + (value.lineCount - 1) * 21)
+                verify(value.y + value.height <= row.height)
+                if (data.width >= 900)
+                    compare(value.lineCount, 1)
+            }
+            verify(speaker.y >= mic.y + mic.height, "the speaker's row starts under the microphone's")
+        }
+
         // The audio page's copy buttons copy device names only: the speaker line that is a
         // sentence about the headphones has none, and a disconnected microphone copies its name.
         function test_meeting_rows_copy_device_names_only() {

@@ -963,6 +963,7 @@ Item {
             compare(find("TranslationServiceHeading").title, "Translation service")
             compare(find("ServiceSettingsHeading").title, "Qwen Live settings")
             compare(card(0).short_name, "Doubao Interpreter")
+            compare(card(0).full_name, "Doubao Simultaneous Interpretation 2.0")
             compare(card(3).full_name, "Qwen qwen3.8-livetranslate")
             compare(card(1).badge_text, "Coming soon")
             compare(find("key_row_title").text, "API key")

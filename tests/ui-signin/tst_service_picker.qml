@@ -95,6 +95,8 @@ Item {
             return [
                 { tag: "own keys, Qwen key stored", set: { access_mode: WindowEnums.PersonalKey, provider_flags: [false, false, false, true], service_provider: 3 },
                   english: true, service: 3, detail: "Qwen qwen3.8-livetranslate · Key configured", title: "Qwen Live", selected: 3 },
+                { tag: "English, Doubao's model in full", set: { access_mode: WindowEnums.PersonalKey, service_provider: 0 },
+                  english: true, service: 0, detail: "Doubao Simultaneous Interpretation 2.0 · No key", title: "Doubao Interpreter", selected: 0 },
                 { tag: "own keys, none stored", set: { access_mode: WindowEnums.PersonalKey, service_provider: 0 },
                   service: 0, detail: "豆包同声传译 2.0 · 未配置密钥", selected: 0 },
                 { tag: "venue follows the venue service", set: { service_picker_for_venue: true, venue_service_provider: 0, service_provider: 3 },

@@ -744,6 +744,36 @@ TEST(DevicesControllerTest, TheRouteChipsNameEachSlotsLanguageInPlace) {
     });
 }
 
+// Where the program names the route languages in both interface languages, the chips use the
+// interface language's names and follow a switch of it; the picker's lists keep the native names.
+TEST(DevicesControllerTest, TheRouteChipsNameLanguagesInTheInterfaceLanguage) {
+    Groups g;
+    g.shell.set_english_ui(true);
+    DevicesController& c = g.pickers();
+    LanguageSlotsShown shown;
+    shown.input_names = {"中文", "English", "日本語"};
+    shown.input_chinese_names = {"中文", "英语", "日语"};
+    shown.input_english_names = {"Chinese", "English", "Japanese"};
+    shown.output_names = {"中文", "English"};
+    shown.output_chinese_names = {"中文", "英语"};
+    shown.output_english_names = {"Chinese", "English"};
+    // The slots' first selections: nothing but the names changes.
+    shown.indexes = {0, 1, 1, 0};
+    c.show_language_slots(shown);
+    LabelListModel* chips = c.route_slot_languages();
+    EXPECT_EQ(chips->shown(), (QStringList{"Chinese", "English", "English", "Chinese"}));
+    shown.indexes = {0, 1, 2, 0};
+    c.show_language_slots(shown);
+    EXPECT_EQ(chips->shown(), (QStringList{"Chinese", "English", "Japanese", "Chinese"}));
+    EXPECT_EQ(c.input_languages()->shown(), shown.input_names);
+    follow_steps(g, {
+        {"the Chinese interface", [](Groups& g) { g.shell.set_english_ui(false); }, chips, {"中文", "英语", "日语", "中文"},
+         0, 0, 4},
+        {"back to English", [](Groups& g) { g.shell.set_english_ui(true); }, chips,
+         {"Chinese", "English", "Japanese", "Chinese"}, 0, 0, 4},
+    });
+}
+
 // Each chosen device is named from its list at its row, again when either changes; a row the list
 // does not have names none. The console's names follow the venue's lists in venue mode.
 TEST(DevicesControllerTest, TheChosenDevicesNamesFollowTheirListsAndRows) {

@@ -48,10 +48,15 @@ Rectangle {
     // A notice longer than its line wraps under it, and the bar grows by the lines it adds.
     readonly property real hint_height: Math.max(18, mode_hint.height)
     readonly property real ear_width: ear_loader.item ? (ear_loader.item as Item).implicitWidth : 0
+    // A chip grows past 210 px into the bar's spare room until its device's name shows whole
+    // ("System default · Headset A"); a narrow bar still shrinks it.
+    readonly property real mic_chip_width: Math.max(210, Math.ceil(Math.max(mic_detail_measure.implicitWidth, mic_title_measure.implicitWidth)) + 46 + 31)
+    readonly property real speaker_chip_width: Math.max(210, Math.ceil(Math.max(speaker_detail_measure.implicitWidth, speaker_title_measure.implicitWidth)) + 46)
     readonly property var bar_layout: ConsoleLogic.lay_out_row(bar_width, 9, 9, 4, ear_loader.item
-        ? [[110, 210, 210, 1], [110, 210, 210, 1], [ear_width, ear_width, ear_width, 1], [0, 0, -1, 1],
+        ? [[110, mic_chip_width, mic_chip_width, 1], [110, speaker_chip_width, speaker_chip_width, 1],
+           [ear_width, ear_width, ear_width, 1], [0, 0, -1, 1],
            [session_button_width, session_button_width, session_button_width, 1]]
-        : [[110, 210, 210, 1], [110, 210, 210, 1], [0, 0, -1, 1],
+        : [[110, mic_chip_width, mic_chip_width, 1], [110, speaker_chip_width, speaker_chip_width, 1], [0, 0, -1, 1],
            [session_button_width, session_button_width, session_button_width, 1]])
     readonly property var hint_tail: voice_loader.item ? voice_loader.item : hotkey_loader.item
     // A gap between the hint and the row after it: a long notice wraps before it, never under it.
@@ -97,6 +102,12 @@ Rectangle {
         font.weight: 600
         Accessible.ignored: true
     }
+
+    // The chips' texts at their natural widths, in the chips' fonts.
+    Text { id: mic_title_measure; visible: false; text: mic_chip.title; font.pixelSize: 11; textFormat: Text.PlainText; Accessible.ignored: true }
+    Text { id: mic_detail_measure; visible: false; text: mic_chip.detail; font.pixelSize: 13; textFormat: Text.PlainText; Accessible.ignored: true }
+    Text { id: speaker_title_measure; visible: false; text: speaker_chip.title; font.pixelSize: 11; textFormat: Text.PlainText; Accessible.ignored: true }
+    Text { id: speaker_detail_measure; visible: false; text: speaker_chip.detail; font.pixelSize: 13; textFormat: Text.PlainText; Accessible.ignored: true }
 
     BoxShadow {
         objectName: "bar_shadow"

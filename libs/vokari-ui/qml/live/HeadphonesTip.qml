@@ -1,8 +1,8 @@
 import QtQuick
 import Vokari.Ui
 
-// Advice to wear headphones while a personal session runs, in muted text with its reason: in bold
-// accent it read as a link that did nothing.
+// Advice to wear headphones while a personal session runs, in muted text: in bold accent it read
+// as a link that did nothing.
 Rectangle {
     objectName: "HeadphonesTip"
     height: 26
@@ -13,10 +13,9 @@ Rectangle {
         x: 32
         width: Math.max(parent.width - 64, 0)
         height: 26
-        text: UiText.pick("建议使用耳机，以免麦克风收进扬声器的声音", "Use headphones so your microphone does not pick up the speakers")
+        text: UiText.pick("建议使用耳机", "Use headphones")
         textFormat: Text.PlainText
         font.pixelSize: 12
-        elide: Text.ElideRight
         color: Theme.text_muted
         verticalAlignment: Text.AlignVCenter
         Accessible.role: Accessible.StaticText

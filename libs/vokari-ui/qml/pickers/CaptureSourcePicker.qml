@@ -38,7 +38,11 @@ ModalPopup {
     readonly property real anchor_x: WindowLogic.device_picker_x(anchored_role, anchor)
     readonly property real anchor_y: WindowLogic.device_picker_y(anchored_role, anchor, 250)
     readonly property real note_height: note.preferred_height
-    readonly property real panel_x: PickerMath.device_panel_x(anchor_x, window_width)
+    // 334 px, wider where a device's name needs it (the meeting speaker's "Your headphones ·
+    // capture meeting app in Vokari"), so that every row shows its name whole, within the window.
+    readonly property real panel_width: Math.max(334, Math.min(Math.ceil(row_measures.implicitWidth) + 48 + 14, window_width - 272))
+    readonly property real list_width: panel_width - 14
+    readonly property real panel_x: PickerMath.device_panel_x(anchor_x, window_width - (panel_width - 334))
     readonly property real room: PickerMath.device_panel_room(role, anchor_y, window_height)
     readonly property real panel_height: PickerMath.device_panel_height(note_height, row_count, room)
     readonly property real panel_y: PickerMath.device_panel_y(role, anchor_y, panel_height)
@@ -83,6 +87,23 @@ ModalPopup {
         function onSession_modeChanged() { root.w.devices_controller.close_device_picker() }
     }
 
+    // The rows' names at their natural widths, in the rows' font: the widest sets the panel's width.
+    Column {
+        id: row_measures
+        visible: false
+        Repeater {
+            model: root.rows
+            Text {
+                required property string label
+                text: label
+                textFormat: Text.PlainText
+                font.pixelSize: 14
+                // The chosen row's weight, the wider one.
+                font.weight: 500
+            }
+        }
+    }
+
     MouseArea {
         objectName: "backdrop"
         anchors.fill: parent
@@ -104,7 +125,7 @@ ModalPopup {
         objectName: "panel"
         x: root.panel_x
         y: root.panel_y
-        width: 334
+        width: root.panel_width
         height: root.panel_height
         radius: 12
         color: Theme.input_background
@@ -123,7 +144,7 @@ ModalPopup {
 
             Item {
                 objectName: "header"
-                Layout.preferredWidth: 320
+                Layout.preferredWidth: root.list_width
                 Layout.minimumHeight: 44
                 Layout.maximumHeight: 44
 
@@ -150,7 +171,7 @@ ModalPopup {
                     intercept_tab: true
                     gapless_ring: true
                     onTab_pressed: (backward) => root.cycle_focus(backward ? -1 : 1)
-                    x: 320 - width - 10
+                    x: root.list_width - width - 10
                     y: 6
                     width: root.button_width
                     height: 30
@@ -163,7 +184,7 @@ ModalPopup {
             OptionListView {
                 id: list
                 objectName: "list"
-                Layout.preferredWidth: 320
+                Layout.preferredWidth: root.list_width
                 Layout.fillHeight: true
                 Layout.minimumHeight: 50
                 Layout.preferredHeight: Math.max(root.row_count * 40, 0)
@@ -177,7 +198,7 @@ ModalPopup {
 
             Item {
                 objectName: "note_area"
-                Layout.preferredWidth: 320
+                Layout.preferredWidth: root.list_width
                 Layout.minimumHeight: root.note_height + 10
                 Layout.maximumHeight: root.note_height + 10
 
@@ -186,7 +207,7 @@ ModalPopup {
                     objectName: "note"
                     x: 10
                     y: 6
-                    width: 300
+                    width: root.list_width - 20
                     height: preferred_height
                     text: root.note_text
                     font_size: 12

@@ -25,11 +25,14 @@ Item {
         : listen ? window.devices.meeting_speaker_copy_name : window.devices.meeting_microphone_copy_name
     readonly property real button_width: caption_measure.implicitWidth + 50
     readonly property real button_gap: show_copy ? button_width + 16 : 0
-    readonly property real value_width: Math.max(0, Math.min(value_text.implicitWidth,
-                                                              width - label_text.implicitWidth - 16 - button_gap))
+    // A name longer than the room beside its role goes on in further lines, whole: the user
+    // types or copies it into the meeting app.
+    readonly property real value_room: Math.max(0, width - label_text.implicitWidth - 16 - button_gap)
+    readonly property real value_width: Math.min(value_measure.implicitWidth, value_room)
+    readonly property int value_lines: Math.max(1, value_text.lineCount)
 
     objectName: listen ? "MeetingSpeakerDeviceRow" : "MeetingMicrophoneDeviceRow"
-    height: show_rule ? 55 : 54
+    height: (show_rule ? 55 : 54) + (value_lines - 1) * 21
     implicitHeight: height
 
     Text {
@@ -61,16 +64,25 @@ Item {
         x: root.width - root.button_gap - root.value_width
         y: 16.5
         width: root.value_width
-        height: 21
+        height: root.value_lines * 21
         text: root.value
         textFormat: Text.PlainText
         font.pixelSize: 14
         font.family: DeviceFont.family(root.value)
         color: Theme.text
-        elide: Text.ElideRight
+        wrapMode: Text.Wrap
+        lineHeightMode: Text.FixedHeight
+        lineHeight: 21
         verticalAlignment: Text.AlignVCenter
         Accessible.role: Accessible.StaticText
         Accessible.name: text
+    }
+    Text {
+        id: value_measure
+        visible: false
+        text: root.value
+        textFormat: Text.PlainText
+        font: value_text.font
     }
 
     // The copy button sits at y 12 of the row; the shared copy row places it 11 (10.5 for the
@@ -90,7 +102,7 @@ Item {
     Rectangle {
         visible: root.show_rule
         x: 0
-        y: 54
+        y: root.height - 1
         width: root.width
         height: 1
         color: Theme.border

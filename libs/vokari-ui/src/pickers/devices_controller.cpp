@@ -10,6 +10,7 @@
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/settings_logic.hpp"
 #include "vokari/ui/settings_state.hpp"
+#include "vokari/ui/shell_state.hpp"
 #include "vokari/ui/setup_state.hpp"
 #include "vokari/ui/venue_controller.hpp"
 #include "vokari/ui/voices_controller.hpp"
@@ -72,6 +73,11 @@ DevicesController::DevicesController(const DevicesGroups& groups, QObject* paren
 void DevicesController::link_groups(const DevicesGroups& groups) {
     groups_ = groups;
     groups_.devices = devices_;
+    disconnect(interface_language_followed_);
+    if (groups_.shell)
+        interface_language_followed_ = connect(groups_.shell, &ShellState::english_ui_changed, route_slot_languages_,
+                                               [this] { show_route_slot_languages(); });
+    show_route_slot_languages();
 }
 
 void DevicesController::follow_lists() {
@@ -107,12 +113,22 @@ void DevicesController::show_route_slot_languages() {
     const QVariantList rows = devices.slot_language_indexes();
     const QStringList inputs = devices.slot_input_language_rows();
     const QStringList outputs = devices.slot_output_language_rows();
+    const bool english = groups_.shell && groups_.shell->english_ui();
+    const LanguageSlotsShown& named = slot_interface_names_;
     QStringList names;
     for (int slot = 0; slot < 4; ++slot) {
         // A slot the indexes do not reach sits on the first row. Inputs are the even slots.
         const double row = slot < rows.size() ? std::trunc(rows[slot].toDouble()) : 0;
-        const QStringList& list = slot % 2 == 0 ? inputs : outputs;
-        names << (row >= 0 && row < list.size() ? list[static_cast<int>(row)] : QString());
+        const bool input = slot % 2 == 0;
+        const QStringList& list = input ? inputs : outputs;
+        const QStringList& interface_names = input ? (english ? named.input_english_names : named.input_chinese_names)
+                                                   : (english ? named.output_english_names : named.output_chinese_names);
+        if (row < 0 || row >= list.size()) {
+            names << QString();
+            continue;
+        }
+        const int at = static_cast<int>(row);
+        names << (at < interface_names.size() && !interface_names[at].isEmpty() ? interface_names[at] : list[at]);
     }
     route_slot_languages_->show(std::move(names));
 }
@@ -780,9 +796,12 @@ void DevicesController::show_language_slots(const LanguageSlotsShown& shown) {
     devices->set_language_catalogue_mode(false);
     close_pickers({Picker::Language});
     devices->set_language_picker_selected_row(-1);
+    // Before the lists: a list or index left unchanged tells the chips nothing.
+    slot_interface_names_ = shown;
     devices->set_slot_input_language_rows(shown.input_names);
     devices->set_slot_output_language_rows(shown.output_names);
     devices->set_slot_language_indexes(detail::list_to_variant(shown.indexes).toList());
+    show_route_slot_languages();
     // Last: the slots' pickers read their lists as they turn on.
     devices->set_slot_languages_active(true);
 }

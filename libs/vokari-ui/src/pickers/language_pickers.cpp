@@ -61,8 +61,16 @@ void apply_qwen_language_pickers(const MainWindow& window, const std::vector<Spe
     const int outputs = std::clamp(output_count, 0, static_cast<int>(inputs.size()));
     const std::vector<SpeechLanguage> output_list(inputs.begin(), inputs.begin() + outputs);
     LanguageSlotsShown shown;
-    for (const auto& l : inputs) shown.input_names.push_back(l.native_name);
-    for (const auto& l : output_list) shown.output_names.push_back(l.native_name);
+    for (const auto& l : inputs) {
+        shown.input_names.push_back(l.native_name);
+        shown.input_chinese_names.push_back(l.chinese_name);
+        shown.input_english_names.push_back(l.english_name);
+    }
+    for (const auto& l : output_list) {
+        shown.output_names.push_back(l.native_name);
+        shown.output_chinese_names.push_back(l.chinese_name);
+        shown.output_english_names.push_back(l.english_name);
+    }
     // Slots 0 and 2 take inputs, 1 and 3 outputs; a code outside its list has no row.
     for (size_t slot = 0; slot < routes.size(); ++slot) {
         const auto& list = slot % 2 == 0 ? inputs : output_list;

@@ -33,7 +33,7 @@ QString short_name(ServiceProvider service, bool english) {
 
 QString full_name(ServiceProvider service, bool english) {
     switch (service) {
-    case ServiceProvider::Doubao: return pick(english, "豆包同声传译 2.0", "Doubao Interpreter 2.0");
+    case ServiceProvider::Doubao: return pick(english, "豆包同声传译 2.0", "Doubao Simultaneous Interpretation 2.0");
     case ServiceProvider::Gemini: return QStringLiteral("Gemini 3.5 Live Translate");
     case ServiceProvider::OpenAI: return QStringLiteral("OpenAI gpt-realtime-translate");
     case ServiceProvider::Qwen: return pick(english, "千问 qwen3.8-livetranslate", "Qwen qwen3.8-livetranslate");

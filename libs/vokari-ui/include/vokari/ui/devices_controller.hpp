@@ -81,6 +81,12 @@ struct LanguageSlotsShown {
     QStringList input_names;
     QStringList output_names;
     QList<double> indexes;
+    // Row for row beside the native names: each language named in Chinese and in English, for the
+    // header, which names languages in the interface language.
+    QStringList input_chinese_names;
+    QStringList input_english_names;
+    QStringList output_chinese_names;
+    QStringList output_english_names;
 };
 
 // The state groups the pickers read: the actions' groups.
@@ -129,7 +135,8 @@ class DevicesController : public QObject {
     Q_PROPERTY(vokari::ui::LabelListModel* input_languages READ input_languages CONSTANT FINAL)
     Q_PROPERTY(vokari::ui::LabelListModel* output_languages READ output_languages CONSTANT FINAL)
     // The language of each of the four route slots (speak input, speak output, listen input,
-    // listen output) as the live header's chips show it; empty where a slot's row is not listed.
+    // listen output) as the live header's chips show it, in the interface language where the
+    // program named it so, else by its native name; empty where a slot's row is not listed.
     Q_PROPERTY(vokari::ui::LabelListModel* route_slot_languages READ route_slot_languages CONSTANT FINAL)
     // The catalogue's languages the language picker lists, following the window's catalogue.
     Q_PROPERTY(vokari::ui::LanguageRowModel* language_rows READ language_rows CONSTANT FINAL)
@@ -432,6 +439,9 @@ private:
     LabelListModel* route_slot_languages_;
     void follow_lists();
     void show_route_slot_languages();
+    // The route languages' names in the interface languages, as the program last listed them.
+    LanguageSlotsShown slot_interface_names_;
+    QMetaObject::Connection interface_language_followed_;
     // The notice of the listen source in effect, from the rows' notices.
     void show_listen_capture_notice();
     QList<CaptureNotice> listen_source_notices_;
