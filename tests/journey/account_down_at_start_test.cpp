@@ -16,7 +16,8 @@ namespace peers = vokari::peers;
 constexpr const char* kRetrying = "Could not get the sign-in options right now. Retrying…";
 // The service answered, with an error: it is named, not called unreachable.
 constexpr const char* kFailedRetrying =
-    "Could not get the sign-in options: Service request failed: 500 Internal Server Error. Retrying…";
+    "Could not get the sign-in options: Service request failed: 500 Internal Server Error. The Vokari service had a "
+    "fault. Retrying…";
 constexpr const char* kRestoreSlow = "The Vokari service has not answered yet. Still restoring your session…";
 
 using AccountDownAtStart = JourneyFixture;
