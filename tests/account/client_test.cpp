@@ -308,9 +308,11 @@ TEST_F(AccountFlows, ErrorAnswers) {
     peer.script("/v1/auth/capabilities", {302, {{"location", "https://elsewhere.test/"}}, ""});
     EXPECT_EQ(run(fetch_capabilities(client)).error(), Error(ErrorCode::ServiceRequestRejected, "服务请求失败：302 Found"));  // never followed
     // Only the service's own fault (5xx) is told as one to wait out; a line that says itself that
-    // the program asks again leaves that out, a client's error keeps its words either way.
+    // the program asks again still names the fault but not the wait, a client's error keeps its
+    // words either way.
     peer.script("/v1/auth/capabilities", {502, {}, ""});
-    EXPECT_EQ(account::failure_text_while_retrying(run(fetch_capabilities(client)).error()), "服务请求失败：502 Bad Gateway");
+    EXPECT_EQ(account::failure_text_while_retrying(run(fetch_capabilities(client)).error()),
+              "服务请求失败：502 Bad Gateway。Vokari 服务出现故障");
     peer.script("/v1/auth/capabilities", {404, {}, ""});
     EXPECT_EQ(account::failure_text_while_retrying(run(fetch_capabilities(client)).error()), "服务请求失败：404 Not Found");
     // A declared body beyond the cap is not read.

@@ -82,6 +82,24 @@ protected:
         return account::AccountClient::create(std::move(options));
     }
 
+    // A signed-in start through `made` whose restore the service fails with HTTP 500, tried again
+    // only at the user's word; the link it restores through becomes the flows' own.
+    std::shared_ptr<wiring::AccountLink> start_failing_restore(const account::AccountClient& made,
+                                                               std::function<void(const ui::MainWindow&)> attached = nullptr) {
+        peer.set_failure_status(500);
+        auto fresh = std::make_shared<wiring::AccountLink>();
+        flows->link = fresh;
+        wiring::AccountStartup startup;
+        startup.create = [made] { return Result<account::AccountClient>(made); };
+        startup.view_generation = flows->generation;
+        startup.restore_limit = 10ms;
+        startup.restore_retry = std::chrono::hours(1);
+        w().set_account_notice(QString());
+        w().set_restoring_sign_in(true);
+        wiring::start_account_bootstrap(w().as_weak(), fresh, startup, std::move(attached));
+        return fresh;
+    }
+
     peers::FakeBrowser browser;
     std::string unopened_page;
     std::vector<std::optional<account::Profile>> shown;
@@ -413,7 +431,8 @@ TEST_F(AccountHandlerTest, SignInOptionsRefusedAtStartAreAskedAgainAndSmsSignInT
     w().set_google_sign_in_available(false);
     actions::load_sign_in_options(w(), flows);
     ASSERT_TRUE(pump_until([this] {
-        return text(prop("account_notice")) == "无法获取登录方式：服务请求失败：500 Internal Server Error，正在重试…";
+        return text(prop("account_notice")) ==
+               "无法获取登录方式：服务请求失败：500 Internal Server Error。Vokari 服务出现故障，正在重试…";
     }));
     ASSERT_TRUE(pump_until([] { return w().get_sms_sign_in_available(); }));
     EXPECT_EQ(peer.requests_to("/v1/auth/capabilities").size(), 4u);
@@ -446,8 +465,9 @@ TEST_F(AccountHandlerTest, SignInOptionsTheServiceAnsweredBadlyNameItsFailureNot
     const Case cases[] = {
         {{200, {}, "<html>not json</html>"}, "无法获取登录方式：服务返回的数据无效，正在重试…",
          "Could not get the sign-in options: The service returned invalid data. Retrying…"},
-        {{500, {}, "down"}, "无法获取登录方式：服务请求失败：500 Internal Server Error，正在重试…",
-         "Could not get the sign-in options: Service request failed: 500 Internal Server Error. Retrying…"},
+        {{500, {}, "down"}, "无法获取登录方式：服务请求失败：500 Internal Server Error。Vokari 服务出现故障，正在重试…",
+         "Could not get the sign-in options: Service request failed: 500 Internal Server Error. The Vokari service had "
+         "a fault. Retrying…"},
         {{0, {}, "", 0ms, true}, "暂时无法获取登录方式，正在重试…", "Could not get the sign-in options right now. Retrying…"},
     };
     flows->options_retry = 100ms;
@@ -562,8 +582,9 @@ TEST_F(AccountHandlerTest, ARestoreThatTakesTooLongSaysWhyAndKeepsTheCardAwayUnt
          "Vokari 服务暂未回应，正在继续恢复登录状态…",
          "The Vokari service has not answered yet. Still restoring your session…"},
         {"server errors", [this] { peer.set_failure_status(500); }, [this] { peer.set_failure_status(std::nullopt); },
-         "暂时无法恢复登录状态：服务请求失败：500 Internal Server Error，正在重试…",
-         "Could not restore your session yet: Service request failed: 500 Internal Server Error. Retrying…"},
+         "暂时无法恢复登录状态：服务请求失败：500 Internal Server Error。Vokari 服务出现故障，正在重试…",
+         "Could not restore your session yet: Service request failed: 500 Internal Server Error. The Vokari service "
+         "had a fault. Retrying…"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -595,6 +616,80 @@ TEST_F(AccountHandlerTest, ARestoreThatTakesTooLongSaysWhyAndKeepsTheCardAwayUnt
     }
 }
 
+// The lines that say the program asks again, with the reason put into them: a fault of the
+// service is named in both languages but never with "try again later", and no reason's own full
+// stop doubles the line's.
+TEST(RetryingLines, NameTheServiceFaultAndNeverDoubleAFullStop) {
+    const Error fault(ErrorCode::ServiceRequestRejected,
+                      "服务请求失败：500 Internal Server Error。Vokari 服务出现故障，请稍后重试");
+    const Error reasons[] = {
+        fault,
+        Error(ErrorCode::ServiceRequestRejected, "服务请求失败，请检查账号权限与配置"),
+        Error(ErrorCode::ServiceRequestRejected, "服务请求失败：404 Not Found"),
+        Error(ErrorCode::ServiceRequestRejected, "服务返回的数据无效"),
+        account::service_answer(ErrorCode::ServiceRequestRejected, "IDENTITY_CONFLICT",
+                                "此手机号码已属于另外一个账号。请使用未注册的手机号码绑定。"),
+        account::service_answer(ErrorCode::ServiceRequestRejected, "MAINTENANCE", "Down for maintenance."),
+        Error(ErrorCode::ServiceRequestRejected, "Down for maintenance..."),
+        Error(ErrorCode::ServiceUnreachable, "Vokari 服务端不可达"),
+        Error(),
+    };
+    for (const auto& reason : reasons) {
+        for (const QString& line : {wiring::restore_slow_notice(reason), actions::options_retrying_notice(reason)}) {
+            const std::string zh = text(line);
+            SCOPED_TRACE(zh);
+            for (const std::string& said : {zh, runtime_text::translate_runtime_text(zh, true)}) {
+                for (const char* doubled : {"..", "。。", "。.", ".。", "。，"}) {
+                    EXPECT_EQ(said.find(doubled), std::string::npos) << said;
+                }
+                EXPECT_EQ(said.find("稍后重试"), std::string::npos) << said;
+                EXPECT_EQ(said.find("try again later"), std::string::npos) << said;
+            }
+        }
+    }
+    EXPECT_EQ(runtime_text::translate_runtime_text(text(wiring::restore_slow_notice(reasons[1])), true),
+              "Could not restore your session yet: Service request failed. Check account permissions and settings. "
+              "Retrying…");
+    for (const QString& line : {wiring::restore_slow_notice(fault), actions::options_retrying_notice(fault)}) {
+        EXPECT_NE(text(line).find("Vokari 服务出现故障，正在重试…"), std::string::npos) << text(line);
+        EXPECT_NE(runtime_text::translate_runtime_text(text(line), true).find("The Vokari service had a fault. Retrying…"),
+                  std::string::npos);
+    }
+}
+
+// Signed out while the sign-in options cannot be fetched: the card that comes back takes no
+// typing, and its line goes on saying why (with the sign-out) until the options come.
+TEST_F(AccountHandlerTest, ASignOutWhileTheOptionsCannotBeFetchedKeepsSayingWhyTheCardTakesNoTyping) {
+    ASSERT_TRUE(account::save_token_store(client->base(), peer.issue_tokens().second));
+    auto made = next_start_client();
+    ASSERT_TRUE(made) << made.error();
+    flows->options_known = false;
+    flows->options_retry = 20ms;
+    const auto fresh = start_failing_restore(
+        *made, [this](const ui::MainWindow& sw) { actions::load_sign_in_options(sw, flows); });
+    ASSERT_TRUE(pump_until([&] { return text(prop("account_notice")).starts_with("暂时无法恢复登录状态"); }))
+        << text(prop("account_notice"));
+    ASSERT_TRUE(pump_until([&] { return !flows->options_reason.isEmpty() && !fresh->busy(); }));
+    actions::sign_out_while_restoring(w(), flows);
+    const std::string said =
+        "已退出登录。无法获取登录方式：服务请求失败：500 Internal Server Error。Vokari 服务出现故障，正在重试…";
+    ASSERT_TRUE(pump_until([&] { return text(prop("account_notice")) == said; })) << text(prop("account_notice"));
+    EXPECT_EQ(runtime_text::translate_runtime_text(said, true),
+              "Signed out. Could not get the sign-in options: Service request failed: 500 Internal Server Error. The "
+              "Vokari service had a fault. Retrying…");
+    EXPECT_FALSE(w().get_sms_sign_in_available());
+    // Later asks that fail keep the words on the line.
+    const std::size_t asked = peer.requests_to("/v1/auth/capabilities").size();
+    ASSERT_TRUE(pump_until([&] { return peer.requests_to("/v1/auth/capabilities").size() >= asked + 2 && !fresh->busy(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(text(prop("account_notice")), said);
+    peer.set_failure_status(std::nullopt);
+    ASSERT_TRUE(pump_until([] { return w().get_sms_sign_in_available(); }));
+    EXPECT_EQ(text(prop("account_notice")), "") << "the reason goes with the options' arrival";
+    ASSERT_TRUE(pump_until([&] { return !fresh->busy(); }));
+    flows->link = link;
+}
+
 // A restore the service does not confirm offers two ways on: a try at once (not only at the next
 // retry's time), and a sign-out on this computer that needs no answer from the service: the
 // card comes back, the token store is gone, and the service is not asked.
@@ -604,18 +699,8 @@ TEST_F(AccountHandlerTest, AWaitingRestoreCanBeTriedAgainAtOnceOrSignedOutHere) 
         ASSERT_TRUE(account::save_token_store(client->base(), peer.issue_tokens().second));
         auto made = next_start_client();
         ASSERT_TRUE(made) << made.error();
-        peer.set_failure_status(500);
-        auto fresh = std::make_shared<wiring::AccountLink>();
-        flows->link = fresh;
-        wiring::AccountStartup startup;
-        startup.create = [made = *made] { return Result<account::AccountClient>(made); };
-        startup.view_generation = flows->generation;
-        startup.restore_limit = 10ms;
-        startup.restore_retry = std::chrono::hours(1);  // only the user's word tries again
-        w().set_account_notice(QString());
-        w().set_restoring_sign_in(true);
         shown.clear();
-        wiring::start_account_bootstrap(w().as_weak(), fresh, startup);
+        const auto fresh = start_failing_restore(*made);
         const std::size_t refreshes = peer.requests_to("/v1/auth/refresh").size();
         ASSERT_TRUE(pump_until([&] { return text(prop("account_notice")).starts_with("暂时无法恢复登录状态"); }))
             << text(prop("account_notice"));

@@ -121,6 +121,30 @@ TEST_F(Preferences, TheDialogLineFollowsTheSaveAndTheInterfaceLanguage) {
     w().set_english_ui(false);
 }
 
+// The notices of the key store on the error line are its faults alone, and the one found at
+// start names the file a second save keeps the damaged one as, in both languages.
+TEST_F(Preferences, AnUnreadableCredentialsFileAtStartIsSaidWithTheNameItWillBeKeptAs) {
+    ui::forget_notices(w());
+    w().session_controller().clear_failure();
+    actions::hold_credentials_unreadable(w());
+    const std::string said = text(prop("session_error_text"));
+    EXPECT_NE(said.find("credentials.dpapi.bad"), std::string::npos) << said;
+    EXPECT_NE(runtime_text::translate_runtime_text(said, true).find("credentials.dpapi.bad"), std::string::npos)
+        << runtime_text::translate_runtime_text(said, true);
+    EXPECT_NE(runtime_text::translate_runtime_text(said, true), said) << "no English for it";
+
+    // A refusal of the damaged file then stays on the line, until a save sets the file aside.
+    store->readable = false;
+    store->set_aside_offered.reset();
+    emit w().service_keys().key_save_requested(ui::ServiceProvider::Qwen, QStringLiteral("sk-9"));
+    EXPECT_EQ(text(prop("session_error_text")), "凭据文件读取失败，未写入新密钥");
+    emit w().service_keys().key_save_requested(ui::ServiceProvider::Qwen, QStringLiteral("sk-9"));
+    EXPECT_TRUE(store->readable);
+    EXPECT_EQ(text(prop("session_error_text")), "") << "a success drawn as a fault";
+    EXPECT_TRUE(ui::held_notices(w()).empty());
+    ui::forget_notices(w());
+}
+
 // A credentials file that cannot be read is set aside only when the user saves the same key for
 // the same service a second time; the new file then starts with that key alone.
 TEST_F(Preferences, AnUnreadableCredentialsFileIsSetAsideOnlyOnTheSecondSaveOfTheSameKey) {
@@ -149,17 +173,22 @@ TEST_F(Preferences, AnUnreadableCredentialsFileIsSetAsideOnlyOnTheSecondSaveOfTh
     EXPECT_FALSE(store->readable);
 
     file->set_aside_error.reset();
+    w().set_toast_text(QString());
     EXPECT_EQ(save(ui::ServiceProvider::Gemini, "  sk-2 "), "密钥已保存");
     EXPECT_EQ(file->set_asides, 2);
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0], (Credentials{.gemini = "sk-2"}));
     EXPECT_TRUE(store->readable);
     EXPECT_EQ(store->session_keys->get().gemini_api_key, std::optional<std::string>("sk-2"));
-    const auto notices = ui::held_notices(w());
-    ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(text(notices[0]), "无法读取的凭据文件已保留为 credentials.dpapi.bad，已新建凭据文件");
-    EXPECT_EQ(runtime_text::translate_runtime_text(text(notices[0]), true),
+    // Good news, told as such: in a toast, not on the error line, which loses the refusals and
+    // the unreadable file's condition.
+    EXPECT_TRUE(ui::held_notices(w()).empty());
+    EXPECT_EQ(text(prop("session_error_text")), "");
+    EXPECT_EQ(text(prop("toast_text")), "无法读取的凭据文件已保留为 credentials.dpapi.bad，已新建凭据文件");
+    w().set_english_ui(true);
+    EXPECT_EQ(text(prop("toast_text")),
               "The credentials file that could not be read was kept as credentials.dpapi.bad; a new one was started.");
+    w().set_english_ui(false);
     // The next save is an ordinary one.
     save(ui::ServiceProvider::Qwen, "sk-3");
     EXPECT_EQ(file->set_asides, 2);

@@ -16,10 +16,20 @@ namespace peers = vokari::peers;
 constexpr const char* kRetrying = "Could not get the sign-in options right now. Retrying…";
 // The service answered, with an error: it is named, not called unreachable.
 constexpr const char* kFailedRetrying =
-    "Could not get the sign-in options: Service request failed: 500 Internal Server Error. Retrying…";
+    "Could not get the sign-in options: Service request failed: 500 Internal Server Error. The Vokari service had a "
+    "fault. Retrying…";
 constexpr const char* kRestoreSlow = "The Vokari service has not answered yet. Still restoring your session…";
 
-using AccountDownAtStart = JourneyFixture;
+class AccountDownAtStart : public JourneyFixture {
+protected:
+    // A first run that signs in and closes, leaving its sign-in stored for the next start.
+    void sign_in_and_close(peers::AccountPeer& account, const char* run) {
+        auto screen = start_signed_in(account, "first", run);
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(screen->close_window(), "");
+        EXPECT_EQ(program.wait_exit(30s), std::optional<int>(0));
+    }
+};
 
 // The service's failure said on its own, without the restore's "Retrying…".
 constexpr const char* kBareFailure =
@@ -97,14 +107,11 @@ TEST_F(AccountDownAtStart, OptionsThatGetNoAnswerAreSaidWellBeforeTheServiceGive
 TEST_F(AccountDownAtStart, ARestoreHeldUpSaysSoWithoutOfferingTheCardThenSignsIn) {
     peers::AccountPeer account;
     account.set_user("held-up-user", {"sms"});
-    auto screen = start_signed_in(account, "first", "account-restore-held-up");
-    ASSERT_TRUE(screen);
-    EXPECT_EQ(screen->close_window(), "");
-    EXPECT_EQ(program.wait_exit(30s), std::optional<int>(0));
+    ASSERT_NO_FATAL_FAILURE(sign_in_and_close(account, "account-restore-held-up"));
 
     // Longer than the program waits for a restore before it says why it still waits.
     account.set_delay("/v1/auth/refresh", 40s);
-    screen = start_program(account.base_url(), "second", "account-restore-held-up");
+    auto screen = start_program(account.base_url(), "second", "account-restore-held-up");
     ASSERT_TRUE(screen) << "the window never came up again; see " << dir / "second.err";
     ASSERT_TRUE(screen->wait_text(kRestoreSlow, 60s)) << screen->dump();
     EXPECT_TRUE(screen->wait_text("Restoring your session…", 5s)) << screen->dump();
@@ -127,14 +134,11 @@ TEST_F(AccountDownAtStart, ARestoreHeldUpSaysSoWithoutOfferingTheCardThenSignsIn
 TEST_F(AccountDownAtStart, ARestoreTheServiceFailsAtFirstNeverOffersTheCardThenSignsIn) {
     peers::AccountPeer account;
     account.set_user("failing-restore-user", {"sms"});
-    auto screen = start_signed_in(account, "first", "account-restore-failing");
-    ASSERT_TRUE(screen);
-    EXPECT_EQ(screen->close_window(), "");
-    EXPECT_EQ(program.wait_exit(30s), std::optional<int>(0));
+    ASSERT_NO_FATAL_FAILURE(sign_in_and_close(account, "account-restore-failing"));
 
     const std::size_t before = account.requests_to("/v1/auth/refresh").size();
     for (int i = 0; i < 3; ++i) account.script("/v1/auth/refresh", peers::ScriptedAnswer{500, {}, "down"});
-    screen = start_program(account.base_url(), "second", "account-restore-failing");
+    auto screen = start_program(account.base_url(), "second", "account-restore-failing");
     ASSERT_TRUE(screen) << "the window never came up again; see " << dir / "second.err";
     ASSERT_TRUE(account.wait_requests("/v1/auth/refresh", before + 1, 60s));
     EXPECT_TRUE(screen->wait_text("Restoring your session…", 30s)) << screen->dump();
@@ -148,6 +152,40 @@ TEST_F(AccountDownAtStart, ARestoreTheServiceFailsAtFirstNeverOffersTheCardThenS
     ASSERT_TRUE(screen->shown("WorkspacePage")) << "the restore never landed:\n" << screen->dump();
     EXPECT_GE(account.requests_to("/v1/auth/refresh").size(), before + 4);
     screen->shot("restored");
+    EXPECT_EQ(screen->close_window(), "");
+    EXPECT_EQ(program.wait_exit(30s), std::optional<int>(0));
+}
+
+// The service keeps failing a signed-in start with HTTP 500: the restore's line names the
+// service's fault beside its "Retrying…", and a sign-out there leaves a card whose line keeps
+// saying why its phone form takes no typing, until the service answers.
+TEST_F(AccountDownAtStart, AFailingServiceIsNamedWhileRestoringAndASignOutThereSaysWhyTheFormIsShut) {
+    peers::AccountPeer account;
+    account.set_user("fault-restore-user", {"sms"});
+    ASSERT_NO_FATAL_FAILURE(sign_in_and_close(account, "account-restore-fault"));
+
+    account.set_failure_status(500);
+    auto screen = start_program(account.base_url(), "second", "account-restore-fault");
+    ASSERT_TRUE(screen) << "the window never came up again; see " << dir / "second.err";
+    ASSERT_TRUE(screen->wait_text("Could not restore your session yet: Service request failed: 500 Internal Server "
+                                  "Error. The Vokari service had a fault. Retrying…",
+                                  60s))
+        << screen->dump();
+    screen->shot("restore-fault");
+    ASSERT_EQ(screen->click("restore_sign_out_button"), "");
+    const char* signed_out = "Signed out. Could not get the sign-in options: Service request failed: 500 Internal "
+                             "Server Error. The Vokari service had a fault. Retrying…";
+    ASSERT_TRUE(screen->wait_text(signed_out, 60s)) << screen->dump();
+    EXPECT_FALSE(screen->shown_enabled("send_code_button")) << screen->dump();
+    screen->shot("signed-out-during-fault");
+    // Asked again meanwhile, the line still says it.
+    const std::size_t asked = account.requests_to("/v1/auth/capabilities").size();
+    ASSERT_TRUE(account.wait_requests("/v1/auth/capabilities", asked + 1, 120s));
+    EXPECT_TRUE(wait_for([&] { return screen->shows_text(signed_out); }, 10s)) << screen->dump();
+
+    account.set_failure_status(std::nullopt);
+    ASSERT_TRUE(wait_for([&] { return screen->shown_enabled("send_code_button"); }, 120s)) << screen->dump();
+    EXPECT_FALSE(screen->shows_text(signed_out)) << screen->dump();
     EXPECT_EQ(screen->close_window(), "");
     EXPECT_EQ(program.wait_exit(30s), std::optional<int>(0));
 }

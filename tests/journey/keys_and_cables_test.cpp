@@ -4,6 +4,7 @@
 // with the Hi-Fi Cable as the meeting bus goes through its stages, and refuses with its reason
 // when the cable leaves while the start prepares; the meeting bus comes back with its cable.
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "journey_fixture.hpp"
@@ -201,6 +202,46 @@ TEST_F(KeysAndCables, AStartWithTheMeetingBusGoesThroughItsStagesAndRefusesWhenT
         << "the meeting bus stayed away: " << screen->state("listen_source_label");
     EXPECT_EQ(screen->state("hifi_cable_status_text"), "Ready");
     screen->shot("cable-back");
+}
+
+// A key store that cannot be read at start: the Chinese window names the file a second save
+// keeps it as; saving a key twice sets it aside beside the new one, and that is told as good news
+// (a toast), not left on the error line.
+TEST_F(KeysAndCables, ADamagedKeyStoreIsSetAsideOnASecondSaveAndToldAsGoodNews) {
+    peers::AccountPeer account;
+    account.set_user("damaged-keys-user", {"sms"});
+    fs::create_directories(data());
+    const std::string damaged = "not a sealed credentials file";
+    std::ofstream(data() / "credentials.dpapi", std::ios::binary) << damaged;
+    auto screen = start_signed_in(account, "first", "damaged-key-store", "ui_language = \"zh\"\n");
+    ASSERT_TRUE(screen);
+    // (The line keeps its last two characters together with a word joiner.)
+    EXPECT_TRUE(wait_for([&] { return screen->shows_text_containing("可将其保留为 credentials.dpapi.bad 并"); }, 30s))
+        << screen->dump();
+    screen->shot("damaged-at-start");
+
+    EXPECT_EQ(screen->click("settings_entry"), "");
+    ASSERT_TRUE(screen->wait_shown("SettingsWindow", 10s)) << screen->dump();
+    EXPECT_EQ(screen->click("card_touch", "ServiceCard_3"), "") << screen->dump();
+    EXPECT_EQ(screen->scroll_to("ServiceKeyButton", "settings_page_viewport"), "") << screen->dump();
+    EXPECT_EQ(screen->click("ServiceKeyButton"), "");
+    ASSERT_TRUE(screen->wait_shown("ApiKeyDialog", 10s)) << screen->dump();
+    EXPECT_EQ(screen->click("key_field", "ApiKeyDialog"), "");
+    EXPECT_EQ(screen->type("sk-damaged-store-journey-0123456789abcdef"), "");
+    EXPECT_EQ(screen->click("save_button", "ApiKeyDialog"), "");
+    EXPECT_TRUE(screen->wait_text("凭据文件无法读取，未保存。再次保存：保留损坏的文件为 credentials.dpapi.bad 并新建", 10s))
+        << screen->dump();
+    EXPECT_EQ(screen->click("save_button", "ApiKeyDialog"), "");
+    EXPECT_TRUE(screen->wait_gone("ApiKeyDialog", 10s)) << screen->dump();
+    EXPECT_TRUE(screen->wait_text("无法读取的凭据文件已保留为 credentials.dpapi.bad，已新建凭据文件", 10s)) << screen->dump();
+    EXPECT_EQ(screen->state("session_error_text"), "") << "the set-aside left on the error line";
+    screen->shot("set-aside");
+
+    std::ifstream kept(data() / "credentials.dpapi.bad", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), damaged);
+    EXPECT_TRUE(fs::exists(data() / "credentials.dpapi"));
+    EXPECT_EQ(screen->close_window(), "");
+    EXPECT_EQ(program.wait_exit(30s), std::optional<int>(0));
 }
 
 }  // namespace

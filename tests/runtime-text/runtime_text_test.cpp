@@ -52,6 +52,18 @@ INSTANTIATE_TEST_SUITE_P(
         // the service's own fault, with the way out
         Case{"服务请求失败：500 Internal Server Error。Vokari 服务出现故障，请稍后重试", true,
              "Service request failed: 500 Internal Server Error. The Vokari service had a fault; try again later."},
+        // the same fault inside a line that retries by itself: named, with no wait asked for
+        Case{"暂时无法恢复登录状态：服务请求失败：502 Bad Gateway。Vokari 服务出现故障，正在重试…", true,
+             "Could not restore your session yet: Service request failed: 502 Bad Gateway. The Vokari service had a "
+             "fault. Retrying…"},
+        // a reason that ends with its own full stop, put before the line's: one stop, either language
+        Case{"暂时无法恢复登录状态：服务请求失败，请检查账号权限与配置，正在重试…", true,
+             "Could not restore your session yet: Service request failed. Check account permissions and settings. "
+             "Retrying…"},
+        Case{"无法获取登录方式：账户状态已变化，请重试，正在重试…", true,
+             "Could not get the sign-in options: Your account changed. Try again. Retrying…"},
+        Case{"暂时无法恢复登录状态：翻译节点未开放。，正在重试…", true,
+             "Could not restore your session yet: 翻译节点未开放. Retrying…"},
         Case{"账户状态已变化，请重试", true, "Your account changed. Try again."},
         Case{"翻译节点响应无效", true, "Invalid translation node response"},
         Case{"START_NOT_ADMITTED: 翻译已停止", true, "START_NOT_ADMITTED: Translation stopped"},

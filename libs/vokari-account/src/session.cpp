@@ -118,6 +118,10 @@ std::string failure_text_while_retrying(const Error& failure) {
     std::string text = failure_text(failure);
     if (failure.code == ErrorCode::ServiceRequestRejected && text.ends_with(kServiceFaultLater)) {
         text.resize(text.size() - kServiceFaultLater.size());
+        text += kServiceFault;
+    }
+    for (const std::string_view stop : {std::string_view("。"), std::string_view(".")}) {
+        while (text.ends_with(stop)) text.resize(text.size() - stop.size());
     }
     return text;
 }

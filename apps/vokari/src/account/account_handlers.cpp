@@ -37,8 +37,21 @@ constexpr const char* kCodeSendTimedOut = "发送验证码超时，请检查网�
 constexpr const char* kOptionsRetrying = "暂时无法获取登录方式，正在重试…";
 constexpr const char* kOptionsAnswerRetrying = "无法获取登录方式：{}，正在重试…";
 constexpr const char* kUnreachableRetry = "Vokari 服务端不可达，请检查网络后重试";
+constexpr const char* kSignedOut = "已退出登录";
+// A sign-out while the options cannot be fetched: the card it leaves takes no typing, and says why.
+constexpr const char* kSignedOutThen = "已退出登录。";
 
 std::string str(const QString& s) { return s.toStdString(); }
+
+}  // namespace
+
+QString options_retrying_notice(const Error& failure) {
+    const std::string words = account::failure_text_while_retrying(failure);
+    const bool answered = !words.empty() && failure.code != ErrorCode::ServiceUnreachable;
+    return answered ? qs(fmt::format(fmt::runtime(kOptionsAnswerRetrying), words)) : QString::fromUtf8(kOptionsRetrying);
+}
+
+namespace {
 
 // A sign-in's failure as its form says it: a service out of reach says what to do about it.
 QString sign_in_failure_text(const Error& failure) {
@@ -490,13 +503,15 @@ void ask_options_later(const ui::MainWindow& w, const std::shared_ptr<AccountFlo
     // Until the service has said how it signs in, no way of signing in is offered: a Google
     // button that only leads to the same failure must not look usable.
     if (!flows->options_known) w.account_controller().show_sign_in_options(false, false);
+    // Kept while the restore has the line, for the card a sign-out then leaves.
+    if (!flows->options_known) flows->options_reason = options_retrying_notice(failure);
     if (!flows->options_known && !sign_in.is_signed_in() && !sign_in.restoring_sign_in()) {
         const auto shown = shown_account_notice(w);
-        if (shown.isEmpty() || shown == flows->options_notice) {
-            const std::string words = account::failure_text_while_retrying(failure);
-            const bool answered = !words.empty() && failure.code != ErrorCode::ServiceUnreachable;
-            flows->options_notice = answered ? qs(fmt::format(fmt::runtime(kOptionsAnswerRetrying), words))
-                                             : QString::fromUtf8(kOptionsRetrying);
+        const QString signed_out_then = QString::fromUtf8(kSignedOutThen);
+        const bool after_sign_out = shown == QString::fromUtf8(kSignedOut) ||
+                                    (shown == flows->options_notice && shown.startsWith(signed_out_then));
+        if (shown.isEmpty() || shown == flows->options_notice || after_sign_out) {
+            flows->options_notice = (after_sign_out ? signed_out_then : QString()) + flows->options_reason;
             w.account_controller().show_notice(flows->options_notice);
         }
     }
@@ -506,6 +521,13 @@ void ask_options_later(const ui::MainWindow& w, const std::shared_ptr<AccountFlo
         auto again = weak.upgrade();
         if (again && flows->options_attempt == attempt) ask_sign_in_options(*again, flows, attempt);
     });
+}
+
+// What a sign-out says: while the options cannot be fetched, also why the card takes no typing.
+QString signed_out_notice(AccountFlows& flows) {
+    if (flows.options_known || flows.options_reason.isEmpty()) return QString::fromUtf8(kSignedOut);
+    flows.options_notice = QString::fromUtf8(kSignedOutThen) + flows.options_reason;
+    return flows.options_notice;
 }
 
 // Asks for the sign-in options; a failure, or no answer within the limit, asks again later, so a
@@ -526,6 +548,7 @@ void ask_sign_in_options(const ui::MainWindow& w, const std::shared_ptr<AccountF
                     !ours.isEmpty() && shown_account_notice(sw) == ours) {
                     sw.account_controller().clear_notice();
                 }
+                flows->options_reason.clear();
                 if (flows->generation->load() != generation) return;
                 flows->options_known = true;
                 sw.account_controller().show_sign_in_options(caps->google, caps->sms);
@@ -582,7 +605,7 @@ void sign_out(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flow
             if (!client.session_snapshot()) {
                 if (flows->apply_status) flows->apply_status(sw, std::nullopt);
                 if (outcome) {
-                    sw.account_controller().show_notice(QStringLiteral("已退出登录"));
+                    sw.account_controller().show_notice(signed_out_notice(*flows));
                 } else {
                     sw.session_controller().show_failure(qs(account::account_failure_notice(outcome.error())));
                 }
@@ -609,7 +632,7 @@ void sign_out_while_restoring(const ui::MainWindow& w, const std::shared_ptr<Acc
                                      if (flows->generation->load() != generation) return;
                                      if (flows->apply_status) flows->apply_status(sw, std::nullopt);
                                      if (outcome) {
-                                         sw.account_controller().show_notice(QStringLiteral("已退出登录"));
+                                         sw.account_controller().show_notice(signed_out_notice(*flows));
                                      } else {
                                          sw.session_controller().show_failure(
                                              qs(account::account_failure_notice(outcome.error())));

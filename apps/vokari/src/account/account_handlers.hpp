@@ -95,9 +95,13 @@ struct AccountFlows {
     std::uint64_t options_ask = 0;  // each request of it, so a time-out drops its late failure
     std::chrono::milliseconds options_delay{0};
     QString options_notice;  // the retry's word while it is on the line
+    QString options_reason;  // why the options have not come, said or not (empty once they came)
     bool options_known = false;  // the service has answered them once
     std::uint64_t code_send_attempt = 0;
 };
+
+// The line while the sign-in options are asked for again after `failure` (none: no answer).
+QString options_retrying_notice(const Error& failure);
 
 // "+86" and the cleaned number, or the number's own "+…" form.
 std::string compose_phone_number(std::string_view country_code, std::string_view number);

@@ -267,12 +267,16 @@ bool restore_goes_on(const AccountLink& link, const Result<account::Profile>& ou
     return !guard->logged_out && !guard->profile && guard->refresh_token.has_value();
 }
 
-// Why a restore past its time still waits: the service's own words when it answered.
+
+}  // namespace
+
 QString restore_slow_notice(const Error& last_failure) {
     const std::string words = account::failure_text_while_retrying(last_failure);
     if (words.empty() || last_failure.code == ErrorCode::ServiceUnreachable) return QString::fromUtf8(kRestoreSlow);
     return QString::fromStdString(fmt::format(fmt::runtime(kRestoreSlowBecause), words));
 }
+
+namespace {
 
 // The start-up sync, tried again every `restore_retry` while the stored sign-in is still being
 // restored and the restore's time lasts. UI thread only.

@@ -123,6 +123,10 @@ void show_account_saved_state(const ui::MainWindow& window, const account::Accou
 // and no refresh would try again before the program ends. Only while no account request runs.
 void save_unsaved_sign_in(const AccountLink& link);
 
+// Why a restore past its time still waits, beneath the restoring notice: the service's own
+// failure when it answered, else that it has not answered yet.
+QString restore_slow_notice(const Error& last_failure);
+
 // The start-up sync's outcome on the UI thread (the generation captured when the sync started).
 void startup_account_update(const ui::MainWindow& window, const AccountLink& link, const AccountStartup& startup,
                             std::uint64_t generation, const Result<account::Profile>& outcome);

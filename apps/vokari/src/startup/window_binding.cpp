@@ -25,6 +25,7 @@
 #include "startup/ui_font.hpp"
 #include "shell/line_notice_keys.hpp"
 #include "devices/window/listen_link.hpp"
+#include "settings/window/preference_handlers.hpp"
 #include "settings/window/settings_controls.hpp"
 #include "shell/ui_worker.hpp"
 #include "startup/window_engine_ui.hpp"
@@ -261,10 +262,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         window.navigation().show_settings_file_reset(note);
         ui::hold_notice(window, wiring::notice_keys::kSettingsFile, note, ui::NoticeNews::News);
     }
-    if (!services.credentials_readable()) {
-        ui::hold_notice(window, wiring::notice_keys::kCredentialsFile,
-                        QStringLiteral("本机凭据文件无法读取，已保持原样；在设置 API 密钥时再次保存，可将其保留在旁并新建"), ui::NoticeNews::News);
-    }
+    if (!services.credentials_readable()) actions::hold_credentials_unreadable(window);
 
     // The engine's inputs and the window's start and stop.
     auto& inputs = session.inputs();

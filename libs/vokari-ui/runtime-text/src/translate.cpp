@@ -75,13 +75,35 @@ std::optional<std::vector<std::string>> match(const std::vector<TextSegment>& so
     return captures;
 }
 
+constexpr std::string_view kFullStops[] = {".", "\u3002"};
+
+bool starts_with_stop(std::string_view text) {
+    return std::any_of(std::begin(kFullStops), std::end(kFullStops), [&](std::string_view stop) { return text.starts_with(stop); });
+}
+
+// A sentence put into a pattern whose next word is its own full stop keeps only that one: a
+// reason that ends with a stop never reads "permissions.. Retrying…".
+void drop_stop_before(std::string& out, std::string_view literal) {
+    if (!starts_with_stop(literal)) return;
+    for (const std::string_view stop : kFullStops) {
+        if (out.ends_with(stop)) {
+            out.resize(out.size() - stop.size());
+            return;
+        }
+    }
+}
+
 std::optional<std::string> build(const std::vector<TextSegment>& target, const std::vector<std::string>& captures) {
     std::string out;
+    bool after_capture = false;
     for (const auto& segment : target) {
         if (const auto* literal = std::get_if<std::string>(&segment)) {
+            if (after_capture) drop_stop_before(out, *literal);
+            after_capture = false;
             out += *literal;
             continue;
         }
+        after_capture = true;
         const auto index = std::get<std::uint64_t>(segment);
         if (index >= captures.size()) return std::nullopt;
         out += captures[index];

@@ -24,6 +24,8 @@
 // Qt last: its keyword macros would break the engine headers.
 #include <QQuickWindow>
 
+#include <chrono>
+
 namespace vokari::actions {
 
 namespace {
@@ -40,6 +42,9 @@ std::optional<std::string>* session_key(providers::ProviderKeys& keys, api::Prov
 }
 
 
+// Two sentences with a file name: long enough to read them.
+constexpr std::chrono::milliseconds kSetAsideToast{8000};
+
 // A credentials file that cannot be read is never overwritten unasked: the first save is refused
 // with the offer to keep the file beside itself; the same key saved again accepts it, and a new
 // file is started. True once the file was set aside.
@@ -49,15 +54,16 @@ bool set_aside_on_second_save(const ui::MainWindow& w, KeyStore& store, api::Pro
     if (store.set_aside_offered != asked || !store.file) {
         store.set_aside_offered = asked;
         w.service_keys().show_key_save_refused();
-        w.session_controller().show_failure(QStringLiteral("凭据文件读取失败，未写入新密钥"));
+        w.session_controller().show_failure(QStringLiteral("凭据文件读取失败，未写入新密钥"), ui::FailureCause::CredentialsFile);
         return false;
     }
     auto kept = store.file->set_aside_damaged();
     if (!kept) {
         log::err("VOKARI_CREDENTIALS set aside failed: " + kept.error().message);
         w.service_keys().show_key_save_refused();
-        w.session_controller().show_failure(QString::fromStdString(
-            fmt::format("无法将损坏的凭据文件移到一旁（{}），未写入新密钥", kept.error().message)));
+        w.session_controller().show_failure(
+            QString::fromStdString(fmt::format("无法将损坏的凭据文件移到一旁（{}），未写入新密钥", kept.error().message)),
+            ui::FailureCause::CredentialsFile);
         return false;
     }
     log::err("VOKARI_CREDENTIALS unreadable file kept as " + *kept + "; a new one is started");
@@ -66,13 +72,26 @@ bool set_aside_on_second_save(const ui::MainWindow& w, KeyStore& store, api::Pro
     store.set_aside_offered.reset();
     // The kept file's keys could not be read: the new file starts empty.
     store.credentials = Credentials{};
-    ui::hold_notice(w, wiring::notice_keys::kCredentialsFile,
-                    QString::fromStdString(fmt::format("无法读取的凭据文件已保留为 {}，已新建凭据文件", *kept)),
-                    ui::NoticeNews::News);
+    // Good news, not a fault: the error line's refusals and its unreadable-file condition go, and
+    // where the old file went is said in a toast.
+    ui::lift_notice(w, wiring::notice_keys::kCredentialsFile);
+    w.session_controller().clear_failure_of(ui::FailureCause::CredentialsFile);
+    ui::show_toast(w,
+                   ui::SaidText("无法读取的凭据文件已保留为 {0}，已新建凭据文件",
+                                "The credentials file that could not be read was kept as {0}; a new one was started.",
+                                {QString::fromStdString(*kept)}),
+                   kSetAsideToast);
     return true;
 }
 
 }  // namespace
+
+void hold_credentials_unreadable(const ui::MainWindow& w) {
+    ui::hold_notice(w, wiring::notice_keys::kCredentialsFile,
+                    QStringLiteral("本机凭据文件无法读取，已保持原样；在设置 API 密钥时再次保存，可将其保留为 "
+                                   "credentials.dpapi.bad 并新建"),
+                    ui::NoticeNews::News);
+}
 
 void save_api_key(const ui::MainWindow& w, HandlerContext& ctx, KeyStore* keys, api::ProviderKind service,
                   const QString& key) {

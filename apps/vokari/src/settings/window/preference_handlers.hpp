@@ -20,6 +20,10 @@ void register_preference_handlers(const ui::MainWindow& window, PreferencePorts 
 
 // Stores one service's key (provider order; empty or blank removes it) in the file and in the
 // keys sessions use. The dialog's entry also writes its result line.
+// A credentials file found unreadable at start, said on the error line with the way on (a second
+// save sets it aside) until it is set aside.
+void hold_credentials_unreadable(const ui::MainWindow& window);
+
 void save_api_key(const ui::MainWindow& window, HandlerContext& ctx, KeyStore* keys, api::ProviderKind service,
                   const QString& key);
 void save_api_key_from_dialog(const ui::MainWindow& window, HandlerContext& ctx, KeyStore* keys, api::ProviderKind service,

@@ -15,6 +15,8 @@ inline constexpr std::string_view kUnreachable = "Vokari 服务端不可达";
 inline constexpr std::string_view kInvalidData = "服务返回的数据无效";
 // What follows a status the service answered with its own fault (5xx): waiting is the way out.
 inline constexpr std::string_view kServiceFaultLater = "。Vokari 服务出现故障，请稍后重试";
+// The same fault on a line that says itself that the program asks again.
+inline constexpr std::string_view kServiceFault = "。Vokari 服务出现故障";
 inline constexpr std::string_view kCannotResend = "登录请求无法重试";
 
 Result<Url> join_server_url(const Url& base, std::string_view path);

@@ -33,8 +33,9 @@ using Clock = std::chrono::steady_clock;
 Error service_answer(ErrorCode code, std::string said_code, std::string message);
 // The whole line: the service's code before its message ("CODE: message"), else the words.
 std::string failure_text(const Error& failure);
-// failure_text() for a line that says itself that the program asks again: a service fault's
-// "try again later" is left out there.
+// failure_text() as a clause of a line that says itself that the program asks again: a service
+// fault is still named but its "try again later" is left out, and no full stop ends it, since the
+// line's own words follow.
 std::string failure_text_while_retrying(const Error& failure);
 // The words alone: the product's sentence, the service's message without its code, or the
 // sentence the code stands for when it came without.

@@ -39,6 +39,8 @@ enum class FailureCause : std::uint8_t {
     Microphone,
     // a scan of the devices that failed
     AudioScan,
+    // a key the unreadable credentials file did not take
+    CredentialsFile,
 };
 
 class SessionController : public QObject {
