@@ -239,6 +239,26 @@ TEST(DoubaoEncode, FixedMessages) {
     EXPECT_EQ(find_event_code(up), kAudioUpload);
 }
 
+// The upload is written in one pass; its lengths must match the chunk built on its own, also where
+// a length takes one more varint byte.
+TEST(DoubaoEncode, AudioEventHoldsItsChunk) {
+    for (std::size_t samples_bytes : {0u, 1u, 113u, 114u, 127u, 128u, 2560u, 16371u, 16372u, 40000u}) {
+        SCOPED_TRACE(samples_bytes);
+        Bytes frame(samples_bytes);
+        for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<std::uint8_t>(i * 7);
+        const Bytes up = encode_audio_event(frame);
+        auto fields = split_fields(up);
+        ASSERT_TRUE(fields);
+        ASSERT_EQ(fields->size(), 2u);
+        EXPECT_EQ((*fields)[0].number, 2u);
+        EXPECT_EQ((*fields)[0].value, kAudioUpload);
+        EXPECT_EQ((*fields)[1].number, 4u);
+        EXPECT_EQ(Bytes((*fields)[1].bytes.begin(), (*fields)[1].bytes.end()), encode_audio_chunk(ByteView(frame)));
+        const std::string message = encode_audio_message(frame);
+        EXPECT_EQ(Bytes(message.begin(), message.end()), up);
+    }
+}
+
 TEST(DoubaoEncode, StartSessionFields) {
     auto fields_of = [](ByteView m) { return *split_fields(m); };
     auto numbers = [](const std::vector<FieldEntry>& fs) {

@@ -113,27 +113,62 @@ std::optional<double>* counter_named(UsageCounters& u, std::string_view name) {
 }
 
 // Encoders: every field number used is below 16, so a tag is one byte.
-void put_tag(Bytes& out, std::uint8_t number, std::uint8_t wire_type) {
-    out.push_back(static_cast<std::uint8_t>(number << 3 | wire_type));
+// Each writes into the frame as it is kept (bytes) or as it is sent (a websocket message).
+template <class Out>
+void put_tag(Out& out, std::uint8_t number, std::uint8_t wire_type) {
+    out.push_back(static_cast<typename Out::value_type>(number << 3 | wire_type));
 }
-void put_varint(Bytes& out, std::uint64_t v) {
+template <class Out>
+void put_varint(Out& out, std::uint64_t v) {
     while (v >= 0x80) {
-        out.push_back(static_cast<std::uint8_t>(v | 0x80));
+        out.push_back(static_cast<typename Out::value_type>(v | 0x80));
         v >>= 7;
     }
-    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<typename Out::value_type>(v));
 }
-void put_varint_field(Bytes& out, std::uint8_t number, std::uint64_t v) {
+std::size_t varint_size(std::uint64_t v) {
+    std::size_t n = 1;
+    for (; v >= 0x80; v >>= 7) ++n;
+    return n;
+}
+template <class Out>
+void put_varint_field(Out& out, std::uint8_t number, std::uint64_t v) {
     put_tag(out, number, kWireVarint);
     put_varint(out, v);
 }
-void put_bytes_field(Bytes& out, std::uint8_t number, ByteView payload) {
+template <class Out>
+void put_bytes_field(Out& out, std::uint8_t number, ByteView payload) {
     put_tag(out, number, kWireBytes);
     put_varint(out, payload.size());
     out.insert(out.end(), payload.begin(), payload.end());
 }
-void put_text_field(Bytes& out, std::uint8_t number, std::string_view text) {
+template <class Out>
+void put_text_field(Out& out, std::uint8_t number, std::string_view text) {
     put_bytes_field(out, number, view_of(text));
+}
+
+// 16 kHz / 16 bit / mono "pcm": the fields of an audio chunk before its samples.
+template <class Out>
+void put_audio_format(Out& out) {
+    put_text_field(out, 4, "pcm");
+    put_varint_field(out, 7, 16000);
+    put_varint_field(out, 8, 16);
+    put_varint_field(out, 9, 1);
+}
+constexpr std::size_t kAudioFormatBytes = 12;
+
+// The upload event with its chunk written in place, so the samples are copied once.
+template <class Out>
+Out audio_event(ByteView audio) {
+    const std::size_t chunk = kAudioFormatBytes + 1 + varint_size(audio.size()) + audio.size();
+    Out out;
+    out.reserve(1 + varint_size(kAudioUpload) + 1 + varint_size(chunk) + chunk);
+    put_varint_field(out, 2, kAudioUpload);
+    put_tag(out, 4, kWireBytes);
+    put_varint(out, chunk);
+    put_audio_format(out);
+    put_bytes_field(out, 14, audio);
+    return out;
 }
 
 }  // namespace
@@ -197,10 +232,11 @@ std::optional<std::vector<FieldEntry>> split_fields(ByteView message) {
 
 std::optional<std::uint64_t> find_event_code(ByteView message) { return find_varint_field(message, 2); }
 
+ByteView audio_view(ByteView message) { return find_bytes_field(message, 3).value_or(ByteView{}); }
+
 Bytes audio_bytes(ByteView message) {
-    auto payload = find_bytes_field(message, 3);
-    if (!payload) return {};
-    return Bytes(payload->begin(), payload->end());
+    const ByteView payload = audio_view(message);
+    return Bytes(payload.begin(), payload.end());
 }
 
 std::optional<SubtitleEvent> read_subtitle_event(ByteView message) {
@@ -283,22 +319,14 @@ bool is_valid_utf8(ByteView s) { return utf8::valid({reinterpret_cast<const char
 Bytes encode_audio_chunk(std::optional<ByteView> audio) {
     Bytes out;
     out.reserve(16 + (audio ? audio->size() : 0));
-    put_text_field(out, 4, "pcm");
-    put_varint_field(out, 7, 16000);
-    put_varint_field(out, 8, 16);
-    put_varint_field(out, 9, 1);
+    put_audio_format(out);
     if (audio) put_bytes_field(out, 14, *audio);
     return out;
 }
 
-Bytes encode_audio_event(ByteView audio) {
-    Bytes chunk = encode_audio_chunk(audio);
-    Bytes out;
-    out.reserve(chunk.size() + 8);
-    put_varint_field(out, 2, kAudioUpload);
-    put_bytes_field(out, 4, chunk);
-    return out;
-}
+Bytes encode_audio_event(ByteView audio) { return audio_event<Bytes>(audio); }
+
+std::string encode_audio_message(ByteView audio) { return audio_event<std::string>(audio); }
 
 Bytes encode_finish_session() {
     Bytes out;

@@ -32,7 +32,7 @@ constexpr auto kWriteErrorDelivery = 200ms;
 
 std::string as_frame(const wire::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-std::string audio_frame(std::span<const std::uint8_t> pcm) { return as_frame(wire::encode_audio_event(pcm)); }
+std::string audio_frame(std::span<const std::uint8_t> pcm) { return wire::encode_audio_message(pcm); }
 
 template <class F>
 asio::awaitable<void> guarded(const char* name, F body) {
@@ -179,7 +179,7 @@ Outcome read_message(wire::ByteView message, std::uint64_t& odd_chunks, wire::Au
             return {ProviderEvent::Transcript{std::move(sub->text), sub->side == wire::Side::Translation, stage}};
         }
         case wire::kSpeechAudio: {
-            wire::Bytes chunk = wire::audio_bytes(message);
+            const wire::ByteView chunk = wire::audio_view(message);
             if (chunk.size() % 2 == 1) ++odd_chunks;
             wire::Bytes out = wire::carry_odd_byte(carry, chunk);
             if (out.empty()) return {};

@@ -7,7 +7,9 @@
 #include <boost/asio/async_result.hpp>
 
 #include <boost/asio/as_tuple.hpp>
+#include <boost/asio/bind_allocator.hpp>
 #include <boost/asio/bind_executor.hpp>
+#include <boost/asio/recycling_allocator.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/address.hpp>
@@ -53,6 +55,13 @@ namespace {
 constexpr Clock::duration kUnlimited = std::chrono::hours(1);
 
 class SideWait;
+
+// A message's read or write passes through a few layers that each keep its handler on the heap:
+// with the runtime thread's recycled memory, a steady stream of messages takes none from malloc.
+template <class Handler>
+auto recycled(Handler handler) {
+    return asio::bind_allocator(asio::recycling_allocator<void>(), std::move(handler));
+}
 
 // Waits whose operation never ended hold their task's frame, which holds the connection: the
 // runtime's teardown destroys them, as it does the operations it owns.
@@ -214,25 +223,25 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
         with_ws([&](auto& ws) {
             ws.text(!binary);
             ws.async_write(asio::buffer(write_buf),
-                           asio::bind_executor(strand, [self = shared_from_this()](error_code ec, std::size_t) {
+                           recycled(asio::bind_executor(strand, [self = shared_from_this()](error_code ec, std::size_t) {
                                self->writing = false;
                                self->write_result = ec;
                                self->write_wait.wake();
                                self->early->awake();
-                           }));
+                           })));
         });
     }
 
     void begin_read() {
         reading = true;
         with_ws([&](auto& ws) {
-            ws.async_read(read_buf, asio::bind_executor(strand, [self = shared_from_this()](error_code ec, std::size_t) {
+            ws.async_read(read_buf, recycled(asio::bind_executor(strand, [self = shared_from_this()](error_code ec, std::size_t) {
                               self->reading = false;
                               self->read_result = self->make_item(ec);
                               self->read_wait.wake();
                               // The thread woke for the socket: a chore that may be done early rides along.
                               self->early->awake();
-                          }));
+                          })));
         });
     }
 

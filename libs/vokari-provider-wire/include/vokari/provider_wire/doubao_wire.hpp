@@ -69,7 +69,8 @@ std::optional<std::vector<FieldEntry>> split_fields(ByteView message);
 
 std::optional<std::uint64_t> find_event_code(ByteView message);
 
-// A copy of field 3 (translated speech); empty when there is none.
+// Field 3 (translated speech) where it lies in the message, or a copy; empty when there is none.
+ByteView audio_view(ByteView message);
 Bytes audio_bytes(ByteView message);
 
 enum class Side : std::uint8_t { Source = 0, Translation = 1 };
@@ -115,6 +116,8 @@ bool is_valid_utf8(ByteView bytes);
 // The audio format 16 kHz / 16 bit / mono "pcm", with the samples when given.
 Bytes encode_audio_chunk(std::optional<ByteView> audio);
 Bytes encode_audio_event(ByteView audio);
+// The same event as the websocket message that carries it.
+std::string encode_audio_message(ByteView audio);
 Bytes encode_finish_session();
 
 }  // namespace vokari::doubao_wire
