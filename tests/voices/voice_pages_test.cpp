@@ -5,6 +5,7 @@
 // shows each outcome code.
 #include "voice_pages_fixture.hpp"
 #include "voices/voice_texts.hpp"
+#include "vokari/ui/qt_texts.hpp"
 #include "vokari/ui/voices_controller.hpp"
 
 #include <algorithm>
@@ -21,6 +22,8 @@
 #include <QColor>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QWheelEvent>
 
 namespace vokari::wiring::page_cases {
@@ -779,6 +782,77 @@ TEST_F(VoicePages, ChooseWavFileOpensTheSystemsFileDialog) {
     QMetaObject::invokeMethod(page, "take_chosen_file", Q_ARG(QVariant, QVariant(QUrl(QStringLiteral("https://example.com/a.wav")))));
     window->settle_reactions();
     EXPECT_EQ(state(*window, "reference_file_name").toString(), good_name);
+}
+
+// The words Qt's own file dialog shows: the visible texts under the items opening it added.
+QStringList dialog_words(const QList<QQuickItem*>& added) {
+    QStringList words;
+    std::function<void(QQuickItem*)> walk_items = [&](QQuickItem* item) {
+        if (!item->isVisible()) return;
+        const QString text = item->property("text").toString();
+        if (!text.isEmpty() && !words.contains(text)) words.append(text);
+        for (QQuickItem* child : item->childItems()) walk_items(child);
+    };
+    for (QQuickItem* item : added) walk_items(item);
+    return words;
+}
+
+// Qt's own file dialog speaks the interface language, and follows a switch while it is open;
+// where the system has no translations of Qt, its words stay English and the dialog still works.
+TEST_F(VoicePages, TheFileDialogSpeaksTheInterfaceLanguage) {
+    open_qwen_creation_page();
+    QObject* page = find(*window, "VoiceCreationPage");
+    ASSERT_NE(page, nullptr);
+    QObject* dialog = page->findChild<QObject*>(QStringLiteral("file_dialog"));
+    ASSERT_NE(dialog, nullptr);
+    const auto all_items = [&] {
+        QSet<QQuickItem*> items;
+        std::function<void(QQuickItem*)> gather = [&](QQuickItem* item) {
+            items.insert(item);
+            for (QQuickItem* child : item->childItems()) gather(child);
+        };
+        gather(window->window()->contentItem());
+        return items;
+    };
+    const QSet<QQuickItem*> before = all_items();
+    QMetaObject::invokeMethod(find(*window, "import_button"), "activate");
+    ASSERT_TRUE(wait_for([&] { return dialog->property("visible").toBool(); }));
+    // The dialog's own items: those that opening it hung under items already there.
+    QList<QQuickItem*> added;
+    for (QQuickItem* item : all_items())
+        if (!before.contains(item) && before.contains(item->parentItem())) added.append(item);
+    ASSERT_FALSE(added.isEmpty()) << "the dialog is not Qt's own";
+    const QTemporaryDir no_translations;
+    ASSERT_TRUE(no_translations.isValid());
+    const struct {
+        const char* name;
+        bool english;
+        bool translations;
+        QStringList shown;
+        QStringList not_shown;
+    } cases[] = {
+        {"Chinese", false, true, {"文件类型", "打开", "取消"}, {"Filter", "Open", "Cancel"}},
+        {"English", true, true, {"Filter", "Open", "Cancel"}, {"文件类型", "打开", "取消"}},
+        {"Chinese without Qt's translations", false, false, {"Filter", "Open", "Cancel"}, {"文件类型", "打开", "取消"}},
+        {"Chinese again", false, true, {"文件类型", "打开", "取消"}, {"Filter", "Open", "Cancel"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::set_qt_translations_folder_for_test(c.translations ? QString() : no_translations.path());
+        // Through the other language, so that each case loads its translations afresh.
+        window->set_english_ui(!c.english);
+        window->settle_reactions();
+        window->set_english_ui(c.english);
+        window->settle_reactions();
+        ASSERT_TRUE(dialog->property("visible").toBool());
+        const QStringList words = dialog_words(added);
+        for (const QString& word : c.shown) EXPECT_TRUE(words.contains(word)) << word.toStdString() << " in " << words.join(u'|').toStdString();
+        for (const QString& word : c.not_shown) EXPECT_FALSE(words.contains(word)) << word.toStdString();
+    }
+    ui::set_qt_translations_folder_for_test(QString());
+    shots(QStringLiteral("file-dialog"));
+    QMetaObject::invokeMethod(dialog, "reject");
+    EXPECT_TRUE(wait_for([&] { return !dialog->property("visible").toBool(); }));
 }
 
 // A press and release of the left button on `at`, as the system delivers a click.

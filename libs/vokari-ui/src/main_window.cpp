@@ -5,6 +5,7 @@
 #include "vokari/ui/shell_state.hpp"
 #include "vokari/ui/interface_font.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
+#include "vokari/ui/qt_texts.hpp"
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/service_keys_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
@@ -120,7 +121,11 @@ void follow_with_globals(const detail::WindowCore& core) {
     PlatformInfo* platform = PlatformInfo::instance(core.engine());
     RuntimeTextBridge* texts = RuntimeTextBridge::instance(core.engine());
     const auto platform_follows = [platform, shell] { platform->follow_windows_platform(shell->windows_platform()); };
-    const auto texts_follow = [texts, shell] { texts->set_to_english(shell->english_ui()); };
+    QQmlEngine* engine = core.engine();
+    const auto texts_follow = [texts, shell, engine, window] {
+        texts->set_to_english(shell->english_ui());
+        follow_qt_language(*window, *engine, shell->english_ui());
+    };
     // Texts that name no family use the interface font, behind its Latin lead when it is a Chinese
     // face. The display typeface and the lead write Latin only: their Chinese comes from the
     // interface font too, so the landing's Chinese is the later screens' and not a fallback picked
