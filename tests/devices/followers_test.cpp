@@ -229,7 +229,7 @@ TEST_F(SoundServer, ListenOutputFollowsItsDevice) {
     // The same preference again wakes the thread but changes nothing.
     const auto passes = c.passes();
     ASSERT_TRUE(c.set_preference("uid:" + sink.name()).has_value());
-    ASSERT_TRUE(wait_until([&] { return c.passes() >= passes + 2; }));
+    ASSERT_TRUE(wait_until([&] { return c.passes() >= passes + 1; }));
     EXPECT_EQ(c.status().revision, 1u);
 
     sink.unload();
@@ -249,6 +249,39 @@ TEST_F(SoundServer, ListenOutputFollowsItsDevice) {
     const auto states = test::lines_of(lines, "VOKARI_OUTPUT_STATE");
     ASSERT_FALSE(states.empty());
     EXPECT_EQ(states.front(), "VOKARI_OUTPUT_STATE ready=true device=\"Null Output\" rate=44100 error=None");
+}
+
+// Told by the sound server and by its stream, the follower sleeps between changes: with a period
+// no test reaches, a device that comes, a stream killed under it and the device's going are
+// each followed.
+TEST_F(SoundServer, ListenOutputWakesOnTheServersNewsAndItsStreamsEnd) {
+    TestSink sink(admin, "late", 48000);
+    ASSERT_TRUE(sink.loaded());
+    sink.unload();
+    auto queue = playback_queue_with_default_buffering(48000);
+    auto control = ListenOutputControl::start("uid:" + sink.name(), queue, nullptr, {}, std::chrono::hours(24));
+    ASSERT_TRUE(control.has_value()) << control.error().message;
+    auto& c = **control;
+    EXPECT_FALSE(c.status().ready);
+
+    ASSERT_TRUE(sink.load(44100));
+    ASSERT_TRUE(wait_until([&] { return c.status().ready; }));
+    EXPECT_EQ(c.status().sample_rate, 44100u);
+
+    std::vector<std::uint32_t> inputs;
+    ASSERT_TRUE(wait_until([&] { return (inputs = admin.sink_inputs_of(sink.name())).size() == 1; }));
+    ASSERT_TRUE(admin.kill_sink_input(inputs[0]));
+    // The same device is opened again: a new stream of the program's on it.
+    ASSERT_TRUE(wait_until([&] {
+        const auto now = admin.sink_inputs_of(sink.name());
+        return now.size() == 1 && now[0] != inputs[0];
+    }));
+    EXPECT_TRUE(c.status().ready);
+
+    sink.unload();
+    ASSERT_TRUE(wait_until([&] {
+        return audio::logged_message(c.status().error) == "selected physical output unavailable: " + sink.name();
+    })) << audio::logged_message(c.status().error).value_or("(none)");
 }
 
 // The output's lines are written in the interface language; a device's own name stays as it is.
@@ -278,8 +311,9 @@ TEST_F(SoundServer, VirtualMicrophoneFollowsTheSpeakCable) {
     TestSink sink(admin, "speak", 48000);
     ASSERT_TRUE(sink.loaded());
     auto queue = playback_queue_with_default_buffering(48000);
-    // As start-up spawns it: each pass asks the cable lookup installed at that moment.
-    auto follower = audio::VirtualMicFollower::spawn(speak_cable_opener(), queue);
+    // As start-up spawns it: each pass asks the cable lookup installed at that moment, and a new
+    // lookup wakes it (the interval is one no test reaches).
+    auto follower = audio::VirtualMicFollower::spawn(speak_cable_opener(), queue, std::chrono::hours(24), follower_news());
     ASSERT_TRUE(follower.has_value()) << follower.error().message;
     EXPECT_FALSE(follower->status().ready);
     EXPECT_TRUE(follower->status().error.has_value());

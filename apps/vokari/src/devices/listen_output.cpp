@@ -34,6 +34,8 @@ struct Attached {
 
 void output_follow(OutputThread t, ReadySignal ready) {
     std::optional<Attached> attached;
+    const auto wake = [control = t.control] { control->parker.unpark(); };
+    const std::shared_ptr<void> news = t.openers.news ? t.openers.news(wake) : nullptr;
     for (;;) {
         if (t.control->stop.load()) break;
         std::string preference;
@@ -64,13 +66,19 @@ void output_follow(OutputThread t, ReadySignal ready) {
                     record.sample_rate = opened->rate;
                     record.ready = true;
                     attached.emplace(Attached{preference, device->id, std::move(opened->stream)});
+                    // An end before the listener was set is seen by the pass it wakes.
+                    if (const auto& status = attached->stream.status()) {
+                        status->ended.set(wake);
+                        if (status->has_ended()) wake();
+                    }
                 }
             }
             t.state->publish(std::move(record));
         }
         ready.send();
         ++t.control->passes;
-        t.control->parker.park_for(t.period);
+        if (news) t.control->parker.park();
+        else t.control->parker.park_for(t.period);
     }
 }
 
