@@ -144,44 +144,57 @@ TEST_F(SoundServer, DeadSharedControllerIsReplaced) {
     EXPECT_TRUE(second->list_devices(audio::DeviceDirection::Output).has_value());
 }
 
+// How a follower learns of a change: each period where no news comes (as on Windows), or from the
+// sound server's news and its stream's end with a period no test reaches.
+struct Waking {
+    const char* name;
+    std::chrono::milliseconds period;
+    audio::DeviceNews news;
+};
+
 TEST_F(SoundServer, MicrophoneFollowerLosesAndRegainsItsDevice) {
-    TestSink sink(admin, "mic", 48000);
-    ASSERT_TRUE(sink.loaded());
-    auto [tx, rx] = async::make_channel<audio::CaptureBlock>(128);
-    auto follower = MicrophoneFollower::spawn(tx);
-    ASSERT_TRUE(follower.has_value()) << follower.error().message;
-    auto& f = **follower;
-    EXPECT_EQ(f.status(), MicrophoneState{});
-    EXPECT_EQ(f.send_command(std::nullopt).value(), 0u);
+    for (const Waking& waking : {Waking{"period", kFollowPeriod, nullptr}, Waking{"news", std::chrono::hours(24), follower_news()}}) {
+        SCOPED_TRACE(waking.name);
+        TestSink sink(admin, "mic", 48000);
+        ASSERT_TRUE(sink.loaded());
+        auto [tx, rx] = async::make_channel<audio::CaptureBlock>(128);
+        auto follower = MicrophoneFollower::spawn(tx, open_speak_input, waking.period, waking.news);
+        ASSERT_TRUE(follower.has_value()) << follower.error().message;
+        auto& f = **follower;
+        EXPECT_EQ(f.status(), MicrophoneState{});
+        EXPECT_EQ(f.send_command(std::nullopt).value(), 0u);
 
-    log::Capture lines;
-    const std::string key = "uid:" + sink.monitor();
-    const auto id = f.send_command(key).value();
-    EXPECT_EQ(id, 1u);
-    EXPECT_EQ(f.send_command(key).value(), 1u);
-    ASSERT_TRUE(wait_until([&] { return f.status().ready; }));
-    EXPECT_EQ(test::lines_of(lines, "VOKARI_MIC"),
-              (std::vector<std::string>{"VOKARI_MIC_SELECT selection=1 selected=Some(\"" + key + "\")",
-                                        "VOKARI_MIC_STATE selected=Some(\"" + key + "\") ready=true error=None"}));
+        log::Capture lines;
+        const std::string key = "uid:" + sink.monitor();
+        const auto id = f.send_command(key).value();
+        EXPECT_EQ(id, 1u);
+        EXPECT_EQ(f.send_command(key).value(), 1u);
+        ASSERT_TRUE(wait_until([&] { return f.status().ready; }));
+        EXPECT_EQ(test::lines_of(lines, "VOKARI_MIC"),
+                  (std::vector<std::string>{"VOKARI_MIC_SELECT selection=1 selected=Some(\"" + key + "\")",
+                                            "VOKARI_MIC_STATE selected=Some(\"" + key + "\") ready=true error=None"}));
 
-    sink.unload();
-    ASSERT_TRUE(wait_until([&] { return f.status().lost_count == 1 && !f.status().ready; }));
-    ASSERT_TRUE(wait_until([&] { return audio::logged_message(f.status().error) == "speak input unavailable: " + sink.monitor(); }));
-    ASSERT_TRUE(sink.load(48000));
-    ASSERT_TRUE(wait_until([&] { return f.status().ready; }));
-    EXPECT_EQ(f.status().lost_count, 1u);
-    EXPECT_EQ(f.status().error, std::nullopt);
+        sink.unload();
+        ASSERT_TRUE(wait_until([&] { return f.status().lost_count == 1 && !f.status().ready; }));
+        ASSERT_TRUE(wait_until([&] { return audio::logged_message(f.status().error) == "speak input unavailable: " + sink.monitor(); }));
+        ASSERT_TRUE(sink.load(48000));
+        ASSERT_TRUE(wait_until([&] { return f.status().ready; }));
+        EXPECT_EQ(f.status().lost_count, 1u);
+        EXPECT_EQ(f.status().error, std::nullopt);
+        // What follows counts passes, which only the period brings on their own.
+        if (waking.news) continue;
 
-    // Releasing the microphone: only the select line, the follower's own record equals it.
-    const auto before = test::lines_of(lines, "VOKARI_MIC").size();
-    EXPECT_EQ(f.send_command(std::nullopt).value(), 2u);
-    ASSERT_TRUE(wait_until([&] { return f.status().selection == std::nullopt; }));
-    // Two more passes: the one running now may have read the command, the next has seen it.
-    const auto passes = f.passes();
-    ASSERT_TRUE(wait_until([&] { return f.passes() >= passes + 2; }));
-    const auto after = test::lines_of(lines, "VOKARI_MIC");
-    ASSERT_EQ(after.size(), before + 1);
-    EXPECT_EQ(after.back(), "VOKARI_MIC_SELECT selection=2 selected=None");
+        // Releasing the microphone: only the select line, the follower's own record equals it.
+        const auto before = test::lines_of(lines, "VOKARI_MIC").size();
+        EXPECT_EQ(f.send_command(std::nullopt).value(), 2u);
+        ASSERT_TRUE(wait_until([&] { return f.status().selection == std::nullopt; }));
+        // Two more passes: the one running now may have read the command, the next has seen it.
+        const auto passes = f.passes();
+        ASSERT_TRUE(wait_until([&] { return f.passes() >= passes + 2; }));
+        const auto after = test::lines_of(lines, "VOKARI_MIC");
+        ASSERT_EQ(after.size(), before + 1);
+        EXPECT_EQ(after.back(), "VOKARI_MIC_SELECT selection=2 selected=None");
+    }
 }
 
 TEST(MicrophoneFollowerOrder, AnOutdatedOpenIsNeverPublished) {

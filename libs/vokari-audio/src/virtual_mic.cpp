@@ -1,8 +1,9 @@
-#include "vokari/audio/virtual_mic.hpp"
+#include "vokari/audio/error.hpp"
 
 #include "log_line.hpp"
 #include "thread_start.hpp"
-#include "vokari/audio/error.hpp"
+#include "vokari/audio/stream_end.hpp"
+#include "vokari/audio/virtual_mic.hpp"
 #include "vokari/core/quote.hpp"
 
 namespace vokari::audio {
@@ -57,11 +58,7 @@ void follow_virtual_mic(VirtualMicContext context, std::shared_ptr<PlaybackQueue
             } else {
                 const std::uint32_t rate = opened->rate;
                 held.emplace(std::move(opened->stream));
-                // An end before the listener was set is seen by the pass it wakes.
-                if (const auto& status = held->status()) {
-                    status->ended.set([stop = context.stop] { stop->tell(); });
-                    if (status->has_ended()) context.stop->tell();
-                }
+                tell_at_end(*held, [stop = context.stop] { stop->tell(); });
                 whole = std::move(opened->whole);
                 context.status->publish({std::nullopt, 0, 0, rate, true}, false);
             }

@@ -5,6 +5,7 @@
 #include "devices/follower_start.hpp"
 #include "devices/texts.hpp"
 #include "vokari/audio/error.hpp"
+#include "vokari/audio/stream_end.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/core/quote.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
@@ -66,11 +67,7 @@ void output_follow(OutputThread t, ReadySignal ready) {
                     record.sample_rate = opened->rate;
                     record.ready = true;
                     attached.emplace(Attached{preference, device->id, std::move(opened->stream)});
-                    // An end before the listener was set is seen by the pass it wakes.
-                    if (const auto& status = attached->stream.status()) {
-                        status->ended.set(wake);
-                        if (status->has_ended()) wake();
-                    }
+                    audio::tell_at_end(attached->stream, wake);
                 }
             }
             t.state->publish(std::move(record));

@@ -8,6 +8,7 @@
 #include "devices/follower_start.hpp"
 #include "devices/texts.hpp"
 #include "vokari/audio/error.hpp"
+#include "vokari/audio/stream_end.hpp"
 #include "vokari/core/log.hpp"
 
 namespace vokari::devices {
@@ -70,11 +71,7 @@ void run(BusThread t, ReadySignal ready) {
             auto opened = open_attempt(t, attempt);
             if (opened) {
                 stream.emplace(std::move(opened).value());
-                // An end before the listener was set is seen by the pass it wakes.
-                if (const auto& status = stream->status()) {
-                    status->ended.set(look_again);
-                    if (status->has_ended()) look_again();
-                }
+                audio::tell_at_end(*stream, look_again);
                 rest_while_unread(t, stream);
                 engine::drive::publish_capture_status(*t.status, {std::nullopt, 0, 0, true}, 0);
             } else {
