@@ -1,5 +1,7 @@
 #include "vokari/audio/device_news.hpp"
 
+#include <utility>
+
 #include "vokari/platform/sound_server_watch.hpp"
 
 namespace vokari::audio {
