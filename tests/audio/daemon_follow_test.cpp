@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "daemon_support.hpp"
+#include "vokari/audio/device_news.hpp"
 #include "vokari/audio/error.hpp"
 #include "vokari/audio/playback.hpp"
 #include "vokari/audio/reference.hpp"
@@ -19,53 +20,65 @@ std::vector<std::string> follower_lines(const log::Capture& lines) {
 
 using Follower = SoundServerTest;
 
+// How the follower learns of a change: by looking each interval where no news comes (as on
+// Windows), or from the sound server's news and its stream's end with an interval no test reaches.
+struct Waking {
+    const char* name;
+    std::chrono::milliseconds interval;
+    DeviceNews news;
+};
+
 // Ready on the cable; the endpoint killed under it; back at once; then gone and back at another
 // rate, with the queue detached in between.
 TEST_F(Follower, ReopensALostEndpointAndFollowsItsRate) {
-    TestSink cable(admin, "vmic", 48000);
-    ASSERT_TRUE(cable.loaded());
-    log::Capture lines;
-    auto queue = PlaybackQueue::create(96000, 100, 100);
-    auto follower = VirtualMicFollower::spawn(output_device_opener(*controller, DeviceSelection::id(cable.name())),
-                                              queue, std::chrono::milliseconds(50));
-    ASSERT_TRUE(follower.has_value()) << follower.error().message;
-    EXPECT_TRUE(follower->status().ready);
-    EXPECT_EQ(follower->status().rate, 48000u);
-    EXPECT_EQ(follower_lines(lines), std::vector<std::string>{"VOKARI_VIRTUAL_MIC ready=true rate=48000 error=None"});
-    ASSERT_TRUE(queue->output_format().has_value());
+    for (const Waking& waking : {Waking{"interval", std::chrono::milliseconds(50), nullptr},
+                                 Waking{"news", std::chrono::hours(24), sound_server_news()}}) {
+        SCOPED_TRACE(waking.name);
+        TestSink cable(admin, "vmic", 48000);
+        ASSERT_TRUE(cable.loaded());
+        log::Capture lines;
+        auto queue = PlaybackQueue::create(96000, 100, 100);
+        auto follower = VirtualMicFollower::spawn(output_device_opener(*controller, DeviceSelection::id(cable.name())),
+                                                  queue, waking.interval, waking.news);
+        ASSERT_TRUE(follower.has_value()) << follower.error().message;
+        EXPECT_TRUE(follower->status().ready);
+        EXPECT_EQ(follower->status().rate, 48000u);
+        EXPECT_EQ(follower_lines(lines), std::vector<std::string>{"VOKARI_VIRTUAL_MIC ready=true rate=48000 error=None"});
+        ASSERT_TRUE(queue->output_format().has_value());
 
-    std::vector<std::uint32_t> inputs;
-    ASSERT_TRUE(wait_until([&] { return (inputs = admin.sink_inputs_of(cable.name())).size() == 1; }));
-    ASSERT_TRUE(admin.kill_sink_input(inputs[0]));
-    ASSERT_TRUE(wait_until([&] { return follower_lines(lines).size() >= 3; }));
-    EXPECT_EQ(follower_lines(lines),
-              (std::vector<std::string>{
-                  "VOKARI_VIRTUAL_MIC ready=true rate=48000 error=None",
-                  "VOKARI_VIRTUAL_MIC ready=false rate=0 error=Some(\"virtual microphone endpoint lost; reconnecting\")",
-                  "VOKARI_VIRTUAL_MIC ready=true rate=48000 error=None"}));
-    EXPECT_EQ(follower->status().lost_count, 1u);
-    EXPECT_EQ(follower->status().version, 3u);
+        std::vector<std::uint32_t> inputs;
+        ASSERT_TRUE(wait_until([&] { return (inputs = admin.sink_inputs_of(cable.name())).size() == 1; }));
+        ASSERT_TRUE(admin.kill_sink_input(inputs[0]));
+        ASSERT_TRUE(wait_until([&] { return follower_lines(lines).size() >= 3; }));
+        EXPECT_EQ(follower_lines(lines),
+                  (std::vector<std::string>{
+                      "VOKARI_VIRTUAL_MIC ready=true rate=48000 error=None",
+                      "VOKARI_VIRTUAL_MIC ready=false rate=0 error=Some(\"virtual microphone endpoint lost; reconnecting\")",
+                      "VOKARI_VIRTUAL_MIC ready=true rate=48000 error=None"}));
+        EXPECT_EQ(follower->status().lost_count, 1u);
+        EXPECT_EQ(follower->status().version, 3u);
 
-    cable.unload();
-    // A device with a known id that is gone is published by its code, which the window names.
-    const std::string missing = "DEVICE_MISSING: " + cable.name();
-    ASSERT_TRUE(wait_until([&] { return logged_fault(follower->status().error) == missing; }));
-    EXPECT_FALSE(queue->output_format().has_value());
-    EXPECT_EQ(follower->status().lost_count, 2u);
+        cable.unload();
+        // A device with a known id that is gone is published by its code, which the window names.
+        const std::string missing = "DEVICE_MISSING: " + cable.name();
+        ASSERT_TRUE(wait_until([&] { return logged_fault(follower->status().error) == missing; }));
+        EXPECT_FALSE(queue->output_format().has_value());
+        EXPECT_EQ(follower->status().lost_count, 2u);
 
-    ASSERT_TRUE(cable.load(44100));
-    ASSERT_TRUE(wait_until([&] { return follower->status().ready; }));
-    const auto all = follower_lines(lines);
-    ASSERT_EQ(all.size(), 6u);
-    EXPECT_EQ(all[3], "VOKARI_VIRTUAL_MIC ready=false rate=0 error=Some(\"virtual microphone endpoint lost; reconnecting\")");
-    EXPECT_EQ(all[4], "VOKARI_VIRTUAL_MIC ready=false rate=0 error=Some(\"DEVICE_MISSING: " + cable.name() + "\")");
-    EXPECT_EQ(all[5], "VOKARI_VIRTUAL_MIC ready=true rate=44100 error=None");
-    EXPECT_EQ(queue->output_format()->rate, 44100u);
+        ASSERT_TRUE(cable.load(44100));
+        ASSERT_TRUE(wait_until([&] { return follower->status().ready; }));
+        const auto all = follower_lines(lines);
+        ASSERT_EQ(all.size(), 6u);
+        EXPECT_EQ(all[3], "VOKARI_VIRTUAL_MIC ready=false rate=0 error=Some(\"virtual microphone endpoint lost; reconnecting\")");
+        EXPECT_EQ(all[4], "VOKARI_VIRTUAL_MIC ready=false rate=0 error=Some(\"DEVICE_MISSING: " + cable.name() + "\")");
+        EXPECT_EQ(all[5], "VOKARI_VIRTUAL_MIC ready=true rate=44100 error=None");
+        EXPECT_EQ(queue->output_format()->rate, 44100u);
 
-    // Stopping closes the output and leaves the queue attached.
-    follower->stop();
-    EXPECT_TRUE(queue->output_format().has_value());
-    EXPECT_TRUE(wait_until([&] { return admin.sink_inputs_of(cable.name()).empty(); }));
+        // Stopping closes the output and leaves the queue attached.
+        follower->stop();
+        EXPECT_TRUE(queue->output_format().has_value());
+        EXPECT_TRUE(wait_until([&] { return admin.sink_inputs_of(cable.name()).empty(); }));
+    }
 }
 
 TEST_F(Follower, ARepeatedFailureIsPublishedOnce) {
@@ -78,7 +91,7 @@ TEST_F(Follower, ARepeatedFailureIsPublishedOnce) {
             ++attempts;
             return Err(ErrorCode::AudioDeviceUnavailable, "Windows Speak cable is not configured");
         },
-        queue, std::chrono::milliseconds(10));
+        queue, std::chrono::milliseconds(10), nullptr);
     ASSERT_TRUE(follower.has_value());
     ASSERT_TRUE(wait_until([&] { return attempts.load() >= 4; }));
     EXPECT_EQ(follower_lines(lines), std::vector<std::string>{

@@ -144,44 +144,57 @@ TEST_F(SoundServer, DeadSharedControllerIsReplaced) {
     EXPECT_TRUE(second->list_devices(audio::DeviceDirection::Output).has_value());
 }
 
+// How a follower learns of a change: each period where no news comes (as on Windows), or from the
+// sound server's news and its stream's end with a period no test reaches.
+struct Waking {
+    const char* name;
+    std::chrono::milliseconds period;
+    audio::DeviceNews news;
+};
+
 TEST_F(SoundServer, MicrophoneFollowerLosesAndRegainsItsDevice) {
-    TestSink sink(admin, "mic", 48000);
-    ASSERT_TRUE(sink.loaded());
-    auto [tx, rx] = async::make_channel<audio::CaptureBlock>(128);
-    auto follower = MicrophoneFollower::spawn(tx);
-    ASSERT_TRUE(follower.has_value()) << follower.error().message;
-    auto& f = **follower;
-    EXPECT_EQ(f.status(), MicrophoneState{});
-    EXPECT_EQ(f.send_command(std::nullopt).value(), 0u);
+    for (const Waking& waking : {Waking{"period", kFollowPeriod, nullptr}, Waking{"news", std::chrono::hours(24), follower_news()}}) {
+        SCOPED_TRACE(waking.name);
+        TestSink sink(admin, "mic", 48000);
+        ASSERT_TRUE(sink.loaded());
+        auto [tx, rx] = async::make_channel<audio::CaptureBlock>(128);
+        auto follower = MicrophoneFollower::spawn(tx, open_speak_input, waking.period, waking.news);
+        ASSERT_TRUE(follower.has_value()) << follower.error().message;
+        auto& f = **follower;
+        EXPECT_EQ(f.status(), MicrophoneState{});
+        EXPECT_EQ(f.send_command(std::nullopt).value(), 0u);
 
-    log::Capture lines;
-    const std::string key = "uid:" + sink.monitor();
-    const auto id = f.send_command(key).value();
-    EXPECT_EQ(id, 1u);
-    EXPECT_EQ(f.send_command(key).value(), 1u);
-    ASSERT_TRUE(wait_until([&] { return f.status().ready; }));
-    EXPECT_EQ(test::lines_of(lines, "VOKARI_MIC"),
-              (std::vector<std::string>{"VOKARI_MIC_SELECT selection=1 selected=Some(\"" + key + "\")",
-                                        "VOKARI_MIC_STATE selected=Some(\"" + key + "\") ready=true error=None"}));
+        log::Capture lines;
+        const std::string key = "uid:" + sink.monitor();
+        const auto id = f.send_command(key).value();
+        EXPECT_EQ(id, 1u);
+        EXPECT_EQ(f.send_command(key).value(), 1u);
+        ASSERT_TRUE(wait_until([&] { return f.status().ready; }));
+        EXPECT_EQ(test::lines_of(lines, "VOKARI_MIC"),
+                  (std::vector<std::string>{"VOKARI_MIC_SELECT selection=1 selected=Some(\"" + key + "\")",
+                                            "VOKARI_MIC_STATE selected=Some(\"" + key + "\") ready=true error=None"}));
 
-    sink.unload();
-    ASSERT_TRUE(wait_until([&] { return f.status().lost_count == 1 && !f.status().ready; }));
-    ASSERT_TRUE(wait_until([&] { return audio::logged_message(f.status().error) == "speak input unavailable: " + sink.monitor(); }));
-    ASSERT_TRUE(sink.load(48000));
-    ASSERT_TRUE(wait_until([&] { return f.status().ready; }));
-    EXPECT_EQ(f.status().lost_count, 1u);
-    EXPECT_EQ(f.status().error, std::nullopt);
+        sink.unload();
+        ASSERT_TRUE(wait_until([&] { return f.status().lost_count == 1 && !f.status().ready; }));
+        ASSERT_TRUE(wait_until([&] { return audio::logged_message(f.status().error) == "speak input unavailable: " + sink.monitor(); }));
+        ASSERT_TRUE(sink.load(48000));
+        ASSERT_TRUE(wait_until([&] { return f.status().ready; }));
+        EXPECT_EQ(f.status().lost_count, 1u);
+        EXPECT_EQ(f.status().error, std::nullopt);
+        // What follows counts passes, which only the period brings on their own.
+        if (waking.news) continue;
 
-    // Releasing the microphone: only the select line, the follower's own record equals it.
-    const auto before = test::lines_of(lines, "VOKARI_MIC").size();
-    EXPECT_EQ(f.send_command(std::nullopt).value(), 2u);
-    ASSERT_TRUE(wait_until([&] { return f.status().selection == std::nullopt; }));
-    // Two more passes: the one running now may have read the command, the next has seen it.
-    const auto passes = f.passes();
-    ASSERT_TRUE(wait_until([&] { return f.passes() >= passes + 2; }));
-    const auto after = test::lines_of(lines, "VOKARI_MIC");
-    ASSERT_EQ(after.size(), before + 1);
-    EXPECT_EQ(after.back(), "VOKARI_MIC_SELECT selection=2 selected=None");
+        // Releasing the microphone: only the select line, the follower's own record equals it.
+        const auto before = test::lines_of(lines, "VOKARI_MIC").size();
+        EXPECT_EQ(f.send_command(std::nullopt).value(), 2u);
+        ASSERT_TRUE(wait_until([&] { return f.status().selection == std::nullopt; }));
+        // Two more passes: the one running now may have read the command, the next has seen it.
+        const auto passes = f.passes();
+        ASSERT_TRUE(wait_until([&] { return f.passes() >= passes + 2; }));
+        const auto after = test::lines_of(lines, "VOKARI_MIC");
+        ASSERT_EQ(after.size(), before + 1);
+        EXPECT_EQ(after.back(), "VOKARI_MIC_SELECT selection=2 selected=None");
+    }
 }
 
 TEST(MicrophoneFollowerOrder, AnOutdatedOpenIsNeverPublished) {
@@ -229,7 +242,7 @@ TEST_F(SoundServer, ListenOutputFollowsItsDevice) {
     // The same preference again wakes the thread but changes nothing.
     const auto passes = c.passes();
     ASSERT_TRUE(c.set_preference("uid:" + sink.name()).has_value());
-    ASSERT_TRUE(wait_until([&] { return c.passes() >= passes + 2; }));
+    ASSERT_TRUE(wait_until([&] { return c.passes() >= passes + 1; }));
     EXPECT_EQ(c.status().revision, 1u);
 
     sink.unload();
@@ -249,6 +262,39 @@ TEST_F(SoundServer, ListenOutputFollowsItsDevice) {
     const auto states = test::lines_of(lines, "VOKARI_OUTPUT_STATE");
     ASSERT_FALSE(states.empty());
     EXPECT_EQ(states.front(), "VOKARI_OUTPUT_STATE ready=true device=\"Null Output\" rate=44100 error=None");
+}
+
+// Told by the sound server and by its stream, the follower sleeps between changes: with a period
+// no test reaches, a device that comes, a stream killed under it and the device's going are
+// each followed.
+TEST_F(SoundServer, ListenOutputWakesOnTheServersNewsAndItsStreamsEnd) {
+    TestSink sink(admin, "late", 48000);
+    ASSERT_TRUE(sink.loaded());
+    sink.unload();
+    auto queue = playback_queue_with_default_buffering(48000);
+    auto control = ListenOutputControl::start("uid:" + sink.name(), queue, nullptr, {}, std::chrono::hours(24));
+    ASSERT_TRUE(control.has_value()) << control.error().message;
+    auto& c = **control;
+    EXPECT_FALSE(c.status().ready);
+
+    ASSERT_TRUE(sink.load(44100));
+    ASSERT_TRUE(wait_until([&] { return c.status().ready; }));
+    EXPECT_EQ(c.status().sample_rate, 44100u);
+
+    std::vector<std::uint32_t> inputs;
+    ASSERT_TRUE(wait_until([&] { return (inputs = admin.sink_inputs_of(sink.name())).size() == 1; }));
+    ASSERT_TRUE(admin.kill_sink_input(inputs[0]));
+    // The same device is opened again: a new stream of the program's on it.
+    ASSERT_TRUE(wait_until([&] {
+        const auto now = admin.sink_inputs_of(sink.name());
+        return now.size() == 1 && now[0] != inputs[0];
+    }));
+    EXPECT_TRUE(c.status().ready);
+
+    sink.unload();
+    ASSERT_TRUE(wait_until([&] {
+        return audio::logged_message(c.status().error) == "selected physical output unavailable: " + sink.name();
+    })) << audio::logged_message(c.status().error).value_or("(none)");
 }
 
 // The output's lines are written in the interface language; a device's own name stays as it is.
@@ -278,8 +324,9 @@ TEST_F(SoundServer, VirtualMicrophoneFollowsTheSpeakCable) {
     TestSink sink(admin, "speak", 48000);
     ASSERT_TRUE(sink.loaded());
     auto queue = playback_queue_with_default_buffering(48000);
-    // As start-up spawns it: each pass asks the cable lookup installed at that moment.
-    auto follower = audio::VirtualMicFollower::spawn(speak_cable_opener(), queue);
+    // As start-up spawns it: each pass asks the cable lookup installed at that moment, and a new
+    // lookup wakes it (the interval is one no test reaches).
+    auto follower = audio::VirtualMicFollower::spawn(speak_cable_opener(), queue, std::chrono::hours(24), follower_news());
     ASSERT_TRUE(follower.has_value()) << follower.error().message;
     EXPECT_FALSE(follower->status().ready);
     EXPECT_TRUE(follower->status().error.has_value());

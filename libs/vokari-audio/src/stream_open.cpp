@@ -107,8 +107,9 @@ void state_callback(cubeb_stream*, void* user, cubeb_state state) {
     // The first terminal state stays.
     while (!is_terminal_state(current) && !word.compare_exchange_weak(current, next, std::memory_order_acq_rel)) {
     }
-    if (is_terminal_state(word.load(std::memory_order_acquire)) && cb->running) {
-        cb->running->store(false, std::memory_order_release);
+    if (is_terminal_state(word.load(std::memory_order_acquire))) {
+        if (cb->running) cb->running->store(false, std::memory_order_release);
+        cb->status->ended.tell();
     }
 }
 
@@ -116,6 +117,7 @@ void device_changed_callback(void* user) {
     auto* cb = static_cast<DeviceChangedState*>(user);
     cb->status->state.store(StreamState::DeviceChanged, std::memory_order_release);
     if (cb->running) cb->running->store(false, std::memory_order_release);
+    cb->status->ended.tell();
 }
 
 // Slots of an input stream's capture queue.
@@ -341,10 +343,11 @@ void end_streams_of_vanished_devices(ControllerState& state) {
         for (const auto& [id, stream] : state.streams) {
             if (stream->direction != direction) continue;
             if (std::find(present.begin(), present.end(), stream->device_id) != present.end()) continue;
-            if (stream->status->state.exchange(StreamState::DeviceChanged, std::memory_order_acq_rel) != StreamState::DeviceChanged && stream->capture_worker &&
-                stream->capture_worker->running()) {
+            if (stream->status->state.exchange(StreamState::DeviceChanged, std::memory_order_acq_rel) == StreamState::DeviceChanged) continue;
+            if (stream->capture_worker && stream->capture_worker->running()) {
                 stream->capture_worker->running()->store(false, std::memory_order_release);
             }
+            stream->status->ended.tell();
         }
     }
 }
@@ -415,6 +418,7 @@ void ControlledStream::resume() {
                !status->state.compare_exchange_weak(current, StreamState::Error, std::memory_order_acq_rel)) {
         }
         if (capture_worker && capture_worker->running()) capture_worker->running()->store(false, std::memory_order_release);
+        status->ended.tell();
         log_line(std::string("VOKARI_AUDIO_RESUME failed id=") + device_id + " error=" + cubeb_error_name(r));
     }
 }

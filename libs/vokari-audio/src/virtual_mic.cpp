@@ -1,8 +1,9 @@
-#include "vokari/audio/virtual_mic.hpp"
+#include "vokari/audio/error.hpp"
 
 #include "log_line.hpp"
 #include "thread_start.hpp"
-#include "vokari/audio/error.hpp"
+#include "vokari/audio/stream_end.hpp"
+#include "vokari/audio/virtual_mic.hpp"
 #include "vokari/core/quote.hpp"
 
 namespace vokari::audio {
@@ -38,6 +39,8 @@ namespace playback {
 void follow_virtual_mic(VirtualMicContext context, std::shared_ptr<PlaybackQueue> queue) {
     std::optional<AudioStream> held;
     std::function<bool()> whole;
+    const std::shared_ptr<void> news = context.news ? context.news([stop = context.stop] { stop->tell(); }) : nullptr;
+    const auto interval = news ? std::nullopt : std::optional(context.interval);
     for (;;) {
         if (context.stop->requested()) break;
         if (held && (held->has_ended() || (whole && !whole()))) {
@@ -55,6 +58,7 @@ void follow_virtual_mic(VirtualMicContext context, std::shared_ptr<PlaybackQueue
             } else {
                 const std::uint32_t rate = opened->rate;
                 held.emplace(std::move(opened->stream));
+                tell_at_end(*held, [stop = context.stop] { stop->tell(); });
                 whole = std::move(opened->whole);
                 context.status->publish({std::nullopt, 0, 0, rate, true}, false);
             }
@@ -63,7 +67,7 @@ void follow_virtual_mic(VirtualMicContext context, std::shared_ptr<PlaybackQueue
             context.startup->send();
             context.startup.reset();
         }
-        context.stop->wait_for(context.interval);
+        context.stop->wait_for(interval);
     }
     // Closes the stream; the queue stays attached.
     held.reset();
@@ -73,11 +77,11 @@ void follow_virtual_mic(VirtualMicContext context, std::shared_ptr<PlaybackQueue
 
 Result<VirtualMicFollower, Error> VirtualMicFollower::spawn(SpeakCableOpener opener,
                                                             std::shared_ptr<PlaybackQueue> queue,
-                                                            std::chrono::milliseconds interval) {
+                                                            std::chrono::milliseconds interval, DeviceNews news) {
     auto latch = std::make_shared<StartupSignal::State>();
     auto status = std::make_shared<VirtualMicStatusHolder>();
     auto stop = std::make_shared<StopSignal>();
-    VirtualMicContext context{StartupSignal(latch), interval, queue, status, stop, std::move(opener)};
+    VirtualMicContext context{StartupSignal(latch), interval, std::move(news), queue, status, stop, std::move(opener)};
     auto thread = detail::start_thread("vokari-virtual-mic-follow",
                                        [context = std::move(context), queue = std::move(queue)]() mutable {
                                            playback::follow_virtual_mic(std::move(context), std::move(queue));

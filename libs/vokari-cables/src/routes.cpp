@@ -100,7 +100,9 @@ Result<void, Error> validate_routes(const CableRoutes& r) {
     return {};
 }
 
-Result<void, Error> publish_routes(CableRoutes routes) {
+namespace {
+
+Result<void, Error> store_routes(CableRoutes routes) {
     Registry& reg = registry();
     std::unique_lock lock(reg.lock);
     if (reg.poisoned) return Err(ErrorCode::CableRoutes, kPoisoned);
@@ -116,6 +118,20 @@ Result<void, Error> publish_routes(CableRoutes routes) {
         reg.poisoned = true;
         return Err(ErrorCode::CableRoutes, kPoisoned);
     }
+}
+
+}  // namespace
+
+Result<void, Error> publish_routes(CableRoutes routes) {
+    auto stored = store_routes(std::move(routes));
+    // Outside the lock: a listener looks at the routes.
+    route_news().tell();
+    return stored;
+}
+
+audio::NewsBoard& route_news() {
+    static audio::NewsBoard board;
+    return board;
 }
 
 Result<CableRoutes, Error> current_routes() {

@@ -22,6 +22,21 @@ CableLookup& installed() {
     return lookup;
 }
 
+void install_lookup(CableLookup lookup) {
+    std::lock_guard lock(lookup_mutex());
+    CableLookup& current = installed();
+    // A replaced single test also replaces the listing's, which would not know it.
+    if (lookup.is_cable_endpoint) {
+        current.is_cable_endpoint = std::move(lookup.is_cable_endpoint);
+        current.cable_endpoints = std::move(lookup.cable_endpoints);
+    } else if (lookup.cable_endpoints) {
+        current.cable_endpoints = std::move(lookup.cable_endpoints);
+    }
+    if (lookup.listen_cable_ready) current.listen_cable_ready = std::move(lookup.listen_cable_ready);
+    if (lookup.open_speak_cable_output) current.open_speak_cable_output = std::move(lookup.open_speak_cable_output);
+    if (lookup.resolve_listen_cable) current.resolve_listen_cable = std::move(lookup.resolve_listen_cable);
+}
+
 }  // namespace
 
 CableLookup registered_cables() {
@@ -54,23 +69,15 @@ CableLookup registered_cables() {
 }
 
 void install_cable_lookup(CableLookup lookup) {
-    std::lock_guard lock(lookup_mutex());
-    CableLookup& current = installed();
-    // A replaced single test also replaces the listing's, which would not know it.
-    if (lookup.is_cable_endpoint) {
-        current.is_cable_endpoint = std::move(lookup.is_cable_endpoint);
-        current.cable_endpoints = std::move(lookup.cable_endpoints);
-    } else if (lookup.cable_endpoints) {
-        current.cable_endpoints = std::move(lookup.cable_endpoints);
-    }
-    if (lookup.listen_cable_ready) current.listen_cable_ready = std::move(lookup.listen_cable_ready);
-    if (lookup.open_speak_cable_output) current.open_speak_cable_output = std::move(lookup.open_speak_cable_output);
-    if (lookup.resolve_listen_cable) current.resolve_listen_cable = std::move(lookup.resolve_listen_cable);
+    install_lookup(std::move(lookup));
+    cables::route_news().tell();
 }
 
 CableLookup cable_lookup() {
     std::lock_guard lock(lookup_mutex());
     return installed();
 }
+
+audio::DeviceNews follower_news() { return audio::with_board(audio::sound_server_news(), cables::route_news()); }
 
 }  // namespace vokari::devices

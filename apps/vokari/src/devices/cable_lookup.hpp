@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vokari/audio/controller.hpp"
+#include "vokari/audio/device_news.hpp"
 #include "vokari/audio/virtual_mic.hpp"
 #include "vokari/core/result.hpp"
 
@@ -31,8 +32,12 @@ struct CableLookup {
 // The cable code's lookups over the route registry; what the program uses.
 CableLookup registered_cables();
 
-// Replaces the process-wide lookups (missing members keep the ones in place).
+// Replaces the process-wide lookups (missing members keep the ones in place) and tells the
+// followers, as new routes do.
 void install_cable_lookup(CableLookup lookup);
 CableLookup cable_lookup();
+
+// What a device follower wakes on: the sound server's devices and the cable routes.
+audio::DeviceNews follower_news();
 
 }  // namespace vokari::devices

@@ -5,6 +5,7 @@
 #include "devices/follower_start.hpp"
 #include "devices/texts.hpp"
 #include "vokari/audio/error.hpp"
+#include "vokari/audio/stream_end.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/core/quote.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
@@ -34,6 +35,8 @@ struct Attached {
 
 void output_follow(OutputThread t, ReadySignal ready) {
     std::optional<Attached> attached;
+    const auto wake = [control = t.control] { control->parker.unpark(); };
+    const std::shared_ptr<void> news = t.openers.news ? t.openers.news(wake) : nullptr;
     for (;;) {
         if (t.control->stop.load()) break;
         std::string preference;
@@ -64,13 +67,15 @@ void output_follow(OutputThread t, ReadySignal ready) {
                     record.sample_rate = opened->rate;
                     record.ready = true;
                     attached.emplace(Attached{preference, device->id, std::move(opened->stream)});
+                    audio::tell_at_end(attached->stream, wake);
                 }
             }
             t.state->publish(std::move(record));
         }
         ready.send();
         ++t.control->passes;
-        t.control->parker.park_for(t.period);
+        if (news) t.control->parker.park();
+        else t.control->parker.park_for(t.period);
     }
 }
 

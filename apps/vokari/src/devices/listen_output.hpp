@@ -1,6 +1,7 @@
 #pragma once
 // The listen output: "vokari-output-follow" keeps the listen queue attached to the device the
-// preference names ("default" or "uid:" + id), re-resolving it at most every 750 ms.
+// preference names ("default" or "uid:" + id), re-resolving it when the sound server's devices,
+// the cable routes, the preference or the stream change (every 750 ms where no news comes).
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -9,8 +10,10 @@
 #include <thread>
 
 #include "devices/audio_devices.hpp"
+#include "devices/cable_lookup.hpp"
 #include "devices/parker.hpp"
 #include "vokari/audio/change_hook.hpp"
+#include "vokari/audio/device_news.hpp"
 #include "vokari/audio/device_fault.hpp"
 #include "vokari/audio/monitor.hpp"
 #include "vokari/core/result.hpp"
@@ -56,6 +59,8 @@ struct OutputOpeners {
     std::function<Result<OpenedOutput, Error>(const std::string&, std::shared_ptr<audio::PlaybackQueue>,
                                               std::shared_ptr<audio::SpeakMonitor>)>
         open = open_physical_output;
+    // What wakes the follower between its passes; empty, it looks again each period.
+    audio::DeviceNews news = follower_news();
 };
 
 class ListenOutputControl {

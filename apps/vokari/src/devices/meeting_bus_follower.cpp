@@ -8,6 +8,7 @@
 #include "devices/follower_start.hpp"
 #include "devices/texts.hpp"
 #include "vokari/audio/error.hpp"
+#include "vokari/audio/stream_end.hpp"
 #include "vokari/core/log.hpp"
 
 namespace vokari::devices {
@@ -19,6 +20,7 @@ struct BusThread {
     std::shared_ptr<FollowerControl> control;
     std::shared_ptr<std::atomic<std::uint64_t>> wake;
     engine::BusForwardContext source;
+    audio::DeviceNews news;
 };
 
 Result<AudioStream, Error> open_attempt(const BusThread& t, std::uint64_t attempt) {
@@ -49,6 +51,8 @@ void rest_while_unread(const BusThread& t, const std::optional<AudioStream>& str
 
 void run(BusThread t, ReadySignal ready) {
     std::optional<AudioStream> stream;
+    const auto look_again = [control = t.control] { control->parker.unpark(); };
+    const std::shared_ptr<void> news = t.news ? t.news(look_again) : nullptr;
     for (;;) {
         if (t.control->stop.load()) {
             t.wake->fetch_add(1);
@@ -67,6 +71,7 @@ void run(BusThread t, ReadySignal ready) {
             auto opened = open_attempt(t, attempt);
             if (opened) {
                 stream.emplace(std::move(opened).value());
+                audio::tell_at_end(*stream, look_again);
                 rest_while_unread(t, stream);
                 engine::drive::publish_capture_status(*t.status, {std::nullopt, 0, 0, true}, 0);
             } else {
@@ -75,19 +80,20 @@ void run(BusThread t, ReadySignal ready) {
         }
         ready.send();
         ++t.control->passes;
-        t.control->parker.park_for(kFollowPeriod);
+        if (news) t.control->parker.park();
+        else t.control->parker.park_for(kFollowPeriod);
     }
 }
 
 }  // namespace
 
 Result<MeetingBusFollower, Error> MeetingBusFollower::spawn(std::shared_ptr<std::atomic<std::uint64_t>> wake_counter,
-                                                            engine::BusForwardContext source) {
+                                                            engine::BusForwardContext source, audio::DeviceNews news) {
     MeetingBusFollower f;
     f.status_ = std::make_shared<engine::SharedCaptureStatus>();
     f.control_ = std::make_shared<FollowerControl>();
     f.wake_counter_ = std::move(wake_counter);
-    BusThread t{f.status_, f.control_, f.wake_counter_, std::move(source)};
+    BusThread t{f.status_, f.control_, f.wake_counter_, std::move(source), std::move(news)};
     auto thread = start_follower("vokari-meeting-bus-follow", "meeting bus monitor",
                                  [t = std::move(t)](ReadySignal ready) mutable { run(std::move(t), std::move(ready)); });
     if (!thread) return Err(std::move(thread).error());

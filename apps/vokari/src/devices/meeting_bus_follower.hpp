@@ -1,12 +1,14 @@
 #pragma once
 // "vokari-meeting-bus-follow": keeps the listen cable's capture open while the meeting bus is
-// the listen source, reopening it every 750 ms while it cannot be opened or after it ended.
+// the listen source, opening it again when the devices, the cable routes or its stream's end
+// tell of a change (every 750 ms where no news comes).
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <thread>
 
+#include "devices/cable_lookup.hpp"
 #include "devices/parker.hpp"
 #include "vokari/core/result.hpp"
 #include "vokari/engine/capture_sender.hpp"
@@ -17,7 +19,8 @@ class MeetingBusFollower {
 public:
     // Returns after the first open attempt.
     static Result<MeetingBusFollower, Error> spawn(std::shared_ptr<std::atomic<std::uint64_t>> wake_counter,
-                                                   engine::BusForwardContext source);
+                                                   engine::BusForwardContext source,
+                                                   audio::DeviceNews news = follower_news());
     MeetingBusFollower(MeetingBusFollower&&) noexcept = default;
     MeetingBusFollower& operator=(MeetingBusFollower&&) noexcept = default;
     ~MeetingBusFollower() { stop(); }

@@ -3,6 +3,7 @@
 #include "devices/follower_start.hpp"
 #include "devices/texts.hpp"
 #include "vokari/audio/error.hpp"
+#include "vokari/audio/stream_end.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/core/quote.hpp"
 
@@ -23,13 +24,25 @@ struct MicThread {
     async::Sender<audio::CaptureBlock> engine;
     MicrophoneOpener opener;
     std::chrono::milliseconds period;
+    vokari::Sender<MicrophoneCommand> own;
+    audio::DeviceNews news;
 };
 
 void follow_microphone(MicThread t, ReadySignal ready) {
     std::optional<std::string> selection;
     std::uint64_t request_id = 0;
     std::optional<AudioStream> stream;
+    // A burst of news queues one wake-up.
+    auto queued = std::make_shared<std::atomic<bool>>(false);
+    const auto look_again = [own = t.own, queued] {
+        if (!queued->exchange(true)) (void)own.send(MicrophoneCommand{std::nullopt, 0, true});
+    };
+    const std::shared_ptr<void> news = t.news ? t.news(look_again) : nullptr;
     auto take = [&](MicrophoneCommand c) {
+        if (c.look_again) {
+            queued->store(false);
+            return;
+        }
         stream.reset();
         selection = std::move(c.selection);
         request_id = c.request_id;
@@ -52,6 +65,7 @@ void follow_microphone(MicThread t, ReadySignal ready) {
                     // Outdated while it opened: closed here, never published.
                 } else if (opened) {
                     stream.emplace(std::move(opened).value());
+                    audio::tell_at_end(*stream, look_again);
                     t.state->publish(*t.latest, {selection, std::nullopt, request_id, 0, 0, true}, false);
                 } else {
                     t.state->publish(*t.latest, {selection, opened.error(), request_id, 0, 0, false}, false);
@@ -60,7 +74,7 @@ void follow_microphone(MicThread t, ReadySignal ready) {
         }
         ready.send();
         ++t.control->passes;
-        auto next = t.commands.recv_for(t.period);
+        auto next = news ? t.commands.recv_until(std::chrono::steady_clock::time_point::max()) : t.commands.recv_for(t.period);
         if (next) {
             take(std::move(next).value());
         } else if (next.error().code == ErrorCode::ChannelClosed) {
@@ -95,14 +109,16 @@ void MicrophoneStateCell::publish(const std::atomic<std::uint64_t>& latest, Micr
 
 Result<std::shared_ptr<MicrophoneFollower>, Error> MicrophoneFollower::spawn(async::Sender<audio::CaptureBlock> engine,
                                                                              MicrophoneOpener opener,
-                                                                             std::chrono::milliseconds period) {
+                                                                             std::chrono::milliseconds period,
+                                                                             audio::DeviceNews news) {
     std::shared_ptr<MicrophoneFollower> f(new MicrophoneFollower());
     f->state_ = std::make_shared<MicrophoneStateCell>();
     f->control_ = std::make_shared<FollowerControl>();
     f->latest_ = audio::make_generation_cell(0);
     auto [tx, rx] = vokari::make_channel<MicrophoneCommand>();
+    MicThread t{std::move(rx), f->state_, f->control_, f->latest_, std::move(engine), std::move(opener), period, tx,
+                std::move(news)};
     f->commands_.emplace(std::move(tx));
-    MicThread t{std::move(rx), f->state_, f->control_, f->latest_, std::move(engine), std::move(opener), period};
     auto thread = start_follower("vokari-microphone-follow", "microphone monitor",
                                  [t = std::make_shared<MicThread>(std::move(t))](ReadySignal ready) {
                                      follow_microphone(std::move(*t), std::move(ready));
@@ -115,7 +131,9 @@ Result<std::shared_ptr<MicrophoneFollower>, Error> MicrophoneFollower::spawn(asy
 MicrophoneFollower::~MicrophoneFollower() {
     if (latest_) latest_->fetch_add(1);
     if (control_) control_->request_stop();
-    // Closing the channel also ends the thread's wait for a command.
+    // The thread holds a sender of its own for its news, so closing ours does not end its wait:
+    // a wake-up does.
+    if (commands_) (void)commands_->send(MicrophoneCommand{std::nullopt, 0, true});
     commands_.reset();
     join_follower(thread_);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // "vokari-microphone-follow": owns the speak direction's microphone stream. Each selection gets
-// a request id; a result that belongs to an older request is closed and never published.
+// a request id; a result that belongs to an older request is closed and never published. Between
+// selections it sleeps until the devices or its stream tell of a change (every period where no
+// news comes).
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -10,6 +12,7 @@
 #include <thread>
 
 #include "devices/audio_devices.hpp"
+#include "devices/cable_lookup.hpp"
 #include "devices/parker.hpp"
 #include "vokari/audio/change_hook.hpp"
 #include "vokari/audio/device_fault.hpp"
@@ -32,6 +35,8 @@ struct MicrophoneState {
 struct MicrophoneCommand {
     std::optional<std::string> selection;
     std::uint64_t request_id = 0;
+    // Only a wake-up (device news, the stream's end, the follower's end): the selection stays.
+    bool look_again = false;
 };
 
 // The state behind the follower's mutex.
@@ -55,7 +60,8 @@ class MicrophoneFollower {
 public:
     static Result<std::shared_ptr<MicrophoneFollower>, Error> spawn(async::Sender<audio::CaptureBlock> engine,
                                                                     MicrophoneOpener opener = open_speak_input,
-                                                                    std::chrono::milliseconds period = kFollowPeriod);
+                                                                    std::chrono::milliseconds period = kFollowPeriod,
+                                                                    audio::DeviceNews news = follower_news());
     ~MicrophoneFollower();
 
     // The request id that now applies.

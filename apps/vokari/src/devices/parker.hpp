@@ -1,6 +1,6 @@
 #pragma once
-// A follower thread's park: waits up to a period, ends early on an unpark, and keeps an unpark
-// that comes before the park so it is not lost.
+// A follower thread's park: waits for an unpark (or up to a period), and keeps an unpark that
+// comes before the park so it is not lost.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -14,6 +14,11 @@ public:
     void park_for(std::chrono::milliseconds period) {
         std::unique_lock lock(mutex_);
         wake_.wait_for(lock, period, [&] { return token_; });
+        token_ = false;
+    }
+    void park() {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return token_; });
         token_ = false;
     }
     void unpark() {

@@ -36,6 +36,7 @@ AudioStream stream_of(rtc_desktop::SdkStream sdk, audio::DeviceDirection directi
         if (worker) worker->stop();
         held->handle.reset();
         status->state.store(audio::StreamState::Stopped);
+        status->ended.tell();
     };
     const std::uint32_t rate = device.rate;
     const std::uint16_t channels = device.channels;

@@ -61,9 +61,11 @@ std::function<audio::VirtualMicStatus()> virtual_mic_status(std::shared_ptr<audi
 
 VirtualMicStart start_virtual_mic(std::shared_ptr<audio::PlaybackQueue> queue, audio::SpeakCableOpener opener) {
     VirtualMicStart out;
-    // Each pass asks the routes in effect, so a cable configured later is picked up.
+    // Each pass asks the routes in effect, so a cable configured later is picked up; their change
+    // wakes it as the devices' do.
     auto spawned = audio::VirtualMicFollower::spawn(opener ? std::move(opener) : devices::speak_cable_opener(),
-                                                    std::move(queue));
+                                                    std::move(queue), std::chrono::milliseconds(750),
+                                                    devices::follower_news());
     if (!spawned) {
         log::err("VOKARI_VIRTUAL_MIC " + spawned.error().message);
         return out;

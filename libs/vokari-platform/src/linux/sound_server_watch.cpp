@@ -19,7 +19,8 @@ constexpr auto kRetry = 500ms;
 
 class PulseWatch final : public SoundServerWatch {
 public:
-    explicit PulseWatch(std::function<void()> told) : told_(std::move(told)), loop_(pa_mainloop_new()) {
+    PulseWatch(std::function<void()> told, First first)
+        : told_(std::move(told)), tell_first_(first == First::Told), loop_(pa_mainloop_new()) {
         if (loop_) {
             thread_ = std::thread([this] { run(); });
             // Named before the start returns: it would keep its starter's name, and read as one of
@@ -47,10 +48,10 @@ private:
     }
 
     void run() {
-        // Whether the server answered at the last look; a change is news, the first look is not.
+        // Whether the server answered at the last look; a change is news, the first look only when asked.
         std::optional<bool> up;
         const auto now_up = [&](bool answered) {
-            if (up && *up != answered) told_();
+            if (up ? *up != answered : answered && tell_first_) told_();
             up = answered;
         };
         while (!stopping()) {
@@ -113,6 +114,7 @@ private:
     }
 
     std::function<void()> told_;
+    bool tell_first_ = false;
     pa_mainloop* loop_ = nullptr;
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -122,8 +124,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<SoundServerWatch> SoundServerWatch::start(std::function<void()> told) {
-    return std::make_unique<PulseWatch>(std::move(told));
+std::unique_ptr<SoundServerWatch> SoundServerWatch::start(std::function<void()> told, First first) {
+    return std::make_unique<PulseWatch>(std::move(told), first);
 }
 
 }  // namespace vokari::platform

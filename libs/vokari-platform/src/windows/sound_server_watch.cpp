@@ -2,6 +2,6 @@
 
 namespace vokari::platform {
 
-std::unique_ptr<SoundServerWatch> SoundServerWatch::start(std::function<void()>) { return nullptr; }
+std::unique_ptr<SoundServerWatch> SoundServerWatch::start(std::function<void()>, First) { return nullptr; }
 
 }  // namespace vokari::platform

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "vokari/audio/change_hook.hpp"
 #include "vokari/audio/capture.hpp"
 #include "vokari/core/result.hpp"
 
@@ -66,6 +67,9 @@ struct StreamStatus {
     // Set while the controller holds an output stopped for want of anything to play: that stop
     // is no end, and the queue's first push starts the stream again.
     std::atomic<bool> paused{false};
+    // Told, from the thread that saw it, when the stream may have ended: its follower sleeps
+    // until then instead of looking on a clock.
+    ChangeHook ended;
 
     bool has_ended() const { return is_terminal_state(state.load(std::memory_order_acquire)); }
 };

@@ -1,7 +1,8 @@
 #pragma once
 // The virtual microphone follower: the thread "vokari-virtual-mic-follow" keeps an output stream
 // open on the speak cable's render endpoint, playing the virtual-microphone queue; it detaches
-// the queue while no endpoint is there, reopens it within one interval and publishes its state.
+// the queue while no endpoint is there, reopens it when the devices or the stream tell of a
+// change (within one interval where no news comes) and publishes its state.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -15,6 +16,7 @@
 
 #include "vokari/audio/change_hook.hpp"
 #include "vokari/audio/controller.hpp"
+#include "vokari/audio/device_news.hpp"
 #include "vokari/audio/device_fault.hpp"
 #include "vokari/audio/playback.hpp"
 #include "vokari/core/result.hpp"
@@ -47,7 +49,8 @@ private:
     VirtualMicStatus status_;
 };
 
-// A stop flag whose waits end as soon as it is set.
+// A stop flag whose waits end as soon as it is set, or at news; news told before a wait is kept
+// for it.
 class StopSignal {
 public:
     void request() {
@@ -57,20 +60,32 @@ public:
         }
         wake_.notify_all();
     }
+    void tell() {
+        {
+            std::lock_guard lock(mutex_);
+            news_ = true;
+        }
+        wake_.notify_all();
+    }
     bool requested() const {
         std::lock_guard lock(mutex_);
         return set_;
     }
-    // Waits up to `d`; true when stop was requested.
-    bool wait_for(std::chrono::milliseconds d) {
+    // Waits up to `d` (without end when empty); true when stop was requested.
+    bool wait_for(std::optional<std::chrono::milliseconds> d) {
         std::unique_lock lock(mutex_);
-        return wake_.wait_for(lock, d, [&] { return set_; });
+        const auto woken = [&] { return set_ || news_; };
+        if (d) wake_.wait_for(lock, *d, woken);
+        else wake_.wait(lock, woken);
+        news_ = false;
+        return set_;
     }
 
 private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     bool set_ = false;
+    bool news_ = false;
 };
 
 // The follower's one-time start-up signal; releasing it unsent tells the starter that the
@@ -119,7 +134,10 @@ SpeakCableOpener output_device_opener(AudioController controller, DeviceSelectio
 
 struct VirtualMicContext {
     std::optional<StartupSignal> startup;
+    // How often it looks again when no news comes.
     std::chrono::milliseconds interval{750};
+    // What wakes it when a device or the cable routes change; with it, it sleeps between news.
+    DeviceNews news;
     std::shared_ptr<PlaybackQueue> queue;
     std::shared_ptr<VirtualMicStatusHolder> status;
     std::shared_ptr<StopSignal> stop;
@@ -137,7 +155,8 @@ void follow_virtual_mic(VirtualMicContext context, std::shared_ptr<PlaybackQueue
 class VirtualMicFollower {
 public:
     static Result<VirtualMicFollower, Error> spawn(SpeakCableOpener opener, std::shared_ptr<PlaybackQueue> queue,
-                                                   std::chrono::milliseconds interval = std::chrono::milliseconds(750));
+                                                   std::chrono::milliseconds interval = std::chrono::milliseconds(750),
+                                                   DeviceNews news = sound_server_news());
     VirtualMicFollower(VirtualMicFollower&&) noexcept = default;
     VirtualMicFollower& operator=(VirtualMicFollower&&) = delete;
     ~VirtualMicFollower() { stop(); }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "vokari/audio/device_news.hpp"
 #include "vokari/core/result.hpp"
 
 namespace vokari::platform {
@@ -35,6 +36,9 @@ Result<void, Error> validate_routes(const CableRoutes& routes);
 // Empties the registry, then stores valid routes; all-empty or invalid routes leave it empty.
 Result<void, Error> publish_routes(CableRoutes routes);
 Result<CableRoutes, Error> current_routes();
+// Told after each publish, and when the lookup that reads the routes is replaced: the devices
+// the program means by its cables may have changed.
+audio::NewsBoard& route_news();
 
 // Whether the endpoint is under a VB-Audio cable driver, or named by the routes in effect.
 bool is_cable_endpoint(std::string_view endpoint_id);

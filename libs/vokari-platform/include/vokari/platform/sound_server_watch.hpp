@@ -12,8 +12,11 @@ namespace vokari::platform {
 class SoundServerWatch {
 public:
     virtual ~SoundServerWatch() = default;
+    // Whether the watch also tells once its first subscription is in effect: a follower that
+    // looked before then learns that what changed meanwhile is past.
+    enum class First { Quiet, Told };
     // `told` runs on the watch's own thread, once per change (a burst may tell several times).
-    static std::unique_ptr<SoundServerWatch> start(std::function<void()> told);
+    static std::unique_ptr<SoundServerWatch> start(std::function<void()> told, First first = First::Quiet);
 };
 
 }  // namespace vokari::platform

@@ -36,7 +36,10 @@ struct RtcLink {
         const std::uint8_t target = running ? 1 : 3;
         while (current < 2 && !state.compare_exchange_weak(current, target)) {
         }
-        if (!running && current < 2 && status) status->state.store(audio::StreamState::Error);
+        if (!running && current < 2 && status) {
+            status->state.store(audio::StreamState::Error);
+            status->ended.tell();
+        }
     }
     bool ended() const { return state.load() >= 2; }
 };
