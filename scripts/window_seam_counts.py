@@ -18,7 +18,8 @@ outside its controller
                     controller's (the group's `controller` in groups.toml; a file is a controller's
                     when it defines that class's members)
 upward includes     includes in apps/vokari/src from a file on a lower floor to one on a higher
-                    floor (FLOORS below), as include lines and as folder arrows
+                    floor (FLOORS of check_include_direction.py, which the tests run), as include
+                    lines and as folder arrows
 """
 from __future__ import annotations
 
@@ -26,32 +27,11 @@ import argparse
 import re
 import sys
 import tomllib
-from collections import Counter
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from window_state_counts import block_lines, FUNCTION, HANDLER_BLOCK  # noqa: E402
-
-# The program's folders from the composition root down to the settings everyone reads; a file
-# may include its own floor and those below it. The window's feature folders sit above the shell
-# they share, and that above the engine's side of the features.
-FLOORS = [
-    {"main.cpp", "startup"},
-    {"venue/window", "voices/window"},
-    {"service"},
-    {"account"},
-    {"settings/window"},
-    {"devices/window"},
-    {"setup"},
-    {"session/window"},
-    {"history"},
-    {"shell"},
-    {"venue"},
-    {"voices"},
-    {"session"},
-    {"rtc_meeting", "devices", "cables"},
-    {"settings"},
-]
+from check_include_direction import upward_includes  # noqa: E402
 
 GEOMETRY = re.compile(r"(^|_)(x|y|left|top|right|bottom|width|height|size|rect|rects|anchor|offset|offsets|"
                       r"positions|viewport|scroll)(_|$)|highlight_target|_rows_y$|_rows_x$")
@@ -117,32 +97,6 @@ def javascript_lines(qml_root: Path, names: set[str]) -> tuple[int, int]:
     return total, writing
 
 
-def floor_of(rel: Path) -> int | None:
-    folder = rel.parent.as_posix()
-    key = rel.name if folder == "." and rel.name.startswith("main.") else folder
-    for i, floor in enumerate(FLOORS):
-        if key in floor:
-            return i
-    return None
-
-
-def upward_includes(src: Path) -> tuple[int, Counter]:
-    lines = 0
-    arrows: Counter = Counter()
-    for path in sources(src, (".cpp", ".hpp")):
-        rel = path.relative_to(src)
-        here = floor_of(rel)
-        for inc in re.findall(r'^\s*#\s*include\s+"([^"]+)"', read(path), re.M):
-            for target in (src / inc, path.parent / inc):
-                if target.is_file():
-                    there = floor_of(target.resolve().relative_to(src.resolve()))
-                    if here is not None and there is not None and there < here:
-                        lines += 1
-                        arrows[(rel.parent.as_posix(), target.resolve().relative_to(src.resolve()).parent.as_posix())] += 1
-                    break
-    return lines, arrows
-
-
 def controller_class(field: str) -> str:
     return "".join(w.capitalize() for w in field.removesuffix("_controller").split("_")) + "Controller"
 
@@ -205,8 +159,8 @@ def main() -> int:
     print(f"geometry properties   {sum(1 for n in names if GEOMETRY.search(n))}")
     find_child = sum(len(re.findall(r"\bfindChild\b", read(p))) for p in sources(root / "tests", (".cpp", ".hpp", ".qml", ".js")))
     print(f"findChild in tests    {find_child}")
-    lines, arrows = upward_includes(root / "apps/vokari/src")
-    print(f"upward includes       {lines} lines, {len(arrows)} folder arrows"
+    ups, arrows = upward_includes(root / "apps/vokari/src")
+    print(f"upward includes       {len(ups)} lines, {len(arrows)} folder arrows"
           + "".join(f"\n    {a} -> {b}: {n}" for (a, b), n in sorted(arrows.items())))
     return 0
 

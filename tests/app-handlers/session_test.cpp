@@ -2,6 +2,8 @@
 // recording stand-ins for the microphone follower and the listen-source worker.
 #include "handler_fixture.hpp"
 
+#include <QSignalSpy>
+
 #include "startup/window_engine_ui.hpp"
 #include "vokari/archive/history.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
@@ -45,6 +47,14 @@ protected:
         auto guard = archive::lock_history(*ctx->history);
         if (const auto* s = guard->open_session()) return *s;
         return std::nullopt;
+    }
+    // A start as the session button takes it once the controller's own checks passed: the
+    // program's check, then, where it admits the start, "connecting" on screen and the start.
+    bool start() {
+        if (!actions::admit_start(w(), *ctx)) return false;
+        w().set_session_active(true);
+        actions::start_translation(w(), *ctx);
+        return true;
     }
     std::filesystem::path folder;
 };
@@ -139,14 +149,17 @@ TEST_F(StartStop, ADeferredStartToAGoneEngineEndsTheSessionWithItsLine) {
     EXPECT_EQ(text(prop("session_error_text")), "音频会话控制线程已关闭");
 }
 
+// A refused start is refused before anything of it is shown: nothing runs, is recorded or is
+// asked of the inputs, and "connecting" never shows.
 TEST_F(StartStop, RefusalsChangeNothingButTheirText) {
     struct Case {
         const char* name;
         std::function<void()> arrange;
         const char* error;  // nullptr: no text
+        bool held_by_the_button = false;  // the session button's own hold, before the program's check
     };
     const Case cases[] = {
-        {"start pending", [&] { w().set_start_pending(true); }, nullptr},
+        {"start pending", [&] { w().set_start_pending(true); }, nullptr, true},
         {"venue live", [&] { w().set_venue_live(true); }, "请先停止会场口译"},
         {"languages unusable", [&] { languages->usable = false; }, nullptr},
         {"no personal key", [&] { ctx->provider_keys->set({false, false, false, false}); }, "请配置个人密钥"},
@@ -156,9 +169,15 @@ TEST_F(StartStop, RefusalsChangeNothingButTheirText) {
         SCOPED_TRACE(c.name);
         SetUp();
         c.arrange();
-        w().set_session_active(true);
         const auto before = generation(engine::kSpeak);
-        actions::start_translation(w(), *ctx);
+        QSignalSpy shown(&w().session_controller().session(), &ui::SessionState::session_active_changed);
+        if (c.held_by_the_button) {
+            w().session_controller().press_session_button();
+        } else {
+            EXPECT_FALSE(start());
+        }
+        EXPECT_EQ(shown.count(), 0);
+        EXPECT_NE(w().session_controller().phase(), ui::SessionPhase::Connecting);
         EXPECT_FALSE(w().get_session_active());
         EXPECT_EQ(text(prop("session_error_text")), c.error ? c.error : "");
         EXPECT_TRUE(drain().empty());
@@ -204,8 +223,7 @@ TEST_F(StartStop, TheSignedInAccountDecidesTheAdmission) {
         std::array<bool, 4> keys{};
         keys[static_cast<std::size_t>(c.provider)] = c.key;
         ctx->provider_keys->set(keys);
-        w().set_session_active(true);
-        actions::start_translation(w(), *ctx);
+        EXPECT_EQ(start(), c.error == nullptr);
         if (c.error) {
             EXPECT_EQ(text(prop("session_error_text")), c.error);
             EXPECT_EQ(text(w().session_controller().status_text()), "准备就绪");
@@ -319,6 +337,8 @@ TEST_F(StartStop, AChosenOutputThatIsGoneFailsTheStartAsADeviceFailure) {
         // The failed start keeps a closed, listed record that says why, as a refused key's does.
         EXPECT_FALSE(guard->open_session());
         ASSERT_EQ(guard->list_rows("", false).size(), 1u);
+        // The workspace's short list names no session that never ran.
+        EXPECT_TRUE(w().history_controller().shown_recent_sessions().empty());
         const struct {
             bool english;
             const char* why;

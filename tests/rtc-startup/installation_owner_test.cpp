@@ -28,7 +28,7 @@ TEST(RtcInstallationOwners, EachCallerGetsItsOwnOwnerWithoutSdkDeviceMode) {
     env.unset("VOKARI_SIM_RTC_SETTINGS");
 
     vokari::log::Capture lines;
-    auto loaded = vokari::startup::load_rtc_installation();
+    auto loaded = vokari::startup::load_rtc_installation({});
     ASSERT_TRUE(loaded.has_value()) << loaded.error().kind;
     EXPECT_FALSE(*loaded);
     EXPECT_FALSE(vokari::startup::meeting_transport_flag());
@@ -42,7 +42,7 @@ TEST(RtcInstallationOwners, EachCallerGetsItsOwnOwnerWithoutSdkDeviceMode) {
     EXPECT_EQ(first->loader()->sdk_path(), dir.path() / "sdk.so");
 
     // A second load prints its line again and is refused.
-    EXPECT_EQ(vokari::startup::load_rtc_installation().error().code, vokari::ErrorCode::RtcAlreadyConfigured);
+    EXPECT_EQ(vokari::startup::load_rtc_installation({}).error().code, vokari::ErrorCode::RtcAlreadyConfigured);
     const std::string line =
         "VOKARI_RTC_INSTALLATION meeting_transport=false sdk_audio_devices=false server_url=official_default";
     EXPECT_EQ(lines.texts(vokari::log::Stream::Err), (std::vector<std::string>{line, line}));

@@ -1,6 +1,7 @@
 // Runs the control bar and console tests. Each test file gets its own engine; the hook below
 // installs a small stand-in for the application's run-time text table on that engine's bridge.
 #include "vokari/ui/runtime_text_bridge.hpp"
+#include "vokari/ui/session_controller.hpp"
 
 #include <QObject>
 #include <QQmlContext>
@@ -30,6 +31,15 @@ public:
         bridge->set_enabled(true);
     }
     Q_INVOKABLE void set_english(bool on) { vokari::ui::RuntimeTextBridge::instance(engine_)->set_to_english(on); }
+    // The program's start check, refusing every start with `why` on the console's line.
+    Q_INVOKABLE void refuse_starts(QObject* controller, const QString& why) {
+        auto* session = qobject_cast<vokari::ui::SessionController*>(controller);
+        if (!session) return;
+        session->set_start_check([session, why] {
+            session->refuse_start(why);
+            return false;
+        });
+    }
 
 private:
     QQmlEngine* engine_;

@@ -167,15 +167,20 @@ Item {
             compare(win.session.session_active, false)
         }
 
-        // A start that the application refuses leaves the idle button, not "正在连接"/"取消".
+        // A start that the application refuses leaves the idle button, not "正在连接"/"取消": it is
+        // refused before anything of it shows, and the program's start step is never reached.
         function test_a_refused_start_restores_the_previous_state() {
             set_state({ routes_ready: true, access_mode: WindowEnums.Managed, session_phase: WindowEnums.Idle,
                         start_blocker: WindowEnums.StartAllowed })
-            win.session_controller.start_requested.connect(() => { win.write_for_test("session_active", false) })
+            TestHooks.refuse_starts(win.session_controller, "请先停止会场口译")
+            let shown = 0
+            win.session.session_active_changed.connect(() => { shown += 1 })
             mouseClick(item("session_touch"))
-            compare(fired, ["start_clicked"])
+            compare(fired, [])
+            compare(shown, 0)
             compare(win.session.session_active, false)
             compare(win.session.session_phase, WindowEnums.Idle)
+            compare(win.session.session_error_text, "请先停止会场口译")
             compare(bar.session_text, "开始翻译")
         }
 

@@ -369,7 +369,8 @@ TEST(SessionController, TheSessionButtonStartsStopsOrAsksFirst) {
         [](Window& w) { w.controller.press_session_button(); });
 }
 
-// A start that the handler refuses at once leaves what the screen showed, not "connecting".
+// A refused start is refused before anything of it is shown: "connecting" never shows, the
+// program's start step is not reached, and the line is the refusal's own.
 TEST(SessionController, AStartRefusedAtOnceRestoresTheScreen) {
     const struct {
         const char* name;
@@ -377,23 +378,47 @@ TEST(SessionController, AStartRefusedAtOnceRestoresTheScreen) {
         QString error_after;
     } cases[] = {
         {"blocked until the account changes", [](Window& w) { w.controller.block_start(); }, "old error"},
-        {"unmarked by the handler", [](Window& w) { w.session.set_session_active(false); }, ""},
+        {"refused by the program's check",
+         [](Window& w) {
+             w.controller.set_start_check([&w] {
+                 w.controller.refuse_start(QStringLiteral("请先停止会场口译"));
+                 return false;
+             });
+         },
+         "请先停止会场口译"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Window w;
         w.session.set_session_phase(SessionPhase::Idle);
         w.controller.show_status_line(QStringLiteral("准备就绪"));
-        w.port.on_start_clicked = [&w, &c] { c.refuse(w); };
+        c.refuse(w);
         QSignalSpy active(&w.session, &SessionState::session_active_changed);
+        QSignalSpy phase(&w.session, &SessionState::session_phase_changed);
         w.controller.press_session_button();
         EXPECT_FALSE(w.session.session_active());
-        EXPECT_EQ(active.count(), 2);
+        EXPECT_EQ(active.count(), 0);
+        EXPECT_EQ(phase.count(), 0);
         EXPECT_EQ(w.session.session_phase(), SessionPhase::Idle);
         EXPECT_EQ(w.controller.status_text(), QStringLiteral("准备就绪"));
         EXPECT_EQ(w.session.session_error_text(), c.error_after);
-        EXPECT_EQ(std::count(w.log.begin(), w.log.end(), "start_clicked"), 1);
+        EXPECT_EQ(std::count(w.log.begin(), w.log.end(), "start_clicked"), 0);
     }
+}
+
+// The program's check that admits the start comes before the screen shows it.
+TEST(SessionController, TheProgramsCheckComesBeforeAnythingIsShown) {
+    Window w;
+    bool active_when_checked = true;
+    w.controller.set_start_check([&] {
+        active_when_checked = w.session.session_active();
+        return true;
+    });
+    w.controller.press_session_button();
+    EXPECT_FALSE(active_when_checked);
+    EXPECT_TRUE(w.session.session_active());
+    EXPECT_EQ(w.session.session_phase(), SessionPhase::Connecting);
+    EXPECT_EQ(std::count(w.log.begin(), w.log.end(), "start_clicked"), 1);
 }
 
 // A start the handler takes on (an audio preparation) keeps the handler's screen.

@@ -13,6 +13,7 @@
 #include <iostream>
 #include <string>
 
+#include "devices/sdk_device_owner.hpp"
 #include "startup/command_line.hpp"
 #include "startup/engine_runtime.hpp"
 #include "startup/journey_agent.hpp"
@@ -64,7 +65,10 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     providers::runtime::ensure_tls_provider();
-    auto rtc = startup::load_rtc_installation();
+    auto rtc = startup::load_rtc_installation([](const rtc_desktop::RtcOwner& owner) -> std::function<Status()> {
+        auto device_owner = devices::sdk_device_owner_of_process(owner);
+        return [device_owner] { return devices::audio_backend::init_rtc_audio(device_owner); };
+    });
     if (!rtc) {
         log::err("VOKARI_RTC_STARTUP " + rtc_desktop::reply_text(rtc.error()));
         return 1;

@@ -359,26 +359,11 @@ void SessionController::stop_meeting() {
 }
 
 void SessionController::start_meeting() {
-    SessionState* session = session_;
-    const SessionPhase phase = session->session_phase();
-    const QString status = status_text_;
-    const QString error = session->session_error_text();
-    const FailureCause cause = failure_cause_;
+    if (start_blocked_ || (start_check_ && !start_check_())) return;
     show_running();
     show_session_phase(SessionPhase::Connecting);
     show_own_line(QString());
     emit start_requested();
-    // A start the handler refused at once leaves the screen as it was, not at "connecting".
-    if (session->session_active() && start_blocked_) {
-        session->set_session_active(false);
-        session->set_session_phase(phase);
-        write_status_text(status);
-        show_failure(error, cause);
-    } else if (!session->session_active() && session->session_phase() == SessionPhase::Connecting &&
-               phase != SessionPhase::Connecting) {
-        session->set_session_phase(phase);
-        write_status_text(status);
-    }
 }
 
 // The program's writes go to the window's own state object even before the screens have asked

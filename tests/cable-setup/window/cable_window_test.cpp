@@ -254,16 +254,17 @@ TEST_F(CableWindow, TheDetectionLineGoesOnceAScanFindsTheHifiCableOtherwise) {
     w.set_english_ui(false);
 }
 
+// A start being prepared holds the session button itself: the press reaches no click, so nothing
+// is shown, admitted or started (a running venue is the start check's refusal, before any click).
 TEST_F(CableWindow, ClickRefusedWhileBusyOnlyClearsTheSessionFlag) {
     const auto& w = win();
     auto d = deps();
-    for (auto flag : {&ui::MainWindow::set_start_pending, &ui::MainWindow::set_venue_live}) {
-        (w.*flag)(true);
-        w.set_session_active(true);
-        start_clicked(w.as_weak(), d);
-        EXPECT_FALSE(w.get_session_active());
-        (w.*flag)(false);
-    }
+    d->detect = [] { return Result<CableDetection, Error>(detection(Kind::Ready, Kind::Ready)); };
+    register_device_window_handlers(w, d);
+    w.set_start_pending(true);
+    w.session_controller().press_session_button();
+    EXPECT_FALSE(w.get_session_active());
+    w.set_start_pending(false);
     EXPECT_EQ(admissions, 0);
     EXPECT_EQ(starts, 0);
 }

@@ -1,6 +1,5 @@
 #include "rtc_meeting/rtc_installation.hpp"
 
-#include "devices/sdk_device_owner.hpp"
 #include "rtc_meeting/rtc_meeting.hpp"
 
 #include <array>
@@ -109,7 +108,7 @@ Result<Installation, Error> parse_installation(std::string_view text, const std:
     return inst;
 }
 
-Result<bool, Error> load_rtc_installation() {
+Result<bool, Error> load_rtc_installation(const SdkDeviceHandOver& hand_over) {
     auto exe = platform::executable_path();
     if (!exe) return Err(Error(ErrorCode::RtcExecutablePath));
     std::filesystem::path file;
@@ -145,12 +144,13 @@ Result<bool, Error> load_rtc_installation() {
     if (inst->sdk_audio_devices) {
         auto owner = rtc_desktop::RtcOwner::start(inst->bridge_library, inst->sdk_library, inst->app_id);
         if (!owner) return Err(owner.error());
-        auto device_owner = devices::sdk_device_owner_of_process(*owner);
+        const std::function<Status()> take_over = hand_over ? hand_over(*owner) : std::function<Status()>{};
         auto registered = rtc_desktop::init_rtc_audio(std::move(*owner));
         if (!registered) return Err(registered.error());
         // The microphone, the listen output and the venue then open on the SDK's own devices.
-        auto handed = devices::audio_backend::init_rtc_audio(std::move(device_owner));
-        if (!handed) return Err(Error(ErrorCode::RtcAudioHandOver, handed.error().message));
+        if (take_over) {
+            if (auto handed = take_over(); !handed) return Err(Error(ErrorCode::RtcAudioHandOver, handed.error().message));
+        }
     }
 
     log::err(std::string("VOKARI_RTC_INSTALLATION meeting_transport=") + (inst->meeting_transport ? "true" : "false") +

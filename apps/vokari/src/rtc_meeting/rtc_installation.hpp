@@ -3,6 +3,7 @@
 // RTC modes are on. Read once at start; a broken file stops the program before anything else.
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,10 +33,16 @@ struct Installation {
 // The error's code tells what is wrong (RtcInstallationFormat, ...).
 Result<Installation, Error> parse_installation(std::string_view text, const std::filesystem::path& base);
 
+// SDK-device mode's hand-over to the device code, which the installation knows nothing of: given
+// the process's shared owner before the bridge registers it, the device code makes its own owner
+// of it and answers the step that takes that owner over once the bridge holds the shared one.
+using SdkDeviceHandOver = std::function<std::function<Status()>(const rtc_desktop::RtcOwner&)>;
+
 // Finds and reads the file ("VOKARI_RTC_DESKTOP_CONFIG", else beside the program), stores it
 // and the meeting-transport flag. True when either RTC mode is on; false without a file. A
-// failure is logged as `rtc_desktop::reply_text` writes it.
-Result<bool, Error> load_rtc_installation();
+// failure is logged as `rtc_desktop::reply_text` writes it. In SDK-device mode the shared owner
+// goes to the device code through `hand_over`.
+Result<bool, Error> load_rtc_installation(const SdkDeviceHandOver& hand_over);
 
 // The flag as the last successful load stored it.
 bool meeting_transport_flag();

@@ -23,7 +23,6 @@
 #include "vokari/ui/service_keys_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
-#include "vokari/ui/venue_controller.hpp"
 #include "vokari/ui/wizard_controller.hpp"
 #include "vokari/core/log.hpp"
 #include <fmt/format.h>
@@ -74,11 +73,6 @@ void start_clicked(const ui::MainWindowWeak& window, const std::shared_ptr<const
     auto main = window.upgrade();
     if (!main) return;
     const ui::MainWindow& w = *main;
-    if (w.session_controller().start_held() || w.wizard_controller().hifi_guide_open() ||
-        w.venue_controller().is_live()) {
-        w.session_controller().mark_stopped();
-        return;
-    }
     const auto click = std::chrono::steady_clock::now();
     w.session_controller().show_route(QString());
     log::err(fmt::format("VOKARI_START phase=click mark_ms={}", start_mark::elapsed_ms()));

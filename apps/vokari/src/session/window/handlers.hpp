@@ -15,10 +15,13 @@
 
 namespace vokari::actions {
 
-// The meeting's stop, heard on the window's session controller.
+// The meeting's start check and its stop, for the window's session controller.
 void register_session_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> meeting);
-// The meeting's start once its audio is ready, after the admission check: the start click and the
-// device catalogue's deferred start call it directly.
+// A meeting start's checks, before anything of it is shown: the venue that runs, the meeting's
+// languages, the account's admission; a refusal shows why and answers false.
+bool admit_start(const ui::MainWindow& window, HandlerContext& ctx);
+// The admitted start once its audio is ready: the record begun, each enabled direction armed. The
+// start click and the device catalogue's deferred start call it directly.
 void start_translation(const ui::MainWindow& window, HandlerContext& ctx);
 // The handlers' bodies, for the registration above and the tests.
 void stop_translation(const ui::MainWindowWeak& window, HandlerContext& ctx);

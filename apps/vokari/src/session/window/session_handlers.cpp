@@ -24,7 +24,6 @@
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/venue_controller.hpp"
-#include "vokari/ui/wizard_controller.hpp"
 
 namespace vokari::actions {
 
@@ -161,39 +160,55 @@ account::Admission start_admission(const std::optional<AccountSnapshot>& snapsho
     return account::admission_decision(snapshot ? &snapshot->profile : nullptr, personal, has_key, provider);
 }
 
+namespace {
+
+// What a meeting start runs on, each read from its one source: the provider the service choice
+// holds, its key, and whether the user's own key serves it (the signed-in account's saved choice).
+struct StartFacts {
+    api::ProviderKind provider;
+    bool has_key;
+    std::optional<AccountSnapshot> snapshot;
+    bool personal;
+};
+
+StartFacts start_facts(HandlerContext& ctx) {
+    const api::ProviderKind provider = ctx.selected_provider->get();
+    StartFacts facts{provider, ctx.provider_keys->get()[static_cast<std::size_t>(provider)], ctx.account->snapshot(),
+                     ctx.personal_key_mode->get()};
+    if (facts.snapshot) {
+        auto s = ctx.settings->lock();
+        facts.personal = s->access_mode_user_selected && s->access_mode == AccessMode::PersonalKey;
+    }
+    ctx.personal_key_mode->set(facts.personal);
+    return facts;
+}
+
+}  // namespace
+
+bool admit_start(const ui::MainWindow& w, HandlerContext& ctx) {
+    if (!ctx.commands) return false;
+    if (w.venue_controller().is_live()) {
+        w.session_controller().refuse_start(QStringLiteral("请先停止会场口译"));
+        return false;
+    }
+    if (auto languages = ctx.meeting_languages.lock(); languages && !languages->usable_for_start()) return false;
+    const StartFacts facts = start_facts(ctx);
+    w.service_keys().show_service_mode_outcome(facts.personal ? ui::AccessMode::PersonalKey : ui::AccessMode::Managed);
+    if (const auto admission = start_admission(facts.snapshot, facts.personal, facts.provider, facts.has_key);
+        admission != account::Admission::Allowed) {
+        refuse_admission(w, admission);
+        return false;
+    }
+    return true;
+}
+
 void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
     if (!ctx.commands) return;
     // The meeting's own stop, for a start that fails on the way.
     const std::function<void()> stop = [weak = w.as_weak(), &ctx] { stop_translation(weak, ctx); };
-    if (w.session_controller().start_held() || w.wizard_controller().hifi_guide_open()) {
-        w.session_controller().mark_stopped();
-        return;
-    }
-    if (w.venue_controller().is_live()) {
-        w.session_controller().refuse_start(QStringLiteral("请先停止会场口译"));
-        return;
-    }
-    if (auto languages = ctx.meeting_languages.lock(); languages && !languages->usable_for_start()) {
-        w.session_controller().mark_stopped();
-        return;
-    }
-    const api::ProviderKind provider = ctx.selected_provider->get();
-    const bool has_key = ctx.provider_keys->get()[static_cast<std::size_t>(provider)];
-    const auto snapshot = ctx.account->snapshot();
-    bool personal = ctx.personal_key_mode->get();
-    if (snapshot) {
-        {
-            auto s = ctx.settings->lock();
-            personal = s->access_mode_user_selected && s->access_mode == AccessMode::PersonalKey;
-        }
-        ctx.personal_key_mode->set(personal);
-    }
-    w.service_keys().show_service_mode_outcome(personal ? ui::AccessMode::PersonalKey : ui::AccessMode::Managed);
-    if (const auto admission = start_admission(snapshot, personal, provider, has_key);
-        admission != account::Admission::Allowed) {
-        refuse_admission(w, admission);
-        return;
-    }
+    const StartFacts facts = start_facts(ctx);
+    const api::ProviderKind provider = facts.provider;
+    const bool personal = facts.personal;
 
     w.session_controller().clear_failure();
     w.session_controller().reset_clock();
@@ -372,6 +387,10 @@ MissingDevice missing_microphone(const AudioSelection& audio) {
 
 void register_session_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> ctx) {
     const ui::MainWindowWeak weak = window.as_weak();
+    window.session_controller().set_start_check([weak, ctx] {
+        auto w = weak.upgrade();
+        return w && admit_start(*w, *ctx);
+    });
     // The meeting's stop comes from the window's session controller, which decided it.
     QObject::connect(&window.session_controller(), &ui::SessionController::stop_requested,
                      ui::handler_receiver(window, ui::HandlerGroup::Session),

@@ -8,8 +8,9 @@
 // window and the program through MainWindow::session_controller().
 //
 // States are written before the callback or signal that follows them, so a handler reads the
-// window as the controller left it; a start the handler refuses at once puts back what the screen
-// showed.
+// window as the controller left it. A start is checked whole before anything of it is shown: the
+// controller's own states first, then the program's check; a refused start leaves the screen as it
+// was but for the refusal's own words.
 #include "vokari/ui/derived_inputs.hpp"
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/console_logic.hpp"
@@ -23,6 +24,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace vokari::ui {
@@ -113,9 +115,11 @@ public:
     void show_status_line(const QString& text);
     // The answer to a start that may not proceed yet: the sign-in dialog, or the API key dialog.
     Q_INVOKABLE void request_start();
-    // A start handler that refuses at once: the screen keeps what it showed, and a start stays
-    // blocked until the account or the service mode changes.
+    // Starts refused before anything is shown, until the account or the service mode changes.
     void block_start() { start_blocked_ = true; }
+    // The program's part of a meeting start's checks (the venue, the languages, the account's
+    // admission), asked before anything is shown; a refusal shows its own words and answers false.
+    void set_start_check(std::function<bool()> check) { start_check_ = std::move(check); }
     bool start_blocked() const { return start_blocked_; }
     // Abandons a running audio preparation: what it brings later is dropped, as it no longer runs.
     void cancel_audio_preparation();
@@ -206,8 +210,8 @@ public:
 signals:
     void session_button_changed();
     void status_text_changed();
-    // The meeting's start, its states written first (active, connecting): the program's start
-    // step. A handler that refuses at once clears session_active (no handler calls block_start yet).
+    // The meeting's start, checked and its states written first (active, connecting): the
+    // program's start step.
     void start_requested();
     // The meeting's stop or the end of its audio preparation, its states written first: the
     // program's stop step.
@@ -261,6 +265,7 @@ private:
     // Linked to every group it reads, and following them.
     bool following_ = false;
     bool start_blocked_ = false;
+    std::function<bool()> start_check_;
     QString status_text_ = QStringLiteral("准备就绪");
     bool status_follows_language_ = true;
     QString shown_failure_;
