@@ -337,8 +337,6 @@ TEST_F(StartStop, AChosenOutputThatIsGoneFailsTheStartAsADeviceFailure) {
         // The failed start keeps a closed, listed record that says why, as a refused key's does.
         EXPECT_FALSE(guard->open_session());
         ASSERT_EQ(guard->list_rows("", false).size(), 1u);
-        // The workspace's short list names no session that never ran.
-        EXPECT_TRUE(w().history_controller().shown_recent_sessions().empty());
         const struct {
             bool english;
             const char* why;

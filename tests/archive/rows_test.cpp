@@ -66,41 +66,6 @@ TEST_F(RowsTest, ListRowsGroupByLocalDayAndLeaveOutEmptySessions) {
     }
 }
 
-// The workspace's short list holds the sessions the user had; a start the service or a missing
-// device refused stays on the history page only, where it reads "未开始".
-TEST_F(RowsTest, TheNewestRowsLeaveOutRecordsThatNeverStarted) {
-    const auto billed = [](std::uint64_t connected_ms, bool failed) {
-        ArchivedBill bill;
-        bill.id = "b";
-        bill.connected_ms = connected_ms;
-        if (failed) bill.error = "KeyRefused: 401";
-        return bill;
-    };
-    const struct {
-        const char* name;
-        std::vector<std::string> captions;
-        std::optional<ArchivedBill> bill;
-        bool closed;
-        bool in_recent;
-    } cases[] = {
-        {"refused before connecting", {}, billed(0, true), true, false},
-        {"connected, no one spoke", {}, billed(4'000, false), true, true},
-        {"still starting", {}, billed(0, false), false, true},
-        {"with a caption", {"hello"}, std::nullopt, true, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ArchiveHistory h;
-        h.clock.utc_now = [] { return kNow; };
-        Session s = session_at("2025-03-10T02:00:00Z", c.captions);
-        if (c.bill) s.bills.push_back(*c.bill);
-        if (!c.closed) s.ended_at.reset();
-        h.sessions = {s};
-        EXPECT_EQ(h.list_rows("", false, kNow).size(), 1u) << "the history page lists every record";
-        EXPECT_EQ(h.newest_rows(5, false).size(), c.in_recent ? 1u : 0u);
-    }
-}
-
 TEST_F(RowsTest, Titles) {
     std::string long_title;
     for (int i = 0; i < 50; ++i) long_title += "会";

@@ -362,7 +362,7 @@ std::vector<SessionListRow> ArchiveHistory::list_rows(std::string_view query, bo
 }
 
 std::vector<SessionListRow> ArchiveHistory::newest_rows(std::size_t count, bool english) const {
-    return session_list_rows(sessions, "", english, clock.utc_now(), count, ListedRecords::Started);
+    return session_list_rows(sessions, "", english, clock.utc_now(), count);
 }
 
 void remove_session_leftovers(const fs::path& folder) {

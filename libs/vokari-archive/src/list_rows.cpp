@@ -61,16 +61,13 @@ std::int64_t whole_minutes(const Timestamp& start, const Timestamp& end) {
     return secs / 60;
 }
 
-}  // namespace
-
+// A closed session that kept no caption and whose connections never connected did not start (a
+// refused key, a missing device): a duration would say it ran.
 bool never_started(const Session& s) {
     if (!s.ended_at || s.caption_count() != 0) return false;
     return std::ranges::none_of(s.bills, [](const ArchivedBill& b) { return b.connected_ms > 0; });
 }
 
-namespace {
-
-// A record that did not start shows no duration: one would say it ran.
 std::string duration_text(const Session& s, const Timestamp& end, bool english) {
     if (never_started(s)) return std::string(pick(english, "未开始", "Not started"));
     const std::int64_t minutes = whole_minutes(s.started_at, end);
@@ -179,8 +176,7 @@ std::string session_list_label(const Session& session, bool english, bool with_d
 }
 
 std::vector<SessionListRow> session_list_rows(std::span<const Session> sessions, std::string_view query,
-                                              bool english, const Timestamp& now, std::size_t limit,
-                                              ListedRecords records) {
+                                              bool english, const Timestamp& now, std::size_t limit) {
     const std::string lowered = text::to_lower(text::trim(query));
     const text::LowerMatcher matcher(lowered);
     std::string buffer;
@@ -189,7 +185,6 @@ std::vector<SessionListRow> session_list_rows(std::span<const Session> sessions,
     for (const Session& s : sessions) {
         if (rows.size() == limit) break;
         if (!listed(s, needle, english)) continue;
-        if (records == ListedRecords::Started && never_started(s)) continue;
         SessionListRow row;
         row.day_label = relative_day_label(s, english, now);
         row.id = s.id;

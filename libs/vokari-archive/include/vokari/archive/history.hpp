@@ -175,8 +175,7 @@ struct ArchiveHistory {
     // The archive list's rows for a search text, newest first (see rows.hpp).
     std::vector<SessionListRow> list_rows(std::string_view query, bool english) const;
     std::vector<SessionListRow> list_rows(std::string_view query, bool english, const Timestamp& now) const;
-    // The first `count` rows of the unfiltered list, without building the others, of the
-    // sessions that started: the workspace's short list names none that never ran.
+    // The first `count` rows of the unfiltered list, without building the others.
     std::vector<SessionListRow> newest_rows(std::size_t count, bool english) const;
 
     Session* find(std::string_view id);

@@ -4,7 +4,6 @@
 // labels and open sessions' durations are measured against. Times are shown in the machine's
 // local time zone.
 #include <cstddef>
-#include <cstdint>
 #include <limits>
 #include <span>
 #include <string>
@@ -53,19 +52,11 @@ struct UsageRow {
 inline constexpr std::size_t kMaxUsageRows = 100;
 inline constexpr std::size_t kTitleLength = 36;
 
-// Which records a list holds beside those with captions or bills: all of them, or only those that
-// started (a refused start's record is no session the user had).
-enum class ListedRecords : std::uint8_t { All, Started };
-
 // The sessions that have captions or bills and match the query, in the history's order; at most
 // `limit` of them.
 std::vector<SessionListRow> session_list_rows(std::span<const Session> sessions, std::string_view query,
                                               bool english, const Timestamp& now,
-                                              std::size_t limit = std::numeric_limits<std::size_t>::max(),
-                                              ListedRecords records = ListedRecords::All);
-// A closed record that kept no caption and whose connections never connected: a refused key, a
-// missing device.
-bool never_started(const Session& session);
+                                              std::size_t limit = std::numeric_limits<std::size_t>::max());
 
 std::string session_title(const Session& session, bool english);
 // "09:30 · 12 min · <service>"; with day and direction, the day label first and the
