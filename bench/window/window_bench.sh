@@ -279,40 +279,20 @@ if [ ! -x "$program" ]; then
 fi
 
 work=$(mktemp -d /tmp/vokari-window-bench.XXXXXX)
-export VOKARI_AUDIO_DIR="$work/audio"
-mkdir -p "$VOKARI_AUDIO_DIR"
+# shellcheck source=bench/window/bench_setup.sh
+source "$(dirname "$self")/bench_setup.sh"
 cleanup() {
-  if [ -n "${services:-}" ]; then kill "$services" 2>/dev/null; wait "$services" 2>/dev/null; fi
   for f in "$work"/services-s*.pid; do [ -f "$f" ] && kill "$(cat "$f")" 2>/dev/null; done
-  bash scripts/stop-test-audio.sh >/dev/null 2>&1 || true
-  if [ "${VOKARI_BENCH_KEEP:-0}" = 1 ]; then echo "kept $work"; else rm -rf "$work"; fi
+  bench_cleanup
 }
 trap cleanup EXIT
-bash scripts/start-test-audio.sh >/dev/null 2>&1 || { echo "window bench: no sound server"; exit 0; }
-# shellcheck disable=SC1091
-source "$VOKARI_AUDIO_DIR/env"
+start_bench_audio || { echo "window bench: no sound server"; exit 0; }
 
 # The local account and translation services, as scripts/run-local.sh starts them.
 build_dir=$(dirname "$(dirname "$(dirname "$program")")")
 # VOKARI_BENCH_SERVICES names other local services (another build's, to measure an older program).
 services=""
 services_program=${VOKARI_BENCH_SERVICES:-$build_dir/bin/vokari-local-services}
-# Starts the local services in folder DIR (their output in DIR.out) and takes their environment;
-# the process is services_pid. Captions come again every 30 audio messages of a session (a few
-# seconds), for the long session.
-start_services() {
-  "$services_program" "$1" --captions-again 30 >"$1.out" 2>&1 &
-  services_pid=$!
-  local line=""
-  for _ in $(seq 1 100); do
-    line=$(grep -m1 '^VOKARI_LOCAL_SERVICES ' "$1.out" || true)
-    if [ -n "$line" ] || ! kill -0 "$services_pid" 2>/dev/null; then break; fi
-    sleep 0.1
-  done
-  [ -n "$line" ] || return 1
-  # shellcheck disable=SC1091
-  source "$1/env"
-}
 if [ "${VOKARI_BENCH_SCREEN:-}" != landing ] && [ -x "$services_program" ]; then
   start_services "$work/services"
   started=$?
