@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154
 # Sourced by the window benches: the private sound server and the local services they run the
 # program against. Set `work` (the bench's folder) and `services_program` before the calls.
 

@@ -15,7 +15,7 @@
 # (make_history.py unless said); VOKARI_BENCH_KEEP=1 keeps the work folder.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-cd "$here/../.."
+cd "$here/../.." || exit 0
 minutes=${1:-60}
 shift || true
 program=${1:-build/journey/apps/vokari/vokari}
