@@ -8,7 +8,9 @@
 # for each start how long each start-up step took and what holds the resident memory; then the
 # same profile started again, whose first frame no longer waits for the shaders to compile, and
 # that profile once more with a generated history of 1,000 sessions (VOKARI_BENCH_HISTORY_SESSIONS;
-# 0 leaves it out), whose first frame must not wait for the history either; then, in that profile
+# 0 leaves it out; VOKARI_BENCH_HISTORY_MAKER names the script that writes it, make_history.py unless
+# said, make_meeting_history.py for real meetings), whose first frame must not wait for the history
+# either; then, in that profile
 # with its history, a two-direction session against the local services of
 # VOKARI_BENCH_SESSION_MINUTES minutes (20 unless said; 0 leaves it out), captions coming all the
 # while and a tone played into every device it records, with the CPU of each minute and the
@@ -323,7 +325,7 @@ done
 history_sessions=${VOKARI_BENCH_HISTORY_SESSIONS:-1000}
 history_first=()
 if [ "$history_sessions" -gt 0 ] && [ -d "$work/home-1" ]; then
-  python3 "$(dirname "$self")/make_history.py" "$work/home-1/.config/Vokari/sessions" "$history_sessions"
+  python3 "${VOKARI_BENCH_HISTORY_MAKER:-$(dirname "$self")/make_history.py}" "$work/home-1/.config/Vokari/sessions" "$history_sessions"
   for n in $(seq 1 "$runs"); do
     history_first+=("$(VOKARI_BENCH_WORK="$work" xvfb-run -a -s "-screen 0 1600x1000x24" bash "$self" --again-run 1 "$program" "$@")")
     echo "history run $n: first_frame_ms with $history_sessions saved sessions = ${history_first[-1]}"
