@@ -22,6 +22,7 @@ services=""
 pid=""
 # shellcheck source=bench/window/bench_setup.sh
 source "$here/bench_setup.sh"
+# shellcheck disable=SC2317  # the exit trap calls it
 finish() {
   if [ -n "$pid" ]; then kill -TERM "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; fi
   bench_cleanup
