@@ -15,7 +15,8 @@ import subprocess
 import sys
 import time
 
-from to_workspace import Agent
+sys.dont_write_bytecode = True
+from to_workspace import Agent  # noqa: E402  (after the line above, which keeps the folder clean)
 
 # What a user types: words that match many sessions, then fewer, then none, and deleting it all.
 QUERIES = ["budget", "release plan", "zqx"]

@@ -540,18 +540,20 @@ protected:
         return {history, h->open_session_id.value_or("")};
     }
 
+    // The end of the session cannot be written: its file stays "running".
+    void refuse_end(const archive::SharedHistory& history, const std::string& id) {
+        auto h = archive::lock_history(*history);
+        block(id);
+        ASSERT_FALSE(h->close_open_session());
+    }
+
     fs::path folder;
 };
 
 TEST_F(ArchiveKeeperTest, ARecordTheDiskRefusedIsSaidAndWrittenOnceItCanBe) {
     const auto [history, id] = history_with_session();
     wiring::ArchiveKeeper keeper({w().as_weak(), history, folder, {}, std::chrono::hours(1)});
-    {
-        auto h = archive::lock_history(*history);
-        block(id);
-        // The end of the session cannot be written: its file stays "running".
-        ASSERT_FALSE(h->close_open_session());
-    }
+    refuse_end(history, id);
     keeper.look();
     const std::string said = line();
     EXPECT_TRUE(said.starts_with("会话记录暂时无法保存：")) << said;
@@ -580,11 +582,7 @@ TEST_F(ArchiveKeeperTest, ARecordTheDiskRefusedIsSaidAndWrittenOnceItCanBe) {
 TEST_F(ArchiveKeeperTest, ALookWhileAWorkerHoldsTheHistoryLeavesTheRecordToTheNextLook) {
     const auto [history, id] = history_with_session();
     wiring::ArchiveKeeper keeper({w().as_weak(), history, folder, {}, std::chrono::hours(1)});
-    {
-        auto h = archive::lock_history(*history);
-        block(id);
-        ASSERT_FALSE(h->close_open_session());
-    }
+    refuse_end(history, id);
     unblock(id);
     std::promise<void> held, done;
     std::thread searcher([&, history = history] {
