@@ -8,7 +8,9 @@
 # for each start how long each start-up step took and what holds the resident memory; then the
 # same profile started again, whose first frame no longer waits for the shaders to compile, and
 # that profile once more with a generated history of 1,000 sessions (VOKARI_BENCH_HISTORY_SESSIONS;
-# 0 leaves it out), whose first frame must not wait for the history either; then, in that profile
+# 0 leaves it out; VOKARI_BENCH_HISTORY_MAKER names the script that writes it, make_history.py unless
+# said, make_meeting_history.py for real meetings), whose first frame must not wait for the history
+# either; then, in that profile
 # with its history, a two-direction session against the local services of
 # VOKARI_BENCH_SESSION_MINUTES minutes (20 unless said; 0 leaves it out), captions coming all the
 # while and a tone played into every device it records, with the CPU of each minute and the
@@ -279,40 +281,20 @@ if [ ! -x "$program" ]; then
 fi
 
 work=$(mktemp -d /tmp/vokari-window-bench.XXXXXX)
-export VOKARI_AUDIO_DIR="$work/audio"
-mkdir -p "$VOKARI_AUDIO_DIR"
+# shellcheck source=bench/window/bench_setup.sh
+source "$(dirname "$self")/bench_setup.sh"
 cleanup() {
-  if [ -n "${services:-}" ]; then kill "$services" 2>/dev/null; wait "$services" 2>/dev/null; fi
   for f in "$work"/services-s*.pid; do [ -f "$f" ] && kill "$(cat "$f")" 2>/dev/null; done
-  bash scripts/stop-test-audio.sh >/dev/null 2>&1 || true
-  if [ "${VOKARI_BENCH_KEEP:-0}" = 1 ]; then echo "kept $work"; else rm -rf "$work"; fi
+  bench_cleanup
 }
 trap cleanup EXIT
-bash scripts/start-test-audio.sh >/dev/null 2>&1 || { echo "window bench: no sound server"; exit 0; }
-# shellcheck disable=SC1091
-source "$VOKARI_AUDIO_DIR/env"
+start_bench_audio || { echo "window bench: no sound server"; exit 0; }
 
 # The local account and translation services, as scripts/run-local.sh starts them.
 build_dir=$(dirname "$(dirname "$(dirname "$program")")")
 # VOKARI_BENCH_SERVICES names other local services (another build's, to measure an older program).
 services=""
 services_program=${VOKARI_BENCH_SERVICES:-$build_dir/bin/vokari-local-services}
-# Starts the local services in folder DIR (their output in DIR.out) and takes their environment;
-# the process is services_pid. Captions come again every 30 audio messages of a session (a few
-# seconds), for the long session.
-start_services() {
-  "$services_program" "$1" --captions-again 30 >"$1.out" 2>&1 &
-  services_pid=$!
-  local line=""
-  for _ in $(seq 1 100); do
-    line=$(grep -m1 '^VOKARI_LOCAL_SERVICES ' "$1.out" || true)
-    if [ -n "$line" ] || ! kill -0 "$services_pid" 2>/dev/null; then break; fi
-    sleep 0.1
-  done
-  [ -n "$line" ] || return 1
-  # shellcheck disable=SC1091
-  source "$1/env"
-}
 if [ "${VOKARI_BENCH_SCREEN:-}" != landing ] && [ -x "$services_program" ]; then
   start_services "$work/services"
   started=$?
@@ -343,7 +325,7 @@ done
 history_sessions=${VOKARI_BENCH_HISTORY_SESSIONS:-1000}
 history_first=()
 if [ "$history_sessions" -gt 0 ] && [ -d "$work/home-1" ]; then
-  python3 "$(dirname "$self")/make_history.py" "$work/home-1/.config/Vokari/sessions" "$history_sessions"
+  python3 "${VOKARI_BENCH_HISTORY_MAKER:-$(dirname "$self")/make_history.py}" "$work/home-1/.config/Vokari/sessions" "$history_sessions"
   for n in $(seq 1 "$runs"); do
     history_first+=("$(VOKARI_BENCH_WORK="$work" xvfb-run -a -s "-screen 0 1600x1000x24" bash "$self" --again-run 1 "$program" "$@")")
     echo "history run $n: first_frame_ms with $history_sessions saved sessions = ${history_first[-1]}"

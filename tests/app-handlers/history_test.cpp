@@ -4,6 +4,7 @@
 #include <chrono>
 #include <ctime>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include "history/archive_keeper.hpp"
@@ -539,18 +540,20 @@ protected:
         return {history, h->open_session_id.value_or("")};
     }
 
+    // The end of the session cannot be written: its file stays "running".
+    void refuse_end(const archive::SharedHistory& history, const std::string& id) {
+        auto h = archive::lock_history(*history);
+        block(id);
+        ASSERT_FALSE(h->close_open_session());
+    }
+
     fs::path folder;
 };
 
 TEST_F(ArchiveKeeperTest, ARecordTheDiskRefusedIsSaidAndWrittenOnceItCanBe) {
     const auto [history, id] = history_with_session();
     wiring::ArchiveKeeper keeper({w().as_weak(), history, folder, {}, std::chrono::hours(1)});
-    {
-        auto h = archive::lock_history(*history);
-        block(id);
-        // The end of the session cannot be written: its file stays "running".
-        ASSERT_FALSE(h->close_open_session());
-    }
+    refuse_end(history, id);
     keeper.look();
     const std::string said = line();
     EXPECT_TRUE(said.starts_with("会话记录暂时无法保存：")) << said;
@@ -572,6 +575,30 @@ TEST_F(ArchiveKeeperTest, ARecordTheDiskRefusedIsSaidAndWrittenOnceItCanBe) {
     auto h = archive::lock_history(*history);
     EXPECT_FALSE(h->open_session_id);
     EXPECT_FALSE(h->unsaved);
+}
+
+// A search of a long history holds it on a worker for longer than a frame: a look meanwhile leaves
+// the record to the next look rather than hold the window's thread, and the next one writes it.
+TEST_F(ArchiveKeeperTest, ALookWhileAWorkerHoldsTheHistoryLeavesTheRecordToTheNextLook) {
+    const auto [history, id] = history_with_session();
+    wiring::ArchiveKeeper keeper({w().as_weak(), history, folder, {}, std::chrono::hours(1)});
+    refuse_end(history, id);
+    unblock(id);
+    std::promise<void> held, done;
+    std::thread searcher([&, history = history] {
+        auto h = archive::lock_history(*history);
+        held.set_value();
+        done.get_future().wait();
+    });
+    held.get_future().wait();
+    keeper.look();
+    EXPECT_NE(file_of(id).find("\"ended_at\": null"), std::string::npos) << "written while another held the history";
+    done.set_value();
+    searcher.join();
+
+    keeper.look();
+    EXPECT_EQ(file_of(id).find("\"ended_at\": null"), std::string::npos) << "the record is finished";
+    EXPECT_FALSE(archive::lock_history(*history)->unsaved);
 }
 
 // No caption writer thread could start: the engine's captions still reach the running session at

@@ -38,4 +38,8 @@ std::optional<HistoryGuard> lock_history_until(HistoryMutex& history, std::chron
     }
 }
 
+std::optional<HistoryGuard> try_lock_history(HistoryMutex& history) {
+    return lock_history_until(history, std::chrono::steady_clock::time_point::min());
+}
+
 }  // namespace vokari::archive

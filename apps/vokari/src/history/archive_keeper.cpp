@@ -24,7 +24,6 @@ namespace {
 
 constexpr auto kResumedShownFor = std::chrono::milliseconds(6000);
 constexpr const char* kResumed = "会话记录已恢复保存";
-constexpr auto kLockWait = std::chrono::milliseconds(50);
 
 }  // namespace
 
@@ -110,13 +109,13 @@ void ArchiveKeeper::look() {
     // Without a caption writer the engine's captions would wait for the session's close.
     std::vector<std::function<void()>> listed;
     {
-        auto guard = archive::lock_history_until(*state_->deps.history, std::chrono::steady_clock::now() + kLockWait);
+        auto guard = archive::try_lock_history(*state_->deps.history);
         if (guard) listed = (*guard)->take_in_waiting_captions().listed;
     }
     for (auto& notice : listed) notice();
-    // A holder writing a long record keeps the history for a while: the window does not wait for
-    // it, the next look comes soon.
-    auto guard = archive::lock_history_until(*state_->deps.history, std::chrono::steady_clock::now() + kLockWait);
+    // A holder writing a long record or searching a long history keeps it for a while: the window
+    // does not wait for it, the next look comes soon.
+    auto guard = archive::try_lock_history(*state_->deps.history);
     if (!guard) return;
     archive::ArchiveHistory& history = **guard;
     if (!history.unsaved && !history.end_unsaved()) {

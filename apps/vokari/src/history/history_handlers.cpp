@@ -323,10 +323,6 @@ void search_sessions(const ui::MainWindow& w, HandlerContext& ctx, std::string_v
 
 namespace {
 
-// A holder writing a long record keeps the history for a while: the minute timer waits for it
-// only this long, and looks again a moment later.
-constexpr auto kSearchLockWait = std::chrono::milliseconds(20);
-
 // The searches of one window, run one after another on a worker so that a keystroke never waits
 // for the history or its search: a text typed while one runs is searched next, only the newest.
 struct SearchRuns {
@@ -465,8 +461,9 @@ void register_history_handlers(const ui::MainWindow& window, HistoryPorts ports)
     QObject::connect(minutes, &QTimer::timeout, receiver, [weak, ctx, minutes] {
         auto w = weak.upgrade();
         if (!w || !ctx->history) return;
-        auto guard = archive::lock_history_until(*ctx->history, std::chrono::steady_clock::now() + kSearchLockWait);
-        // A writer holds the history: the minute is shown a moment later.
+        // A writer or a search holds the history: the window does not wait, the minute is shown a
+        // moment later.
+        auto guard = archive::try_lock_history(*ctx->history);
         if (!guard) {
             minutes->start(std::chrono::seconds(1));
             return;

@@ -23,5 +23,8 @@ SharedHistory make_shared_history(ArchiveHistory history);
 HistoryGuard lock_history(HistoryMutex& history);
 // The same, waiting only until `deadline`: nothing when the history was still held then.
 std::optional<HistoryGuard> lock_history_until(HistoryMutex& history, std::chrono::steady_clock::time_point deadline);
+// The same without waiting at all, for the window's thread: a search on a worker holds a long
+// history for longer than a frame.
+std::optional<HistoryGuard> try_lock_history(HistoryMutex& history);
 
 }  // namespace vokari::archive
