@@ -72,14 +72,15 @@ void run_controller(RequestReceiver& requests, RequestSender own_requests, Reply
     const bool watch_devices = state.backend == "pulse";
     // The sound server's news of its devices wakes the loop to end the streams of a device that
     // went, so that it sleeps while nothing plays; without news it looks every 250 ms. A burst
-    // of news wakes it once.
+    // of news wakes it once. The watch also tells once when it begins to hear, so a device that
+    // went while it was subscribing is not missed.
     auto devices_told = std::make_shared<std::atomic<bool>>(false);
     std::unique_ptr<platform::SoundServerWatch> device_news;
     if (watch_devices) {
         device_news = platform::SoundServerWatch::start([devices_told, wake = *state.requests] {
             if (devices_told->exchange(true)) return;
             (void)wake.send(std::make_unique<OperationOf<void (*)(ControllerState&)>>([](ControllerState&) {}));
-        });
+        }, platform::SoundServerWatch::First::Told);
     }
     for (;;) {
         // With nothing to watch, pause or report the thread sleeps until it is asked for something.
