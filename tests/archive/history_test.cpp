@@ -385,6 +385,76 @@ TEST_F(HistoryTest, CaptionSyncOverwritesAppendsAndTruncates) {
     }
 }
 
+// Every write of a running session must carry exactly the bytes a whole serialisation gives,
+// whichever rows the captions changed since the write before.
+TEST_F(HistoryTest, EachWriteOfARunningSessionHoldsExactlyItsWholeRecord) {
+    ArchiveHistory h = load();
+    ASSERT_TRUE(begin_meeting_session(h, "p", "d", "zh", "en"));
+    const std::string id = *h.open_session_id;
+    auto row = [](std::string o, std::string t, bool mine, std::string src = "", std::string dst = "") {
+        return CaptionRowChange{0, CaptionRow{std::move(o), std::move(t), mine, std::nullopt, std::move(src), std::move(dst)}};
+    };
+    struct Step {
+        const char* what;
+        std::vector<CaptionRowChange> changes;
+        std::size_t rows;
+        std::size_t changes_at;  // the first change's row; the others follow it
+    };
+    const std::vector<Step> steps = {
+        {"the first caption", {row("大家好", "", true)}, 1, 0},
+        {"its translation comes", {row("大家好", "Hello, \"all\"", true)}, 1, 0},
+        {"two more", {row("a\nb", "c", false), row("d", "e", true, "en", "zh")}, 3, 1},
+        {"an earlier one changes", {row("x", "y", false)}, 3, 0},
+        {"the same rows again", {row("d", "e", true, "en", "zh")}, 3, 2},
+        {"cut back to one", {}, 1, 0},
+        {"grows past where it was cut", {row("again", "", true), row("and", "more", false)}, 3, 1},
+        {"cut to none", {}, 0, 0},
+        {"starts over", {row("new", "新", true)}, 1, 0},
+    };
+    for (const Step& step : steps) {
+        std::vector<CaptionRowChange> changes = step.changes;
+        for (std::size_t k = 0; k < changes.size(); ++k) changes[k].row = step.changes_at + k;
+        clock_->advance(kCaptionSaveInterval);
+        ASSERT_TRUE(h.apply_caption_changes(changes, step.rows)) << step.what;
+        const std::string on_disk = file_of(id);
+        EXPECT_EQ(on_disk, h.sessions[0].to_json()) << step.what;
+        ASSERT_TRUE(Session::from_json(on_disk)) << step.what;
+        EXPECT_EQ(Session::from_json(on_disk)->captions, h.sessions[0].captions) << step.what;
+    }
+    // The close writes the end after the same captions.
+    ASSERT_TRUE(h.close_open_session());
+    EXPECT_EQ(file_of(id), h.sessions[0].to_json());
+}
+
+// The fault an hour-long session showed: each write serialised every caption of the record, so
+// the writer's cost grew with the session's length. Counted in captions serialised, not in time.
+TEST_F(HistoryTest, AWriteSerialisesOnlyTheCaptionsChangedSinceTheLastOne) {
+    ArchiveHistory h = load();
+    ASSERT_TRUE(begin_meeting_session(h, "p", "d", "zh", "en"));
+    const std::string id = *h.open_session_id;
+    constexpr std::size_t kCaptions = 400;
+    for (std::size_t i = 0; i < kCaptions; ++i) {
+        clock_->advance(kCaptionSaveInterval);
+        // The caption before is finished (its translation comes) as the next one begins.
+        const std::vector<CaptionRowChange> changes = {
+            {i == 0 ? 0 : i - 1, {"caption " + std::to_string(i == 0 ? 0 : i - 1), "done", true}},
+            {i, {"caption " + std::to_string(i), "", false}},
+        };
+        const std::uint64_t before = h.captions_json.serialised;
+        ASSERT_TRUE(h.apply_caption_changes(changes, i + 1));
+        // The new caption at least, and never the rows before the two changed.
+        ASSERT_GE(h.captions_json.serialised - before, 1u) << "write " << i;
+        ASSERT_LE(h.captions_json.serialised - before, 2u) << "write " << i;
+    }
+    EXPECT_EQ(file_of(id), h.sessions[0].to_json());
+    // A crash now leaves the last write: a restart lists the session with every caption.
+    ArchiveHistory restarted = load();
+    ASSERT_EQ(restarted.sessions.size(), 1u);
+    EXPECT_FALSE(restarted.open_session_id);
+    EXPECT_EQ(restarted.sessions[0].captions, h.sessions[0].captions);
+    EXPECT_FALSE(fs::exists(folder() / (id + ".json.tmp")));
+}
+
 TEST_F(HistoryTest, BillsGoToTheNamedSessionOnly) {
     ArchiveHistory h = load();
     ASSERT_TRUE(begin_meeting_session(h, "p", "d", "zh", "en"));

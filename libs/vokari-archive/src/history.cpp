@@ -228,24 +228,35 @@ std::optional<ArchiveHistory::CaptionTarget> ArchiveHistory::caption_target() {
     return CaptionTarget{&sessions[*i].captions, *i, now, now_ms};
 }
 
-void ArchiveHistory::put_caption(CaptionTarget& target, std::size_t row, const CaptionRow& value) const {
+void ArchiveHistory::put_caption(CaptionTarget& target, std::size_t row, const CaptionRow& value) {
     auto spoken_ms = [this](MonoTime at) -> std::uint64_t {
         if (!open_since || at <= *open_since) return 0;
         return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(at - *open_since).count());
     };
     std::vector<Caption>& captions = *target.captions;
     if (row < captions.size()) {
-        captions[row].mine = value.mine;
-        captions[row].original = value.original;
-        captions[row].translation = value.translation;
-        if (value.spoken_at) captions[row].elapsed_ms = spoken_ms(*value.spoken_at);
-        captions[row].source_language = value.source_language;
-        captions[row].target_language = value.target_language;
+        Caption& c = captions[row];
+        const std::uint64_t elapsed_ms = value.spoken_at ? spoken_ms(*value.spoken_at) : c.elapsed_ms;
+        // A row handed on again unchanged keeps its serialised form for the next write.
+        if (c.mine == value.mine && c.original == value.original && c.translation == value.translation &&
+            c.elapsed_ms == elapsed_ms && c.source_language == value.source_language &&
+            c.target_language == value.target_language) {
+            return;
+        }
+        c.mine = value.mine;
+        c.original = value.original;
+        c.translation = value.translation;
+        c.elapsed_ms = elapsed_ms;
+        c.source_language = value.source_language;
+        c.target_language = value.target_language;
     } else if (row == captions.size()) {
         captions.push_back(Caption{value.mine, value.original, value.translation,
                                    value.spoken_at ? spoken_ms(*value.spoken_at) : target.now_ms, value.source_language,
                                    value.target_language});
+    } else {
+        return;
     }
+    if (captions_json.session_id == sessions[target.index].id) captions_json.changed_from(row);
 }
 
 Status ArchiveHistory::captions_changed(const CaptionTarget& target) {
@@ -468,9 +479,13 @@ Result<SessionSnapshot, Error> snapshot_session(ArchiveHistory& history, std::si
         VOKARI_TRY(std::vector<Caption> captions, read_stored_captions(history.folder, s));
         s.captions = std::move(captions);
         s.stored_captions.reset();
+        if (history.captions_json.session_id == s.id) history.captions_json.changed_from(0);
     }
     if (!history.save_order) history.save_order = detail::make_save_order();
-    return SessionSnapshot{history.folder, s.id, s.to_json(), ++history.save_order->next, history.save_order};
+    // Only the open session's captions grow between writes; another's are written whole.
+    const bool open = history.open_session_id && *history.open_session_id == s.id;
+    std::string bytes = open ? s.to_json(history.captions_json) : s.to_json();
+    return SessionSnapshot{history.folder, s.id, std::move(bytes), ++history.save_order->next, history.save_order};
 }
 
 Status write_snapshot(const SessionSnapshot& snapshot) {

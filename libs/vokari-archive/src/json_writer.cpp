@@ -12,6 +12,10 @@ namespace {
 
 class Writer {
 public:
+    Writer() = default;
+    // Continues inside an open bracket at `depth`, as after `first` or a later element.
+    Writer(int depth, bool first) : depth_(depth), first_(first) {}
+
     std::string take() { return std::move(out_); }
 
     void open(char bracket) {
@@ -62,6 +66,14 @@ public:
         }
         out_ += '"';
     }
+    // Elements of the open array written before by a Writer at this depth.
+    void elements(std::string_view text) {
+        if (text.empty()) return;
+        out_ += text;
+        first_ = false;
+    }
+    void reserve(std::size_t bytes) { out_.reserve(bytes); }
+
     void boolean(bool b) { out_ += b ? "true" : "false"; }
     void unsigned_int(std::uint64_t v) { out_ += std::to_string(v); }
     void null() { out_ += "null"; }
@@ -162,39 +174,78 @@ void write_bill(Writer& w, const ArchivedBill& b) {
 
 }  // namespace
 
-std::string Session::to_json() const {
-    Writer w;
+namespace {
+
+// The members before the captions, then the captions' array opened; the captions go in next.
+void write_head(Writer& w, const Session& s) {
     w.open('{');
-    w.text_member("mode", mode.word());
-    w.text_member("source_code", source_code);
-    w.text_member("target_code", target_code);
-    w.text_member("listen_source_code", listen_source_code);
-    w.text_member("listen_target_code", listen_target_code);
-    w.text_member("id", id);
-    w.text_member("started_at", format_rfc3339(started_at));
+    w.text_member("mode", s.mode.word());
+    w.text_member("source_code", s.source_code);
+    w.text_member("target_code", s.target_code);
+    w.text_member("listen_source_code", s.listen_source_code);
+    w.text_member("listen_target_code", s.listen_target_code);
+    w.text_member("id", s.id);
+    w.text_member("started_at", format_rfc3339(s.started_at));
     w.key("ended_at");
-    if (ended_at) {
-        w.string(format_rfc3339(*ended_at));
+    if (s.ended_at) {
+        w.string(format_rfc3339(*s.ended_at));
     } else {
         w.null();
     }
-    w.text_member("provider", provider);
-    w.text_member("direction", direction);
+    w.text_member("provider", s.provider);
+    w.text_member("direction", s.direction);
     w.key("captions");
     w.open('[');
-    for (const Caption& c : captions) {
-        w.element();
-        write_caption(w, c);
-    }
+}
+
+// Closes the captions' array and writes what follows it.
+void write_tail(Writer& w, const Session& s) {
     w.close(']');
     w.key("bills");
     w.open('[');
-    for (const ArchivedBill& b : bills) {
+    for (const ArchivedBill& b : s.bills) {
         w.element();
         write_bill(w, b);
     }
     w.close(']');
     w.close('}');
+}
+
+// The depth of the captions' elements: inside the session's object and the array.
+constexpr int kCaptionDepth = 2;
+
+}  // namespace
+
+std::string Session::to_json() const {
+    Writer w;
+    write_head(w, *this);
+    for (const Caption& c : captions) {
+        w.element();
+        write_caption(w, c);
+    }
+    write_tail(w, *this);
+    return w.take();
+}
+
+std::string Session::to_json(CaptionsJson& cache) const {
+    if (cache.session_id != id) cache = CaptionsJson{id, {}, {}, 0, cache.serialised};
+    const std::size_t kept = std::min({cache.clean_rows, cache.ends.size(), captions.size()});
+    cache.ends.resize(kept);
+    cache.text.resize(kept ? cache.ends.back() : 0);
+    for (std::size_t row = kept; row < captions.size(); ++row) {
+        Writer element(kCaptionDepth, row == 0);
+        element.element();
+        write_caption(element, captions[row]);
+        cache.text += element.take();
+        cache.ends.push_back(cache.text.size());
+        ++cache.serialised;
+    }
+    cache.clean_rows = captions.size();
+    Writer w;
+    w.reserve(cache.text.size() + 4096);
+    write_head(w, *this);
+    w.elements(cache.text);
+    write_tail(w, *this);
     return w.take();
 }
 

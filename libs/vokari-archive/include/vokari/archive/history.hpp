@@ -127,6 +127,8 @@ struct ArchiveHistory {
         std::string reason;
     };
     std::optional<Unsaved> unsaved;
+    // The open session's captions as its last write serialised them.
+    CaptionsJson captions_json;
 
     // Creates the folder and reads every "<id>.json" in it; unreadable files are skipped with
     // "VOKARI_ARCHIVE skipped unreadable session <path>" on standard error, files above
@@ -192,7 +194,7 @@ private:
         std::uint64_t now_ms = 0;
     };
     std::optional<CaptionTarget> caption_target();
-    void put_caption(CaptionTarget& target, std::size_t row, const CaptionRow& value) const;
+    void put_caption(CaptionTarget& target, std::size_t row, const CaptionRow& value);
     Status captions_changed(const CaptionTarget& target);
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // The records of one archived session: the content of one archive file and, under the same
 // names, the entries of the in-memory history.
+#include <algorithm>
 #include <chrono>
 #include <compare>
 #include <cstddef>
@@ -148,6 +149,19 @@ struct RecordMode {
     bool operator==(const RecordMode&) const = default;
 };
 
+// A session's captions as its file holds them, kept between writes of the running session so that
+// a write serialises only the captions changed since the one before, however long the record is.
+struct CaptionsJson {
+    std::string session_id;
+    std::string text;               // the captions array's elements, each with its separator
+    std::vector<std::size_t> ends;  // where each caption's element ends in `text`
+    std::size_t clean_rows = 0;     // the captions before this one are as they were serialised
+    std::uint64_t serialised = 0;   // captions serialised so far: the work the writes did
+
+    // A caption at `row` changed, or came, since the last write.
+    void changed_from(std::size_t row) { clean_rows = std::min(clean_rows, row); }
+};
+
 struct Session {
     RecordMode mode;
     std::string source_code;
@@ -169,6 +183,8 @@ struct Session {
 
     // The complete bytes of the session's archive file.
     std::string to_json() const;
+    // The same bytes, reusing what `cache` holds of these captions and keeping them there.
+    std::string to_json(CaptionsJson& cache) const;
     // Decodes one archive file; any fault anywhere makes the whole file unreadable.
     static Result<Session, Error> from_json(std::string_view bytes);
 
