@@ -97,7 +97,10 @@ TEST(VenueLanguages, TargetListsAndRepair) {
 TEST(VenueLanguages, Labels) {
     EXPECT_EQ(venue_settings::language_label("auto", false), "自动识别");
     EXPECT_EQ(venue_settings::language_label("auto", true), "Auto detect");
-    EXPECT_EQ(venue_settings::language_label("zh", true), "中文");
-    EXPECT_EQ(venue_settings::language_label("pt-BR", false), "português (Brasil)");
+    EXPECT_EQ(venue_settings::language_label("zh", true), "Chinese");
+    EXPECT_EQ(venue_settings::language_label("zh", false), "中文");
+    EXPECT_EQ(venue_settings::language_label("en", false), "英语");
+    EXPECT_EQ(venue_settings::language_label("pt-BR", false), "巴西葡萄牙语");
+    EXPECT_EQ(venue_settings::language_label("pt-BR", true), "Brazilian Portuguese");
     EXPECT_EQ(venue_settings::language_label("xx", true), "xx");
 }

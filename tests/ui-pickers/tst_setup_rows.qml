@@ -20,6 +20,9 @@ Item {
     Component { id: tips; SetupTipsButton { width: 100 } }
     Component { id: hint; HeadphonesHint {} }
     Component { id: copy_row; DeviceCopyRow {} }
+    Component { id: choice_row; DeviceChoiceRow { width: 640 } }
+    Component { id: device_chip; DeviceChip { width: 150 } }
+    Component { id: nav_entry; NavIcon { width: 232; height: 34 } }
 
     TestCase {
         name: "SetupRows"
@@ -354,6 +357,62 @@ Item {
             // A line with no device name has nothing to copy.
             win.write_for_test("venue_speak_input_label", "")
             verify(!findChild(row, "copy_button").item)
+        }
+
+        // A name the line has room for is shown whole; one it must cut is there whole on hover.
+        function test_a_cut_name_shows_whole_on_hover_data() {
+            const long_name = "CABLE Output (VB-Audio Virtual Cable) · Realtek High Definition Audio"
+            return [
+                { tag: "setup row, short", component: setup_row, props: { label: "Speakers" }, full: "" },
+                { tag: "setup row, cut", component: setup_row, props: { label: long_name }, full: long_name },
+                { tag: "setup row, cut detail", component: setup_row, props: { label: "Mic", detail: long_name },
+                  full: "Mic · " + long_name },
+                { tag: "choice box, short", component: choice_row, props: { value: "Speakers" }, full: "" },
+                { tag: "choice box, cut", component: choice_row, props: { value: long_name + " " + long_name },
+                  full: long_name + " " + long_name },
+                { tag: "device chip, short", component: device_chip, props: { title: "Mic", detail: "USB" }, full: "" },
+                { tag: "device chip, cut", component: device_chip, props: { title: "Speaker", detail: long_name },
+                  full: "Speaker: " + long_name },
+                { tag: "recent entry, short", component: nav_entry, props: { label: "Call" }, full: "" },
+                { tag: "recent entry, cut", component: nav_entry, props: { label: long_name }, full: long_name },
+            ]
+        }
+        function test_a_cut_name_shows_whole_on_hover(data) {
+            const item = createTemporaryObject(data.component, scene, Object.assign({ x: 0, y: 0 }, data.props))
+            const tip = findChild(item, "full_text_tip")
+            verify(tip)
+            const target = data.component === choice_row ? findChild(item, "DeviceChoiceButton") : item
+            mouseMove(target, 20, 10)
+            compare(tip.cut, data.full !== "")
+            if (data.full === "") {
+                verify(!tip.visible)
+                return
+            }
+            tryVerify(() => tip.visible)
+            compare(tip.text, data.full)
+            mouseMove(scene, scene.width - 1, scene.height - 1)
+            tryVerify(() => !tip.visible)
+        }
+
+        // The audio page's box has two lines of room: "Meeting speakers · Hi-Fi Cable (recommended)"
+        // shows whole, in either theme.
+        function test_a_choice_box_name_goes_on_in_a_second_line_data() {
+            return [{ tag: "light", dark: false }, { tag: "dark", dark: true }]
+        }
+        function test_a_choice_box_name_goes_on_in_a_second_line(data) {
+            Theme.dark_mode = data.dark
+            const row = createTemporaryObject(choice_row, win.contentItem,
+                                              { x: 40, y: 300, value: "Meeting speakers · Hi-Fi Cable (recommended)" })
+            const value = findChild(row, "choice_value")
+            compare(value.lineCount, 2)
+            verify(!value.truncated)
+            verify(value.contentHeight <= value.height)
+        }
+
+        // The route row is half the card: its label goes on in a second line rather than being cut.
+        function test_the_route_label_is_shown_whole() {
+            const row = make(setup_row, { label: "Personal API · direct", width: 120, wrap_label: true })
+            verify(!findChild(row, "label").truncated)
         }
     }
 }

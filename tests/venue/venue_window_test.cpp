@@ -161,6 +161,43 @@ void settle() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
+// The venue names its languages in the interface language, on the setup card's direction row and
+// in the header's language chip, and follows a switch of the interface language.
+TEST(VenueWindow, TheVenuesLanguagesAreNamedInTheInterfaceLanguage) {
+    auto window = signed_in_window(true);
+    venue::test::VenueParts parts;
+    VenueSettings v;
+    v.provider = api::ProviderKind::Doubao;
+    v.source_language = "zh";
+    v.target_language = "en";
+    parts.set_venue(v);
+    auto deps = parts.deps();
+    deps.scan = [] { return Result<venue::VenueDevices, Error>(two_speakers()); };
+    const auto install = install_venue(window, std::move(deps));
+    ASSERT_TRUE(install);
+    window.set_session_mode(ui::SessionMode::Venue);
+    ASSERT_TRUE(wait_for([&] { return shown(window, "venue_speak_input_devices").toStringList().size() == 2; }));
+    struct Named {
+        bool english;
+        QString direction, source;
+    };
+    for (const Named& want : {Named{true, "Chinese → English", "Chinese"}, Named{false, "中文 → 英语", "中文"},
+                              Named{true, "Chinese → English", "Chinese"}}) {
+        window.set_english_ui(want.english);
+        QQuickItem* routes = nullptr;
+        EXPECT_TRUE(wait_for([&] {
+            routes = find_item(window.window()->contentItem(), QStringLiteral("routes_status"));
+            return routes && routes->property("text").toString() == want.direction;
+        })) << want.english << ": " << (routes ? routes->property("text").toString().toStdString() : "no row");
+        const QStringList sources = shown(window, "venue_language_options").toStringList();
+        EXPECT_EQ(sources.value(shown(window, "venue_language_index").toInt()), want.source)
+            << sources.join('|').toStdString();
+        QQuickItem* chip = find_item(window.window()->contentItem(), QStringLiteral("LanguageSwapChip"));
+        ASSERT_NE(chip, nullptr);
+        EXPECT_EQ(chip->property("self_name").toString(), want.source);
+    }
+}
+
 // The routing panel of the console, in venue mode, against the runner: its cards are the
 // runner's additional outputs, and its buttons and selectors edit them.
 // A voice saved while the venue panel is shown joins its voice list as it joins the meeting's,

@@ -120,8 +120,8 @@ void valid_venue_target(VenueSettings& venue) {
 
 std::string language_label(std::string_view code, bool english_ui) {
     if (code == "auto") return english_ui ? "Auto detect" : "自动识别";
-    if (const auto* entry = api::find_speech_language(code)) return std::string(entry->native_name);
-    return std::string(code);
+    // Named in the interface language, as the meeting's languages are; an unknown code shows itself.
+    return api::language_or_code(code, english_ui);
 }
 
 }  // namespace venue_settings

@@ -70,6 +70,7 @@ Rectangle {
         height: 30
 
         Text {
+            id: title_text
             objectName: "chip_title"
             y: 0
             width: parent.width
@@ -84,6 +85,7 @@ Rectangle {
             Accessible.name: text
         }
         Text {
+            id: detail_text
             objectName: "chip_detail"
             y: 13
             width: parent.width
@@ -116,6 +118,13 @@ Rectangle {
         enabled: root.enabled
         hoverEnabled: true
         onClicked: root.activate()
+    }
+
+    // The bar gives the start button its room first: a device name it cuts shows whole on hover.
+    FullTextTip {
+        full_text: root.title + ": " + root.detail
+        hovered: pointer.containsMouse
+        cut: detail_text.truncated || title_text.truncated
     }
 
     // Zero wide: focus comes from the keyboard only, never from a click.

@@ -213,6 +213,8 @@ Rectangle {
                 active: root.window ? root.window.service_page.region_picker_open : false
                 label: root.window ? ConsoleLogic.route_label(root.window.service_page.access_mode, root.window.account.service_node_label,
                                                               root.window.shell.english_ui) : ""
+                // A half-width row: "Personal API · direct" and a node's name go on in a second line.
+                wrap_label: true
                 // The node picker opens below the row.
                 onClicked: {
                     if (!root.window)

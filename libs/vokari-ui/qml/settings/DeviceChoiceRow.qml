@@ -133,6 +133,7 @@ Item {
             visible: root.highlighted
         }
         Text {
+            id: value_text
             objectName: "choice_value"
             x: 12
             width: root.voice_box ? 216 : 218
@@ -141,6 +142,12 @@ Item {
             textFormat: Text.PlainText
             font.pixelSize: 14
             color: root.enabled ? Theme.text : root.voice_box ? Theme.text_muted : Theme.text_disabled
+            // A name longer than the box goes on in a second line inside its 38 px, rather than
+            // being cut; what two lines still cannot hold the tip shows whole.
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            lineHeightMode: Text.FixedHeight
+            lineHeight: 17
             elide: Text.ElideRight
             verticalAlignment: Text.AlignVCenter
             Accessible.role: Accessible.StaticText
@@ -156,6 +163,11 @@ Item {
             hoverEnabled: true
             enabled: root.enabled
             onClicked: root.activate()
+        }
+        FullTextTip {
+            full_text: root.value
+            hovered: pointer.containsMouse
+            cut: value_text.truncated
         }
     }
 

@@ -106,6 +106,7 @@ Item {
     }
 
     Text {
+        id: detail_text
         objectName: "detail"
         x: 8 + root.label_width
         width: Math.max(0, root.width - root.label_width - 40)
@@ -141,6 +142,12 @@ Item {
         enabled: root.enabled
         hoverEnabled: true
         onClicked: root.activate()
+    }
+
+    FullTextTip {
+        full_text: root.label + (root.detail !== "" ? " · " + root.detail : "")
+        hovered: pointer.containsMouse
+        cut: label_text.truncated || detail_text.truncated
     }
 
     // Zero wide: a click activates the row without giving it the keyboard.

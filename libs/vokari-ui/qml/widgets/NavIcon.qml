@@ -70,6 +70,7 @@ Item {
     }
 
     Text {
+        id: label_text
         objectName: "label"
         x: root.icon !== "" ? 38 : 10
         width: root.icon !== "" ? root.width - 48 : root.width - 20
@@ -90,5 +91,12 @@ Item {
         anchors.fill: parent
         hoverEnabled: true
         onClicked: root.activate()
+    }
+
+    // The column's width is fixed: a title it cuts (a recent session's) shows whole on hover.
+    FullTextTip {
+        full_text: root.label
+        hovered: pointer.containsMouse
+        cut: label_text.truncated
     }
 }
