@@ -302,6 +302,9 @@ TEST_F(BridgeInterface, TheBeatWritesEachSlotsQualityAndFaultLines) {
 
     // A slot left as soon as a poll shows its fault, before any beat, still tells it, once.
     ASSERT_EQ(api_.leave(h_, 3), 0);
+    // The hub finds a member by its uid: until slot 3's member has gone, a fault could reach it
+    // instead of slot 4's.
+    ASSERT_TRUE(eventually([&] { return world_.hub().members("room") == 1; }));
     ASSERT_EQ(api_.join(h_, 4, "room", token.c_str(), 11, 22), 0);
     ASSERT_TRUE(eventually([&] {
         api_.tick(h_);
