@@ -819,5 +819,72 @@ TEST(VenueWindow, ABalanceRefusalOffersTheTopUp) {
     }
 }
 
+// The account's start gate already knows the balance is short: the venue page offers the top-up
+// before any start, in either language, and takes it away once the balance suffices or the venue
+// runs. The gate's other reasons offer none.
+TEST(VenueWindow, AShortBalanceOffersTheTopUpBeforeAnyStart) {
+    const struct {
+        const char* name;
+        ui::StartBlocker blocker;
+        bool offered;
+    } cases[] = {
+        {"balance short", ui::StartBlocker::TopUpToStart, true},
+        {"balance suffices", ui::StartBlocker::StartAllowed, false},
+        {"service not open", ui::StartBlocker::ServiceNotOpen, false},
+        {"update first", ui::StartBlocker::UpdateClientFirst, false},
+    };
+    for (const bool english : {false, true}) {
+        auto window = signed_in_window(english);
+        window.set_session_mode(ui::SessionMode::Venue);
+        window.window()->show();
+        settle();
+        QQuickItem* card = find_item(window.window()->contentItem(), QStringLiteral("VenueTopUpCard"));
+        ASSERT_NE(card, nullptr);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (english ? ", English" : ", Chinese"));
+            window.set_start_blocker(c.blocker);
+            settle();
+            EXPECT_EQ(card->isVisible(), c.offered);
+            EXPECT_FALSE(shown(window, "venue_top_up_offered").toBool()) << "no start was refused";
+            if (!c.offered) continue;
+            QQuickItem* message = find_item(card, QStringLiteral("offer_message"));
+            ASSERT_NE(message, nullptr);
+            EXPECT_EQ(message->property("text").toString(),
+                      english ? "Your balance is too low. Top up to start venue interpretation"
+                              : "余额不足，充值后即可开始会场口译");
+            ASSERT_NE(find_item(card, QStringLiteral("venue_top_up_button")), nullptr);
+        }
+        window.set_start_blocker(ui::StartBlocker::TopUpToStart);
+        window.set_venue_live(true);
+        settle();
+        EXPECT_FALSE(card->isVisible()) << "a running venue needs no top-up";
+    }
+}
+
+// The recharge page the browser could not open: the venue's top-up card says why, and says
+// nothing more once the link is withdrawn. (Its English comes from the application's translator,
+// which this window does not install.)
+TEST(VenueWindow, ATopUpTheBrowserCouldNotOpenSaysSoOnTheVenueCard) {
+    auto window = signed_in_window(false);
+    window.set_session_mode(ui::SessionMode::Venue);
+    window.set_start_blocker(ui::StartBlocker::TopUpToStart);
+    window.window()->show();
+    settle();
+    QQuickItem* card = find_item(window.window()->contentItem(), QStringLiteral("VenueTopUpCard"));
+    ASSERT_NE(card, nullptr);
+    QQuickItem* failure = find_item(card, QStringLiteral("offer_failure"));
+    ASSERT_NE(failure, nullptr);
+    EXPECT_FALSE(failure->isVisible());
+    const QString unopened = QStringLiteral("无法打开系统浏览器；可复制链接或重试打开");
+    window.account_controller().show_recharge_page_unopened(QStringLiteral("https://vokari.test/account/recharge?t=1"),
+                                                          unopened, true);
+    settle();
+    EXPECT_TRUE(failure->isVisible());
+    EXPECT_EQ(failure->property("text").toString(), unopened);
+    window.account_controller().withdraw_recharge_link();
+    settle();
+    EXPECT_FALSE(failure->isVisible());
+}
+
 }  // namespace venue_window_cases
 }  // namespace vokari::wiring

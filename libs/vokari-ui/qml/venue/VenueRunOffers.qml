@@ -2,8 +2,9 @@ import QtQuick
 import Vokari.Ui
 
 // What the venue page offers above its set-up: after a run, its record (exported to the Downloads
-// folder, opened in the history, or put away); after a start the balance refused, the top-up. Each
-// card shows while the venue's state offers it.
+// folder, opened in the history, or put away); the top-up while the account's start gate already
+// knows the balance is short, or after a start the balance refused. Each card shows while the
+// venue's state offers it.
 Column {
     id: root
     objectName: "VenueRunOffers"
@@ -11,7 +12,12 @@ Column {
     property MainWindowInterface window: null
 
     readonly property bool record_offered: window ? window.venue.venue_record_offered && !window.venue.venue_live : false
-    readonly property bool top_up_offered: window ? window.venue.venue_top_up_offered && !window.venue.venue_live : false
+    readonly property bool balance_short: window ? window.account.start_blocker === WindowEnums.TopUpToStart : false
+    readonly property bool top_up_offered: window ? (balance_short || window.venue.venue_top_up_offered) && !window.venue.venue_live : false
+    // A recharge page the browser could not open leaves its link for copying on the account page;
+    // the reason is said here too, where the user clicked.
+    readonly property string top_up_failure: window && window.account_page.recharge_link !== ""
+                                             ? RuntimeTextBridge.translate(window.account.account_notice, RuntimeTextBridge.revision) : ""
 
     spacing: 12
     height: implicitHeight
@@ -48,6 +54,7 @@ Column {
         visible: root.top_up_offered
         width: root.width
         message: UiText.pick("余额不足，充值后即可开始会场口译", "Your balance is too low. Top up to start venue interpretation")
+        failure: root.top_up_failure
 
         OfferButton {
             objectName: "venue_top_up_button"
