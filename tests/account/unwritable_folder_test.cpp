@@ -125,5 +125,29 @@ TEST_F(UnwritableDataFolder, AStoredSignInIsNotSpentWhileTheFolderCannotBeWritte
     EXPECT_FALSE(unsaved_sign_in_reason(next));
 }
 
+// The user's "try again now" after freeing the folder: the store is asked again at once, not
+// only once its remembered failure is over, and the held renewal goes ahead.
+TEST_F(UnwritableDataFolder, AFreedFolderIsNoticedAtTheUsersWordWithoutWaiting) {
+    ASSERT_TRUE(testing::sms_sign_in(client));
+    ASSERT_TRUE(disk.remount(true));
+    TestClock next_clock;
+    AccountClient next = testing::make_client(peer.base_url(), &next_clock);
+    auto restored = run(fetch_profile(next, std::nullopt, false));
+    ASSERT_FALSE(restored);
+    EXPECT_EQ(restored.error().code, ErrorCode::SignInRenewalHeld);
+
+    ASSERT_TRUE(disk.remount(false));
+    // Without the user's word the failure is still answered from memory.
+    EXPECT_EQ(run(fetch_profile(next, std::nullopt, false)).error().code, ErrorCode::SignInRenewalHeld);
+    forget_token_store_failure(next);
+    EXPECT_FALSE(token_store_failure_remembered(next));
+    auto profile = run(fetch_profile(next, std::nullopt, false));
+    ASSERT_TRUE(profile) << profile.error();
+    EXPECT_FALSE(renewal_held_reason(next));
+    EXPECT_EQ(peer.requests_to("/v1/auth/refresh").size(), 1u);
+    EXPECT_EQ(platform::dpapi_unprotect(platform::read_file(token_store_path(next.base())).value()).value(),
+              peer.current_refresh_token());
+}
+
 }  // namespace
 }  // namespace vokari::account

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -439,6 +440,27 @@ TEST_F(AccountHandlerTest, SignInOptionsRefusedAtStartAreAskedAgainAndSmsSignInT
     EXPECT_EQ(text(prop("account_notice")), "") << "the retry notice goes with the options' arrival";
     EXPECT_EQ(prop("google_sign_in_available"), "true");
     sign_in_by_sms();
+}
+
+// A refusal that came is not a silence: until the next ask has its answer, the line keeps the
+// refusal's reason, even when the wait between asks is longer than the limit for an answer.
+TEST_F(AccountHandlerTest, ARefusedAskKeepsItsReasonUntilTheNextAskAnswers) {
+    peer.script("/v1/auth/capabilities", peers::ScriptedAnswer{500, {}, "down"});
+    flows->options_limit = 2s;
+    flows->options_retry = 3s;
+    w().set_sms_sign_in_available(false);
+    actions::load_sign_in_options(w(), flows);
+    const std::string refused =
+        "无法获取登录方式：服务请求失败：500 Internal Server Error。Vokari 服务出现故障，正在重试…";
+    ASSERT_TRUE(pump_until([&] { return text(prop("account_notice")) == refused; }));
+    std::set<std::string> said;
+    ASSERT_TRUE(pump_until([&] {
+        if (w().get_sms_sign_in_available()) return true;
+        said.insert(text(prop("account_notice")));
+        return false;
+    }));
+    EXPECT_EQ(said, std::set<std::string>{refused}) << "the line changed between the asks";
+    EXPECT_EQ(peer.requests_to("/v1/auth/capabilities").size(), 2u);
 }
 
 // While the service has not said how it signs in, the Google button is not offered either: it

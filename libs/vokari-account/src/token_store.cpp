@@ -280,6 +280,13 @@ bool token_store_failure_remembered(const AccountClient& client) {
     return guard->token_store_error.has_value() && guard->token_store_error_until > client.now();
 }
 
+void forget_token_store_failure(const AccountClient& client) {
+    auto guard = client.state().lock();
+    if (guard.poisoned()) return;
+    // The failure itself stays: it still says why a sign-in is unsaved until a write succeeds.
+    guard->token_store_error_until = client.now();
+}
+
 Task<Status> save_held_sign_in(AccountClient client) {
     auto held = co_await client.auth_lock().lock();
     co_return persist_refresh_token(client);

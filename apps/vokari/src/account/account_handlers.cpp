@@ -556,6 +556,8 @@ void ask_sign_in_options(const ui::MainWindow& w, const std::shared_ptr<AccountF
             }
             // Given up on by its time-out, which has asked again already.
             if (flows->options_ask != ask) return;
+            // Answered: its time-out must not call the wait for the next ask a silence.
+            ++flows->options_ask;
             ask_options_later(sw, flows, attempt, caps.error());
         });
     QTimer::singleShot(flows->options_limit, [weak = w.as_weak(), flows, attempt, ask] {

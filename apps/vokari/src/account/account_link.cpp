@@ -249,6 +249,14 @@ void startup_account_update(const ui::MainWindow& w, const AccountLink& link, co
     }
 }
 
+bool AccountLink::retry_restore_now() {
+    auto retry = std::exchange(restore_retry_, {});
+    if (!retry) return false;
+    if (auto held = client()) account::forget_token_store_failure(*held);
+    retry();
+    return true;
+}
+
 namespace {
 
 // A stored sign-in that the service could not confirm for a passing reason (no answer, a server

@@ -41,12 +41,8 @@ public:
     // The start-up restore's next try while it waits between tries (UI thread only): run now at
     // the user's word, or dropped once the restore is over. False when no try waits.
     void set_restore_retry(std::function<void()> retry) { restore_retry_ = std::move(retry); }
-    bool retry_restore_now() {
-        auto retry = std::exchange(restore_retry_, {});
-        if (!retry) return false;
-        retry();
-        return true;
-    }
+    // The try at once also asks the data folder again, not the token store's remembered failure.
+    bool retry_restore_now();
 
     Result<engine::AccountIdentity> signed_in_identity() override;
     std::optional<std::string> valid_access_token() override;

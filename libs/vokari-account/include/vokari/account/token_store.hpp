@@ -49,6 +49,9 @@ std::optional<Error> unsaved_sign_in_reason(const AccountClient& client);
 // Whether a failure of the token store is still answered from memory (or the state cannot be
 // read): until then, trying the file again would only replay it.
 bool token_store_failure_remembered(const AccountClient& client);
+// At the user's word ("try again now"): the store's remembered failure is no longer replayed, so
+// the next use of the store tries the file itself (the folder may have been freed meanwhile).
+void forget_token_store_failure(const AccountClient& client);
 // The sign-in held in memory, saved once more under the client's auth lock (so that no refresh
 // writes the file at the same time).
 Task<Status> save_held_sign_in(AccountClient client);
