@@ -87,7 +87,7 @@ TEST_F(Venue, TwoOutputsOnTheRelayEachHeardInItsLanguageOnItsOwnHeadset) {
     auto screen = start_signed_in(account, "venue", "venue-two-outputs");
     ASSERT_TRUE(screen);
     // Several outputs bring output 2's card along.
-    two_outputs(*screen, "日本語");
+    two_outputs(*screen, "Japanese");
     if (HasFatalFailure()) return;
     EXPECT_EQ(screen->shown_count("OutputRouteRow"), 1u) << screen->dump();
     screen->shot("two-outputs");
@@ -140,7 +140,7 @@ TEST_F(Venue, OnTheOwnKeyOutputTwoAsksForItsLanguageAndShowsItsAnswer) {
                                         std::string(peers::kTestHost) + ":" + std::to_string(qwen.server().port()),
                                         proxy.address(), kKey);
     ASSERT_TRUE(screen);
-    two_outputs(*screen, "العربية");
+    two_outputs(*screen, "Arabic");
     if (HasFatalFailure()) return;
     screen->shot("arabic-output");
     ASSERT_TRUE(wait_for([&] { return screen->shown_enabled("session_touch"); }, 30s)) << screen->dump();
