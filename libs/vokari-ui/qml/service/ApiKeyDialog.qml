@@ -18,15 +18,13 @@ ModalPopup {
     readonly property int provider: w ? w.account.key_dialog_provider : WindowEnums.Doubao
     readonly property bool qwen: provider === WindowEnums.Qwen
     readonly property bool has_message: w !== null && w.service_page.api_key_dialog_message !== ""
-    // The error line adds 20 px to the key field, more when it wraps; the card grows with it so
-    // nothing is cut.
+    // The error line adds 20 px to the key field; the card grows with it so nothing is cut.
     // A storage note longer than one line (this platform's own wording) wraps, and the card grows
     // by its further lines.
-    readonly property real card_height: (qwen ? 300 : 250) + message_extra + hint_extra
+    readonly property real card_height: (qwen ? 300 : 250) + (has_message ? 20 : 0) + hint_extra
     readonly property real hint_extra: storage_hint.lineCount > 1
                                        ? (storage_hint.lineCount - 1) * storage_hint.implicitHeight / storage_hint.lineCount : 0
-    readonly property real message_extra: has_message ? Math.max(20, key_field.error_extra) : 0
-    readonly property real key_field_height: 38 + message_extra
+    readonly property real key_field_height: 38 + (has_message ? 20 : 0)
     readonly property real card_y: (height - card_height) / 2
     readonly property bool save_enabled: w !== null && w.account.signed_in && (w.service_page.api_key_input !== "" || qwen)
 

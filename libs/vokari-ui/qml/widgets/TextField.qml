@@ -3,8 +3,7 @@ import Vokari.Ui
 
 // The one text-entry component: a box whose border turns blue with focus and red with an error,
 // the text input with a placeholder, and three optional children: a search icon, a clear button
-// and an error line under the box (the field grows by 20 px for it, and by each further line of
-// a message that wraps).
+// and an error line under the box (the field grows by 20 px for it).
 // `text` is in-out: the host binds it and updates its own state in `edited`; typing never
 // removes the host's binding.
 Item {
@@ -34,11 +33,7 @@ Item {
     // The editor's Loader is a focus scope: it has active focus exactly while the editor has.
     readonly property bool has_focus: editor_slot.activeFocus
     readonly property bool has_error: error_text !== ""
-    // A message wider than the field wraps inside it instead of running over its neighbours.
-    readonly property real error_extra: has_error
-                                        ? 20 + (error_line.lineCount - 1) * error_line.implicitHeight / Math.max(1, error_line.lineCount)
-                                        : 0
-    readonly property real box_height: height - error_extra
+    readonly property real box_height: height - (has_error ? 20 : 0)
     readonly property bool resting: elide_at_rest && !multi_line && !has_focus && text !== ""
 
     // Return in single-line mode, with the current text.
@@ -64,7 +59,7 @@ Item {
         focus_input()
     }
 
-    height: (multi_line ? 96 : 38) + error_extra
+    height: (multi_line ? 96 : 38) + (has_error ? 20 : 0)
     implicitWidth: 160
     implicitHeight: height
 
@@ -172,17 +167,14 @@ Item {
     }
 
     Text {
-        id: error_line
         objectName: "error_line"
         visible: root.has_error
         x: (root.width - width) / 2
         y: root.box_height + 5
-        width: Math.min(implicitWidth, root.width)
-        height: Math.max(15, implicitHeight)
+        width: implicitWidth
+        height: 15
         text: root.error_text
         textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        horizontalAlignment: Text.AlignHCenter
         font.pixelSize: 12
         font.family: root.resolved_family
         color: Theme.danger
