@@ -291,6 +291,12 @@ TEST_F(Devices, AFailedHifiCableUseSaysWhatFailed) {
         ASSERT_TRUE(pump_until([&] { return text(prop("audio_status_text")) == c.english; }))
             << text(prop("audio_status_text"));
     }
+    // Its cause mended, the next use that works takes the failure away.
+    ctx->cable_redetection = std::make_shared<RedetectionOf>([](const SharedSettings&) -> actions::CommandStatus { return {}; });
+    emit w().devices_controller().meeting_bus_source_requested();
+    ASSERT_TRUE(pump_until([&] { return !ctx->cable_detection_running; }));
+    EXPECT_EQ(text(prop("audio_status_text")), "");
+    w().set_english_ui(false);
 }
 
 TEST_F(Devices, MeetingBusDetectionRunsOffTheUiThreadAndOnlyOnce) {

@@ -293,6 +293,24 @@ TEST_F(DeviceTimersTest, AFreshCatalogFillsThePickersListsEachSourceOnceAndMoves
     w().set_session_active(false);
 }
 
+// The stop a voice change sends releases the devices and sets off a scan nobody asked for: the
+// notice that asks for a restart stays; any other idle line gives way to the scan's.
+TEST_F(DeviceTimersTest, AScanAfterAVoiceChangeLeavesItsNoticeOnTheStatusLine) {
+    catalog = *wiring::AudioCatalog::spawn(fake_devices(false));
+    wiring::DeviceTimers timers(deps());
+    w().set_session_active(false);
+    for (const auto& [before, after] : {std::pair{actions::voice_changed_notice(), actions::voice_changed_notice()},
+                                        std::pair{QStringLiteral("正在刷新音频设备"), QStringLiteral("音频设备已刷新")},
+                                        std::pair{QStringLiteral("准备就绪"), QStringLiteral("音频设备已刷新")}}) {
+        SCOPED_TRACE(before.toStdString());
+        selection->microphones.clear();
+        vokari::ui::show_session_notice(w(), before);
+        catalog->request();
+        ASSERT_TRUE(take_in_catalog_until(timers, [&] { return !selection->microphones.empty(); }));
+        EXPECT_EQ(w().session_controller().status_text(), after);
+    }
+}
+
 // The microphone a session speaks through goes away (the automatic choice falls to off): the user
 // is told. With the other side translated the session goes on for it with a notice; with
 // nothing left to translate it ends as a device failure naming the microphone.

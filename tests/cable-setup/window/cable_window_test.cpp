@@ -109,6 +109,17 @@ protected:
         d->refresh_devices = refresh();
         return d;
     }
+    // A line test that fails as the Hi-Fi Cable's rates differ; its verdict's words.
+    QString fail_check_on_mismatched_rates() {
+        auto d = deps();
+        CableDetection mismatched = ready_pair();
+        mismatched.hifi = CableState::attention("different sample rates");
+        d->check.detect = [mismatched] { return Result<CableDetection, Error>(mismatched); };
+        d->check.verify_isolation = [](const cables::CableRoutes&) -> Result<void, Error> { return {}; };
+        run_cable_check(win().as_weak(), d);
+        pump_until([&] { return refreshes == 1; });
+        return QStringLiteral("两条线缆都须就绪；请检查驱动状态和采样率。");
+    }
     // The program's device refresh, counted.
     RefreshDevices refresh() {
         return [this](const ui::MainWindow&) { ++refreshes; };
@@ -535,14 +546,7 @@ bool sound_server(const ui::MainWindow& w) {
 
 TEST_F(CableWindow, AFailedCableCheckStaysInFullInTheHifiSection) {
     const auto& w = win();
-    auto d = deps();
-    CableDetection mismatched = ready_pair();
-    mismatched.hifi = CableState::attention("different sample rates");
-    d->check.detect = [mismatched] { return Result<CableDetection, Error>(mismatched); };
-    d->check.verify_isolation = [](const cables::CableRoutes&) -> Result<void, Error> { return {}; };
-    run_cable_check(w.as_weak(), d);
-    pump_until([&] { return refreshes == 1; });
-    const QString failed = QStringLiteral("两条线缆都须就绪；请检查驱动状态和采样率。");
+    const QString failed = fail_check_on_mismatched_rates();
     EXPECT_EQ(w.get_hifi_cable_detail_text(), failed);
 
     struct Step {
@@ -579,6 +583,21 @@ TEST_F(CableWindow, AFailedCableCheckStaysInFullInTheHifiSection) {
         EXPECT_EQ(text(w, "session_error_text"), step.error) << step.what;
     }
     w.set_english_ui(false);
+}
+
+// The test's cause can go while the devices stay as they were (a muted cable unmuted): a scan of
+// its own keeps the verdict, a detection the user asks for says what it finds now.
+TEST_F(CableWindow, ADetectionAskedForAfterAFailedCheckSaysWhatItFindsNow) {
+    const auto& w = win();
+    const QString failed = fail_check_on_mismatched_rates();
+    const QString found = QStringLiteral("已安装 · 端点就绪");
+    for (const auto& [asked, detail] : {std::pair{false, failed}, std::pair{false, failed}, std::pair{true, found},
+                                        std::pair{false, found}}) {
+        if (asked) w.devices_controller().await_refresh_answer();
+        show_driver_status(w, saved_copy(), ready_pair());
+        (void)w.devices_controller().answer_device_refresh();
+        EXPECT_EQ(w.get_hifi_cable_detail_text(), detail) << (asked ? "asked for" : "a scan of its own");
+    }
 }
 
 TEST_F(CableWindow, DismissingTheRecommendationSavesIt) {

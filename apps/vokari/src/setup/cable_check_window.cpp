@@ -109,8 +109,10 @@ void show_driver_status(const ui::MainWindow& w, const Settings& s, const cables
     ui::say(w, ui::SaidLine::VirtualDriverStatus, state_label(d.vbcable));
     const bool vb_detail = vb == Kind::NotReady || vb == Kind::RestartRequired || vb == Kind::NeedsAttention;
     ui::say(w, ui::SaidLine::VirtualDriverDetail, vb_detail ? state_detail(d.vbcable, server) : ui::SaidText("", ""));
-    // A failed line test's reason stays while the cables it tested are found as they were.
-    const bool check_failure_shown = failed_check_still_applies(w, d);
+    // A failed line test's reason stays while the cables it tested are found as they were, but a
+    // detection the user asked for tells what it finds now: the test's cause may be gone while
+    // the devices stayed the same.
+    const bool check_failure_shown = !w.devices_controller().audio_refresh_requested() && failed_check_still_applies(w, d);
     const bool detail_changed = !check_failure_shown && say_hifi_finding(w, HifiFinding{verified, d.hifi, server}, detection);
     // A detection's line tells what that detection found: once a later scan finds the Hi-Fi
     // Cable otherwise (it came back, or went), the line is untrue and goes.

@@ -6,6 +6,7 @@
 #include "settings/window/contact_handlers.hpp"
 #include "session/window/handlers.hpp"
 #include "devices/window/device_handlers.hpp"
+#include "session/window/audio_controls.hpp"
 #include "devices/window/system_sound_settings.hpp"
 #include "settings/window/preference_handlers.hpp"
 #include "service/api_key_guide.hpp"
@@ -72,7 +73,7 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
             auto now = weak.upgrade();
             if (!now || !handles.commands) return;
             (void)handles.commands->stop_both();
-            ui::show_session_notice(*now, QStringLiteral("音色已更改，请重新开始翻译"));
+            ui::show_session_notice(*now, actions::voice_changed_notice());
         });
     });
     // The voice library, the reference audio and the training page.

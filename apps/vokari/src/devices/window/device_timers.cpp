@@ -418,7 +418,7 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
         sel.speak_input_ready = !active && sel.chosen_microphone().kind == devices::DeviceChoice::Kind::Device;
         take_in_follower_news();
     }
-    actions::set_idle_status_text(w, QStringLiteral("音频设备已刷新"));
+    actions::show_devices_refreshed(w);
     actions::refresh_device_pickers(w, sel);
     actions::apply_listen_output_label(w, settings.windows_audio, w.navigation().english_ui(),
                                        endpoint_names(catalog.cables), sel.device_names);

@@ -176,6 +176,13 @@ void set_idle_status_text(const ui::MainWindow& window, const QString& text) {
     ui::show_session_notice(window, text);
 }
 
+QString voice_changed_notice() { return QStringLiteral("音色已更改，请重新开始翻译"); }
+
+void show_devices_refreshed(const ui::MainWindow& window) {
+    if (window.session_controller().status_text() == voice_changed_notice()) return;
+    set_idle_status_text(window, QStringLiteral("音频设备已刷新"));
+}
+
 void refresh_device_pickers(const ui::MainWindow& window, const AudioSelection& audio) {
     const bool english = window.navigation().english_ui();
     QStringList microphones;

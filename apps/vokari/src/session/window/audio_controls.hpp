@@ -65,6 +65,11 @@ std::string device_fault_line(const Error& fault, const DeviceNames& known);
 
 // Shows a notice in the status line unless a session runs or it shows a stopped or failed result.
 void set_idle_status_text(const ui::MainWindow& window, const QString& text);
+// The notice a saved Qwen voice leaves on the status line.
+QString voice_changed_notice();
+// A device scan's idle status. The stop a voice change sends releases the devices, and the scan
+// that follows would hide the voice notice before the user reads it: that notice stays.
+void show_devices_refreshed(const ui::MainWindow& window);
 
 // The option lists, indexes and readiness of the record, written into the window.
 void refresh_device_pickers(const ui::MainWindow& window, const AudioSelection& audio);
