@@ -13,6 +13,14 @@ Item {
         id: window_component
         LiveWindow {}
     }
+    Component {
+        id: session_item
+        ArchiveSessionItem {}
+    }
+    Component {
+        id: record_view
+        ArchiveRecordView {}
+    }
 
     TestCase {
         name: "ArchivePage"
@@ -25,6 +33,9 @@ Item {
         function init() {
             win = createTemporaryObject(window_component, scene)
             win.show()
+            // The keys go to the page's window, also after a case hovered the test's own.
+            win.requestActivate()
+            tryVerify(() => win.active)
             searched = []
             exported = []
             win.history_controller.search_requested.connect((text) => searched.push(text))
@@ -209,6 +220,65 @@ Item {
             // Anything narrower than the whole title stays elided, at least the width beside the buttons.
             verify(title.width >= Math.min(title.preferred_width, data.width - 88 - exp.width - del.width))
             view.width = saved
+            history_seam.show_session(win.history_controller, "")
+        }
+
+        // The list's fixed column cuts a long title or summary; hovering the row shows what it cut,
+        // and a row shown whole offers nothing. (Hovered on the test's own window, the page's
+        // items made with the page's window.)
+        function test_a_cut_row_shows_whole_on_hover_data() {
+            const long_title = "Good morning everyone, shall we start with the quarterly numbers"
+            const long_summary = "09:30 · 12 min · Doubao Simultaneous Interpretation 2.0 · Personal API"
+            return [
+                { tag: "whole", title: "t0", summary: "10:00 · 5 min · X", full: "" },
+                { tag: "title cut", title: long_title, summary: "10:00 · 5 min · X", full: long_title },
+                { tag: "summary cut", title: "t0", summary: long_summary, full: long_summary },
+                { tag: "both cut", title: long_title, summary: long_summary, full: long_title + "\n" + long_summary },
+            ]
+        }
+        function test_a_cut_row_shows_whole_on_hover(data) {
+            const item = createTemporaryObject(session_item, scene, {
+                window: win, width: 283,
+                row: { day_label: "Today", id: "s0", detail: data.summary, title: data.title, first_of_day: false } })
+            verify(item)
+            const tip = findChild(item, "full_text_tip")
+            verify(tip)
+            mouseMove(item, 20, 20)
+            compare(tip.cut, data.full !== "")
+            if (data.full === "") {
+                verify(!tip.visible)
+                return
+            }
+            tryVerify(() => tip.visible)
+            compare(tip.text, data.full)
+            mouseMove(scene, scene.width - 1, scene.height - 1)
+            tryVerify(() => !tip.visible)
+        }
+
+        // The record's title line is as wide as the band allows; what it still cuts shows on hover.
+        function test_a_cut_record_title_shows_whole_on_hover_data() {
+            return [
+                { tag: "fits", title: "Title", cut: false },
+                { tag: "cut", title: "Good morning everyone, shall we start with the quarterly numbers of the year", cut: true },
+            ]
+        }
+        function test_a_cut_record_title_shows_whole_on_hover(data) {
+            history_seam.show_session(win.history_controller, "s0", data.title, "Today 10:00")
+            const view = createTemporaryObject(record_view, scene, { window: win, width: 428, height: 100 })
+            verify(view)
+            const title = findChild(view, "record_title")
+            const tip = findChild(title, "full_text_tip")
+            verify(tip)
+            mouseMove(title, 10, 10)
+            compare(tip.cut, data.cut)
+            if (data.cut) {
+                tryVerify(() => tip.visible)
+                compare(tip.text, data.title)
+            } else {
+                verify(!tip.visible)
+            }
+            mouseMove(scene, 1, scene.height - 1)
+            tryVerify(() => !tip.visible)
             history_seam.show_session(win.history_controller, "")
         }
 

@@ -63,6 +63,19 @@ Item {
             line_height: 24
             overflow: Text.ElideRight
             color: Theme.text
+
+            // A title the band still cuts shows whole on hover.
+            MouseArea {
+                id: title_pointer
+                anchors.fill: parent
+                acceptedButtons: Qt.NoButton
+                hoverEnabled: true
+            }
+            FullTextTip {
+                full_text: title.text
+                hovered: title_pointer.containsMouse
+                cut: title.truncated
+            }
         }
         ParagraphText {
             id: time_line

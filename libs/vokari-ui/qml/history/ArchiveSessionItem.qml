@@ -56,6 +56,7 @@ Item {
         border.color: Theme.focus_ring
 
         ParagraphText {
+            id: title_text
             objectName: "title"
             x: 10
             y: 10
@@ -68,6 +69,7 @@ Item {
             color: Theme.text
         }
         ParagraphText {
+            id: summary_text
             objectName: "summary"
             x: 10
             y: 33
@@ -89,6 +91,14 @@ Item {
         height: 61
         hoverEnabled: true
         onClicked: root.open()
+    }
+
+    // The list's column is fixed: a title or summary it cuts shows whole on hover.
+    FullTextTip {
+        full_text: title_text.truncated && summary_text.truncated ? root.title + "\n" + root.summary
+                 : title_text.truncated ? root.title : root.summary
+        hovered: pointer.containsMouse
+        cut: title_text.truncated || summary_text.truncated
     }
 
     // Zero wide: a click selects without taking the keyboard focus; Tab reaches the item.

@@ -28,6 +28,8 @@ Item {
     readonly property real preferred_width: Math.max(paragraph.implicitWidth, measure.advanceWidth)
     // The text wrapped at the current width. An empty text counts no line of its own.
     readonly property real preferred_height: Math.max(text === "" ? 0 : paragraph.implicitHeight, natural_line_height)
+    // The text shows cut (elided, or lines past the box): a host can offer it whole.
+    readonly property bool truncated: paragraph.truncated
 
     implicitWidth: preferred_width
     implicitHeight: preferred_height
