@@ -7,7 +7,9 @@
 
 #include <fstream>
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -16,6 +18,7 @@
 #include <set>
 
 #include "settings/window/settings_controls.hpp"
+#include "shell/window_services.hpp"
 #include "venue_support.hpp"
 #include "vokari/peers/qwen_peer.hpp"
 #include "vokari/providers/runtime.hpp"
@@ -884,6 +887,59 @@ TEST(VenueWindow, ATopUpTheBrowserCouldNotOpenSaysSoOnTheVenueCard) {
     window.account_controller().withdraw_recharge_link();
     settle();
     EXPECT_FALSE(failure->isVisible());
+}
+
+// The reason on the venue's top-up card asks to copy the link: the card shows it, Copy puts exactly
+// that link on the clipboard and says so, Open again tries the browser once more, and the link
+// goes with the reason.
+TEST(VenueWindow, TheTopUpLinkTheBrowserCouldNotOpenIsShownToCopy) {
+    for (const bool english : {false, true}) {
+        SCOPED_TRACE(english ? "English" : "Chinese");
+        auto window = signed_in_window(english);
+        actions::register_window_service_handlers(window);
+        window.set_session_mode(ui::SessionMode::Venue);
+        window.set_start_blocker(ui::StartBlocker::TopUpToStart);
+        window.window()->show();
+        settle();
+        QQuickItem* card = find_item(window.window()->contentItem(), QStringLiteral("VenueTopUpCard"));
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(find_item(card, QStringLiteral("VenueRechargeLinkPanel")), nullptr) << "no link before a failed open";
+        const QString link = QStringLiteral("https://vokari.test/account/recharge?t=1&u=%E4%BD%A0");
+        window.account_controller().show_recharge_page_unopened(
+            link, QStringLiteral("无法打开系统浏览器；可复制链接或重试打开"), true);
+        settle();
+        QQuickItem* panel = find_item(card, QStringLiteral("VenueRechargeLinkPanel"));
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(panel->isVisible());
+        QQuickItem* field = find_item(panel, QStringLiteral("link_field"));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->property("text").toString(), link);
+        // The failure line says why; the panel does not say it a second time.
+        EXPECT_FALSE(find_item(panel, QStringLiteral("link_message"))->isVisible());
+        QQuickItem* failure = find_item(card, QStringLiteral("offer_failure"));
+        ASSERT_NE(failure, nullptr);
+        EXPECT_GE(card->height(), failure->mapToItem(card, QPointF(0, 0)).y() + failure->height() + panel->height())
+            << "the card holds the link and its buttons";
+
+        QGuiApplication::clipboard()->clear();
+        QQuickItem* copy = find_item(panel, QStringLiteral("copy_link_button"));
+        ASSERT_NE(copy, nullptr);
+        QMetaObject::invokeMethod(copy, "activate");
+        settle();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), link);
+        EXPECT_EQ(shown(window, "toast_text").toString(), english ? "Copied" : "已复制");
+
+        int reopened = 0;
+        QObject::connect(&window.account_controller(), &ui::AccountController::browser_reopen_requested,
+                         [&] { ++reopened; });
+        QMetaObject::invokeMethod(find_item(panel, QStringLiteral("reopen_button")), "activate");
+        settle();
+        EXPECT_EQ(reopened, 1);
+
+        window.account_controller().withdraw_recharge_link();
+        settle();
+        EXPECT_EQ(find_item(card, QStringLiteral("VenueRechargeLinkPanel")), nullptr);
+    }
 }
 
 }  // namespace venue_window_cases

@@ -9,10 +9,13 @@ Rectangle {
 
     property string message: ""
     property string failure: ""
+    // More under the failure line (what it asks the user to copy), as wide as the text.
+    property Component detail: null
     default property alias actions: actions_row.data
 
     readonly property real text_width: Math.max(80, width - 32 - actions_row.width - 12)
     readonly property real text_height: message_text.implicitHeight + (failure !== "" ? 4 + failure_text.implicitHeight : 0)
+                                        + (detail_slot.item ? 4 + detail_slot.height : 0)
 
     implicitHeight: Math.max(text_height, 30) + 24
     height: implicitHeight
@@ -50,6 +53,14 @@ Rectangle {
             wrapMode: Text.Wrap
             Accessible.role: Accessible.StaticText
             Accessible.name: text
+        }
+        Loader {
+            id: detail_slot
+            objectName: "offer_detail"
+            width: parent.width
+            active: root.detail !== null
+            visible: active
+            sourceComponent: root.detail
         }
     }
 

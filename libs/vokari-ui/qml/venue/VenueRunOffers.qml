@@ -16,7 +16,8 @@ Column {
     readonly property bool top_up_offered: window ? (balance_short || window.venue.venue_top_up_offered) && !window.venue.venue_live : false
     // A recharge page the browser could not open leaves its link for copying on the account page;
     // the reason is said here too, where the user clicked.
-    readonly property string top_up_failure: window && window.account_page.recharge_link !== ""
+    readonly property string recharge_link: window ? window.account_page.recharge_link : ""
+    readonly property string top_up_failure: recharge_link !== ""
                                              ? RuntimeTextBridge.translate(window.account.account_notice, RuntimeTextBridge.revision) : ""
 
     spacing: 12
@@ -55,12 +56,28 @@ Column {
         width: root.width
         message: UiText.pick("余额不足，充值后即可开始会场口译", "Your balance is too low. Top up to start venue interpretation")
         failure: root.top_up_failure
+        // The link the reason asks to copy, with the copy and the second try beside it.
+        detail: root.recharge_link !== "" ? recharge_link_panel : null
 
         OfferButton {
             objectName: "venue_top_up_button"
             kind: "primary"
             text: UiText.pick("充值", "Top up")
             onClicked: if (root.window) root.window.venue_controller.venue_recharge()
+        }
+    }
+
+    Component {
+        id: recharge_link_panel
+        BrowserLinkPanel {
+            objectName: "VenueRechargeLinkPanel"
+            link: root.recharge_link
+            message: ""
+            link_label: UiText.pick("充值链接", "Recharge link")
+            busy: root.window ? root.window.account.google_sign_in_pending || root.window.account.google_bind_pending
+                                || root.window.account.phone_login_busy : false
+            onCopy_link: link => { if (root.window) root.window.settings_controller.copy_text(link) }
+            onReopen_browser: if (root.window) root.window.account_controller.reopen_browser()
         }
     }
 }

@@ -18,14 +18,17 @@ Item {
     signal copy_link(string link)
     signal reopen_browser()
 
+    // Empty where the host's own line already says why the link shows.
+    readonly property real field_y: message === "" ? 0 : 16 + message_text.height + 6
     // A host that sizes the panel (a column's block) gives it this height.
-    implicitHeight: 16 + message_text.preferred_height + 6 + 38 + 6 + 30
+    implicitHeight: field_y + 38 + 6 + 30
 
     ParagraphText {
         id: message_text
         objectName: "link_message"
         x: 0
         y: 16
+        visible: root.message !== ""
         width: root.width
         height: preferred_height
         text: root.message
@@ -39,7 +42,7 @@ Item {
         id: field
         objectName: "link_field"
         x: 0
-        y: 16 + message_text.height + 6
+        y: root.field_y
         width: Math.max(root.width, 160)
         height: 38
         text: root.link
