@@ -864,16 +864,21 @@ TEST(VenueWindow, AShortBalanceOffersTheTopUpBeforeAnyStart) {
     }
 }
 
+// The venue page of a balance short of a start, on screen: its top-up card.
+QQuickItem* shown_top_up_card(const ui::MainWindow& window) {
+    window.set_session_mode(ui::SessionMode::Venue);
+    window.set_start_blocker(ui::StartBlocker::TopUpToStart);
+    window.window()->show();
+    settle();
+    return find_item(window.window()->contentItem(), QStringLiteral("VenueTopUpCard"));
+}
+
 // The recharge page the browser could not open: the venue's top-up card says why, and says
 // nothing more once the link is withdrawn. (Its English comes from the application's translator,
 // which this window does not install.)
 TEST(VenueWindow, ATopUpTheBrowserCouldNotOpenSaysSoOnTheVenueCard) {
     auto window = signed_in_window(false);
-    window.set_session_mode(ui::SessionMode::Venue);
-    window.set_start_blocker(ui::StartBlocker::TopUpToStart);
-    window.window()->show();
-    settle();
-    QQuickItem* card = find_item(window.window()->contentItem(), QStringLiteral("VenueTopUpCard"));
+    QQuickItem* card = shown_top_up_card(window);
     ASSERT_NE(card, nullptr);
     QQuickItem* failure = find_item(card, QStringLiteral("offer_failure"));
     ASSERT_NE(failure, nullptr);
@@ -897,11 +902,7 @@ TEST(VenueWindow, TheTopUpLinkTheBrowserCouldNotOpenIsShownToCopy) {
         SCOPED_TRACE(english ? "English" : "Chinese");
         auto window = signed_in_window(english);
         actions::register_window_service_handlers(window);
-        window.set_session_mode(ui::SessionMode::Venue);
-        window.set_start_blocker(ui::StartBlocker::TopUpToStart);
-        window.window()->show();
-        settle();
-        QQuickItem* card = find_item(window.window()->contentItem(), QStringLiteral("VenueTopUpCard"));
+        QQuickItem* card = shown_top_up_card(window);
         ASSERT_NE(card, nullptr);
         EXPECT_EQ(find_item(card, QStringLiteral("VenueRechargeLinkPanel")), nullptr) << "no link before a failed open";
         const QString link = QStringLiteral("https://vokari.test/account/recharge?t=1&u=%E4%BD%A0");
