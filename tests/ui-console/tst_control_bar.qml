@@ -84,7 +84,8 @@ Item {
                   variant: "primary", enabled: false, opacity: 0.45 },
                 { tag: "no key", set: Object.assign({}, ready, { access_mode: WindowEnums.PersonalKey, personal_key_ready: false }),
                   zh: "设置密钥以开始", en: "Set key to start", icon: "play", variant: "primary", enabled: true, opacity: 1 },
-                // The account's reason for a meeting that cannot start; the venue has its own gate.
+                // The account's reason for a meeting that cannot start; of the venue's, only a balance
+                // short of a start, which the button tops up as the venue's card does.
                 { tag: "balance short", set: Object.assign({}, ready, { start_blocker: WindowEnums.TopUpToStart }),
                   zh: "充值后开始翻译", en: "Top up to start translation", icon: "play", variant: "primary", enabled: true, opacity: 1 },
                 { tag: "signed out", set: Object.assign({}, ready, { signed_in: false, start_blocker: WindowEnums.SignInToStart }),
@@ -93,7 +94,9 @@ Item {
                   zh: "服务暂未开放", en: "The service is not available yet", icon: "play", variant: "primary", enabled: false,
                   opacity: 0.45 },
                 { tag: "venue, balance short", set: Object.assign({}, venue, { start_blocker: WindowEnums.TopUpToStart }),
-                  zh: "开始口译", en: "Start interpretation", icon: "play", variant: "primary", enabled: true, opacity: 1 },
+                  zh: "充值后开始翻译", en: "Top up to start translation", icon: "play", variant: "primary", enabled: true, opacity: 1 },
+                { tag: "venue, a start refused for the balance", set: Object.assign({}, venue, { venue_top_up_offered: true }),
+                  zh: "充值后开始翻译", en: "Top up to start translation", icon: "play", variant: "primary", enabled: true, opacity: 1 },
                 { tag: "preparing audio", set: Object.assign({}, ready, { audio_preparing: true }), zh: "取消", en: "Cancel",
                   icon: "close", variant: "secondary", enabled: true, opacity: 1 },
                 { tag: "connecting", set: Object.assign({}, ready, { session_active: true, session_phase: WindowEnums.Connecting }),

@@ -427,8 +427,18 @@ TEST(ControllerReactions, TheSessionButtonFollowsTheStatesItIsMadeFrom) {
              g.account.set_start_blocker(ui::StartBlocker::TopUpToStart);
          },
          "停止", "Stop", "stop", "dark", true},
-        {"venue, balance short", From::Venue, blocker(ui::StartBlocker::TopUpToStart), "开始口译",
-         "Start interpretation", "play", "primary", true},
+        // The venue's button offers the top-up its card offers, not a start the service refuses.
+        {"venue, balance short", From::Venue, blocker(ui::StartBlocker::TopUpToStart), "充值后开始翻译",
+         "Top up to start translation", "play", "primary", true},
+        {"venue, a start refused for the balance", From::Venue,
+         [](Groups& g) { g.venue.set_venue_top_up_offered(true); }, "充值后开始翻译", "Top up to start translation",
+         "play", "primary", true},
+        {"venue, balance short, signed out", From::Venue,
+         [](Groups& g) {
+             g.account.set_start_blocker(ui::StartBlocker::TopUpToStart);
+             g.account.set_signed_in(false);
+         },
+         "开始口译", "Start interpretation", "play", "primary", false},
         {"venue idle", From::Venue, nothing_more, "开始口译", "Start interpretation", "play", "primary", true},
         {"venue live", From::Venue,
          [](Groups& g) {

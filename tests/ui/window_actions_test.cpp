@@ -142,6 +142,8 @@ struct Window {
         });
         QObject::connect(&venue_screens, &VenueController::venue_start_requested, &changes,
                          [this] { log.push_back("start_venue"); });
+        QObject::connect(&venue_screens, &VenueController::venue_recharge_requested, &changes,
+                         [this] { log.push_back("venue_recharge"); });
         // And its stops.
         QObject::connect(&controller, &SessionController::stop_requested, &changes,
                          [this] { log.push_back("stop_translation"); });
@@ -289,6 +291,13 @@ void run_key_cases(const std::vector<Case>& cases, const std::function<void(Serv
     }
 }
 
+// The venue page with its input and output chosen.
+void venue_ready_to_start(Window& w) {
+    w.session.set_session_mode(SessionMode::Venue);
+    w.venue.set_venue_speak_input_ready(true);
+    w.venue.set_venue_voice_output_ready(true);
+}
+
 TEST(SessionController, TheSessionButtonStartsStopsOrAsksFirst) {
     const Log key_dialog{"service_page.key_dialog_workspace_text=ws-1", "account.low_balance=true"};
     const Log sign_in{"account.login_method=AnyMethod", "account.sign_in_dialog_open=true", "load_sign_in_options"};
@@ -320,6 +329,25 @@ TEST(SessionController, TheSessionButtonStartsStopsOrAsksFirst) {
             {"venue idle, service ready: starts it",
              [](Window& w) { w.session.set_session_mode(SessionMode::Venue); },
              joined(overlays_closed, {"start_venue"})},
+            {"venue idle, the balance short of a start: the top-up, not the start",
+             [](Window& w) {
+                 venue_ready_to_start(w);
+                 w.account.set_start_blocker(StartBlocker::TopUpToStart);
+             },
+             joined(overlays_closed, {"venue_recharge"})},
+            {"venue idle, a start refused for the balance: the top-up again",
+             [](Window& w) {
+                 venue_ready_to_start(w);
+                 w.venue.set_venue_top_up_offered(true);
+             },
+             joined(overlays_closed, {"venue_recharge"})},
+            {"venue live, the balance short: still stops it",
+             [](Window& w) {
+                 w.session.set_session_mode(SessionMode::Venue);
+                 w.venue.set_venue_live(true);
+                 w.account.set_start_blocker(StartBlocker::TopUpToStart);
+             },
+             joined(overlays_closed, {"stop_venue"})},
             {"venue idle, service not ready: the key dialog for the venue",
              [](Window& w) {
                  w.session.set_session_mode(SessionMode::Venue);

@@ -115,7 +115,8 @@ void SessionController::follow_states() {
     for (auto changed : {&SessionState::session_busy_changed, &SessionState::current_connection_failed_changed}) {
         connect(session_, changed, this, &SessionController::update_session_button);
     }
-    connect(states_.venue, &VenueScreenState::venue_key_ready_changed, this, &SessionController::update_session_button);
+    for (auto changed : {&VenueScreenState::venue_key_ready_changed, &VenueScreenState::venue_top_up_offered_changed})
+        connect(states_.venue, changed, this, &SessionController::update_session_button);
     if (peers_.venue)
         connect(peers_.venue, &VenueController::own_key_start_ready_changed, this, &SessionController::update_session_button);
     connect(states_.shell, &ShellState::english_ui_changed, this, &SessionController::update_session_button);
@@ -129,22 +130,26 @@ void SessionController::follow_states() {
     update_session_button();
 }
 
-void SessionController::update_session_button() {
+console_logic::SessionState SessionController::button_state() const {
     const SessionState& session = *session_;
     const VenueScreenState& venue = *states_.venue;
     const AccountState& account = *states_.account;
-    const console_logic::SessionState now{session.session_busy(),
-                                          session.live_connecting(),
-                                          session.current_connection_failed(),
-                                          live_routes_ready(),
-                                          session.service_ready(),
-                                          session.session_mode() == SessionMode::Venue,
-                                          account.signed_in(),
-                                          managed_service(),
-                                          venue.venue_key_ready(),
-                                          peers_.venue && peers_.venue->own_key_start_ready(),
-                                          account.start_blocker()};
-    const SessionButton button = console_logic::session_button(now, states_.shell->english_ui());
+    return console_logic::SessionState{session.session_busy(),
+                                       session.live_connecting(),
+                                       session.current_connection_failed(),
+                                       live_routes_ready(),
+                                       session.service_ready(),
+                                       session.session_mode() == SessionMode::Venue,
+                                       account.signed_in(),
+                                       managed_service(),
+                                       venue.venue_key_ready(),
+                                       peers_.venue && peers_.venue->own_key_start_ready(),
+                                       account.start_blocker(),
+                                       venue.venue_top_up_offered()};
+}
+
+void SessionController::update_session_button() {
+    const SessionButton button = console_logic::session_button(button_state(), states_.shell->english_ui());
     if (button == session_button_) return;
     session_button_ = button;
     emit session_button_changed();
@@ -348,6 +353,7 @@ void SessionController::toggle_venue() {
         return;
     }
     if (!states_.account->signed_in()) return;
+    if (peers_.venue && console_logic::venue_balance_short(button_state())) return peers_.venue->venue_recharge();
     if (!port_->service_ready()) return request_start();
     if (peers_.venue) peers_.venue->start();
 }

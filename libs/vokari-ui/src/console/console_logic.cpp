@@ -126,10 +126,18 @@ bool blocked(const SessionState& s) {
 }
 }  // namespace
 
+// The balance the venue's top-up card names: the button offers the same top-up, not a start that
+// the service would refuse.
+bool venue_balance_short(const SessionState& s) {
+    return s.venue && !s.engaged && s.start_ready && s.signed_in &&
+           (s.blocker == StartBlocker::TopUpToStart || s.venue_top_up_offered);
+}
+
 QString session_text(const SessionState& s, bool english) {
     if (s.engaged && s.connecting) return pick(english, "取消", "Cancel");
     if (s.engaged) return pick(english, "停止", "Stop");
     if (blocked(s)) return start_blocker_text(s.blocker, english);
+    if (venue_balance_short(s)) return start_blocker_text(StartBlocker::TopUpToStart, english);
     if (s.failed) return pick(english, "重新开始", "Start again");
     if (!s.start_ready) return pick(english, "选择音频来源", "Choose audio");
     if (s.key_ready) return s.venue ? pick(english, "开始口译", "Start interpretation") : pick(english, "开始翻译", "Start");
@@ -139,7 +147,7 @@ QString session_text(const SessionState& s, bool english) {
 QString session_icon(const SessionState& s) {
     if (s.engaged && s.connecting) return QStringLiteral("close");
     if (s.engaged) return QStringLiteral("stop");
-    if (blocked(s)) return QStringLiteral("play");
+    if (blocked(s) || venue_balance_short(s)) return QStringLiteral("play");
     if (s.failed) return QStringLiteral("refresh");
     return QStringLiteral("play");
 }
@@ -155,6 +163,7 @@ bool session_enabled(const SessionState& s) {
     // A click takes the user to the remedy (sign-in, recharge, key, update) or retries the check;
     // a service that is not open has none.
     if (blocked(s)) return s.blocker != StartBlocker::ServiceNotOpen;
+    if (venue_balance_short(s)) return true;
     if (!s.start_ready) return false;
     if (!s.venue) return true;
     if (!s.signed_in) return false;

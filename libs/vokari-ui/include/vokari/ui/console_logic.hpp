@@ -48,9 +48,13 @@ struct SessionState {
     bool venue_own_key_start_ready = false;
     // What the account says stands in the way of a meeting's start.
     StartBlocker blocker = StartBlocker::StartAllowed;
+    // The venue's own start refused for the balance (its top-up card shows).
+    bool venue_top_up_offered = false;
 };
 // The start button's words for what stands in the way of a start; empty when nothing does.
 QString start_blocker_text(StartBlocker blocker, bool english);
+// An idle venue the balance cannot start: its button tops up instead.
+bool venue_balance_short(const SessionState& s);
 QString session_text(const SessionState& s, bool english);
 QString session_icon(const SessionState& s);
 QString session_variant(const SessionState& s);

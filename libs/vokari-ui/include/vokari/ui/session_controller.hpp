@@ -240,6 +240,7 @@ private:
     void follow_language_with_status();
     // The session button again from the states now; told only when it changed.
     void update_session_button();
+    console_logic::SessionState button_state() const;
     // A stopped session's failure was said of the service, key and account it ran on: once one
     // of them changes, its card, its line, its dialog and the stopped pill no longer hold.
     void forget_stale_failure();
