@@ -254,8 +254,7 @@ TEST_F(AccountStatusTest, TheStartButtonSaysWhyAStartCannotHappen) {
          "Please update the Vokari client first.", true},
         {"required update wins in personal mode", true, required_update, true, D, {true, false, false, false},
          "请先升级 Vokari 客户端", "Please update the Vokari client first.", true},
-        {"own key missing", true, as_is, true, Q, {true, false, false, false}, "配置个人密钥以开始",
-         "Configure a personal key to start", true},
+        {"own key missing", true, as_is, true, Q, {true, false, false, false}, "设置密钥以开始", "Set key to start", true},
         {"own key needs no funds", true, one_short, true, Q, {false, false, false, true}, "开始翻译", "Start", true},
     };
     w().write_for_test("routes_ready", true);

@@ -357,6 +357,83 @@ TEST_F(EngineRig, AFailureThatIsNotABrokenLinkStopsBothDirections) {
     stop_loop();
 }
 
+// Both directions' starts are refused (a key the service turns down), answered in either order:
+// the session ends once, naming every direction refused; a start that goes live instead is not
+// named, and ends with the session.
+struct RefusedStartCase {
+    const char* name;
+    Direction first;
+    bool second_refused;
+};
+
+struct RefusedStart : EngineRig, ::testing::WithParamInterface<RefusedStartCase> {};
+
+TEST_P(RefusedStart, NamesEveryDirectionRefused) {
+    const auto& c = GetParam();
+    const auto refused = [] {
+        return ProviderResult<SessionAudioFormat>(
+            Err(ProviderError::message_error("HTTP error: 401 Unauthorized").refused(ErrorCode::ProviderKeyRejected)));
+    };
+    // Every start waits until the test lets it answer.
+    prepare = [](test::FakeProviderState& s) { s.start_result.reset(); };
+    start_loop();
+    std::array<std::uint64_t, 2> generations{};
+    generations[index(kSpeak)] = start(kSpeak, ProviderKind::Doubao);
+    ASSERT_TRUE(rt.run_until([&] { return built.size() == 1; }));
+    generations[index(kListen)] = start(kListen, ProviderKind::Doubao);
+    ASSERT_TRUE(rt.run_until([&] {
+        if (built.size() < 2) return false;
+        for (const auto& b : built) {
+            std::lock_guard lock(b.state->mutex);
+            if (b.state->starts == 0) return false;
+        }
+        return true;
+    }));
+    auto& first = *built[index(c.first)].state;
+    auto& second = *built[index(api::opposite(c.first))].state;
+    {
+        std::lock_guard lock(first.mutex);
+        first.released_result = refused();
+    }
+    first.release_start->store(true);
+    // Taken by the engine: its generation moves on.
+    ASSERT_TRUE(rt.run_until([&] { return counters[index(c.first)]->load() > generations[index(c.first)]; }));
+    // The first refusal alone ends nothing while the other start has no answer.
+    EXPECT_TRUE(ui->total.empty()) << "ended before the other start answered";
+    if (c.second_refused) {
+        std::lock_guard lock(second.mutex);
+        second.released_result = refused();
+    }
+    second.release_start->store(true);
+    ASSERT_TRUE(rt.run_until([&] { return !ui->total.empty(); }));
+    ASSERT_EQ(ui->total.size(), 1u);
+    EXPECT_TRUE(ui->partial.empty());
+    const FailureUpdate& end = ui->total[0];
+    EXPECT_EQ(end.code, ErrorCode::ProviderKeyRejected);
+    if (c.second_refused) {
+        EXPECT_EQ(end.direction, api::opposite(c.first));
+        ASSERT_TRUE(end.other_failure) << "the first refusal is not named";
+        EXPECT_EQ(end.other_failure->code, ErrorCode::ProviderKeyRejected);
+    } else {
+        EXPECT_EQ(end.direction, c.first);
+        EXPECT_FALSE(end.other_failure);
+        // The start that went live is closed with the session.
+        ASSERT_TRUE(rt.run_until([&] {
+            std::lock_guard lock(second.mutex);
+            return second.closes > 0;
+        }));
+    }
+    stop_loop();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, RefusedStart,
+    ::testing::Values(RefusedStartCase{"SpeakAnswersFirstBothRefused", kSpeak, true},
+                      RefusedStartCase{"ListenAnswersFirstBothRefused", kListen, true},
+                      RefusedStartCase{"SpeakRefusedListenGoesLive", kSpeak, false},
+                      RefusedStartCase{"ListenRefusedSpeakGoesLive", kListen, false}),
+    [](const ::testing::TestParamInfo<RefusedStartCase>& info) { return std::string(info.param.name); });
+
 // The window's stop may reach the engine one direction at a time, and the end of the first may
 // break the second's link (a meeting the two share closes under it) before the second's stop
 // comes. That failure is taken under the generation it happened in, and the window's stop, made

@@ -25,6 +25,8 @@ struct FakeProviderState {
         ProviderResult<SessionAudioFormat>(SessionAudioFormat{std::chrono::milliseconds(80), 16000, 16000, true});
     std::optional<ProviderResult<SessionAudioFormat>> reconnect_result;
     std::shared_ptr<std::atomic<bool>> release_start = std::make_shared<std::atomic<bool>>(false);
+    // What a start that waited answers once released; none: it succeeds.
+    std::optional<ProviderResult<SessionAudioFormat>> released_result;
     std::optional<ProviderError> send_error;
     // The session's reader outlives close() (its events channel stays open).
     bool keep_events_on_close = false;
@@ -59,6 +61,10 @@ public:
         while (!result && !state_->release_start->load()) {
             const auto wake = Clock::now() + std::chrono::milliseconds(5);
             co_await sleep_until(wake);
+        }
+        if (!result) {
+            std::lock_guard lock(state_->mutex);
+            result = state_->released_result;
         }
         if (!result) result = ProviderResult<SessionAudioFormat>(SessionAudioFormat{std::chrono::milliseconds(80), 16000, 16000, true});
         std::lock_guard lock(state_->mutex);

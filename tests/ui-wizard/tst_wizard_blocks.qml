@@ -438,14 +438,16 @@ Item {
                 { tag: "windows, there", windows: true, missing: false, title: "Virtual cables are ready" },
                 { tag: "windows, installing", windows: true, missing: false, installing: true, title: "Install Windows audio component" },
                 { tag: "windows, not checked", windows: true, missing: false, unchecked: true, title: "Install Windows audio component" },
-                { tag: "linux, missing", windows: true, linux: true, missing: true, title: "Add virtual devices" },
+                { tag: "linux, missing", windows: true, linux: true, missing: true, title: "Install two virtual audio devices" },
+                { tag: "linux, missing zh", windows: true, linux: true, missing: true, chinese: true, title: "安装两个虚拟声卡" },
                 { tag: "linux, there", windows: true, linux: true, missing: false, title: "Virtual cables are ready" },
                 { tag: "elsewhere, missing", windows: false, missing: true, title: "Install two virtual audio devices" },
                 { tag: "elsewhere, there", windows: false, missing: false, title: "Virtual audio devices are ready" },
             ]
         }
         function test_the_cable_step_heading_follows_the_cable(data) {
-            win.write_for_test("english_ui", true)
+            win.write_for_test("english_ui", !data.chinese)
+            UiText.english = !data.chinese
             win.write_for_test("windows_platform", data.windows)
             win.write_for_test("linux_platform", !!data.linux)
             win.write_for_test("virtual_cable_missing", data.missing)
@@ -454,7 +456,66 @@ Item {
             go(2)
             compare(find("step_title").text, data.title)
             go(1)
-            compare(find("step_title").text, "Let Vokari hear audio")
+            compare(find("step_title").text, data.chinese ? "允许 Vokari 听到声音" : "Let Vokari hear audio")
+        }
+
+        // On Linux the cable step names one source of the call in its description, its row and
+        // its note: the meeting app, captured by process, or the Hi-Fi Cable the meeting plays into.
+        function test_the_cable_step_names_one_source_of_the_call_data() {
+            return [
+                { tag: "meeting app", bus: false, english: true,
+                  description: "Bundled VB-CABLE sends translated speech to the meeting microphone; built-in process capture receives the call. No manual device IDs.",
+                  row: "Built-in meeting audio capture", row_says: "Choose the meeting app or system audio; no virtual speaker needed",
+                  note_ends: "Select CABLE Output as the meeting microphone and select the meeting app as the incoming source.",
+                  never: "Hi-Fi Cable" },
+                { tag: "meeting app zh", bus: false, english: false,
+                  description: "内置 VB-CABLE 将译声送进会议麦克风；内置进程采集接收对方声音，无需手动填写设备 ID。",
+                  row: "内置会议音频采集", row_says: "选择会议应用或系统声音，无需虚拟扬声器",
+                  note_ends: "会议麦克风选择 CABLE Output，对方声音选择会议应用。",
+                  never: "Hi-Fi Cable" },
+                { tag: "hi-fi cable", bus: true, english: true,
+                  description: "Bundled VB-CABLE sends translated speech to the meeting microphone; Vokari receives the call through Hi-Fi Cable. No manual device IDs.",
+                  row: "Meeting audio through Hi-Fi Cable", row_says: "The meeting's speaker is Hi-Fi Cable Input; Vokari receives the call from it",
+                  note_ends: "Select CABLE Output as the meeting microphone and Hi-Fi Cable Input as its speaker.",
+                  never: "process capture" },
+                { tag: "hi-fi cable zh", bus: true, english: false,
+                  description: "内置 VB-CABLE 将译声送进会议麦克风；Vokari 经 Hi-Fi Cable 接收对方声音，无需手动填写设备 ID。",
+                  row: "经 Hi-Fi Cable 接收会议音频", row_says: "会议扬声器选择 Hi-Fi Cable Input，Vokari 从它接收对方声音",
+                  note_ends: "会议麦克风选择 CABLE Output，扬声器选择 Hi-Fi Cable Input。",
+                  never: "进程采集" },
+            ]
+        }
+        function test_the_cable_step_names_one_source_of_the_call(data) {
+            win.write_for_test("windows_platform", true)
+            win.write_for_test("linux_platform", true)
+            win.write_for_test("english_ui", data.english)
+            UiText.english = data.english
+            win.write_for_test("meeting_bus_selected", data.bus)
+            win.write_for_test("hifi_cable_ready", data.bus)
+            go(2)
+            const row = find("BuiltInCaptureRow")
+            const note = find("DriverInstallNote").text
+            compare(find("step_description").text, data.description)
+            compare(row.title, data.row)
+            compare(row.description, data.row_says)
+            verify(note.endsWith(data.note_ends), note)
+            for (const said of [data.description, row.title, row.description, note])
+                compare(said.indexOf(data.never), -1, said)
+        }
+
+        // A Hi-Fi Cable chosen for the call but gone since is not said to be ready.
+        function test_the_cable_row_says_when_the_chosen_hifi_cable_is_gone() {
+            win.write_for_test("windows_platform", true)
+            win.write_for_test("english_ui", true)
+            win.write_for_test("meeting_bus_selected", true)
+            win.write_for_test("hifi_cable_ready", false)
+            go(2)
+            const row = find("BuiltInCaptureRow")
+            compare(row.status_text, "Not ready")
+            compare(row.status_ok, false)
+            win.write_for_test("hifi_cable_ready", true)
+            compare(row.status_text, "Ready")
+            compare(row.status_ok, true)
         }
 
         function test_welcome_list_names_the_steps_ahead() {

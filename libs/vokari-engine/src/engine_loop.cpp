@@ -193,6 +193,7 @@ void EngineLoop::on_status(Direction d) {
 }
 
 void EngineLoop::on_refresh() {
+    settle_held_refusal();
     if (!in_.ui) return;
     in_.ui->refresh(RefreshUpdate{{dirs_[0].record, dirs_[1].record}, {stamp(kSpeak), stamp(kListen)}});
 }
@@ -247,18 +248,28 @@ void EngineLoop::on_notice(DirectionNotice notice) {
     // (its placeholder task may not have run yet when both fail within a moment).
     const auto& ended = dirs_[index(other)].ended;
     const bool other_over = dirs_[index(other)].task.is_finished() || (ended && ended->generation == current(other));
-    if (notice.connection_failure && other_over) {
-        // Both connections failed at once (both went silent): the other's task ended by a failure
-        // whose notice still waits. This one goes first, as if it had come alone, and the other's
-        // then ends the session naming both.
+    // Neither side has gone live: the session is still starting.
+    const bool starting = !live(d, notice.generation) && !live(other, current(other));
+    if ((notice.connection_failure || starting) && other_over) {
+        // Both failed at once (both went silent, or both starts were refused): the other's task
+        // ended by a failure whose notice still waits. This one goes first, as if it had come
+        // alone, and the other's then ends the session naming both.
         std::vector<DirectionNotice> passed;
         if (auto queued = queued_notice_of(other, passed)) {
-            partial_failure(notice);
+            if (notice.connection_failure) {
+                partial_failure(notice);
+            } else {
+                hold_refusal(notice);
+            }
             on_notice(std::move(*queued));
         } else {
             total_failure(notice);
         }
         for (auto& later : passed) on_notice(std::move(later));
+        return;
+    }
+    if (!notice.connection_failure && starting) {
+        hold_refusal(notice);
         return;
     }
     if (!notice.connection_failure) {
@@ -276,7 +287,47 @@ std::optional<DirectionNotice> EngineLoop::queued_notice_of(Direction d, std::ve
     return std::nullopt;
 }
 
+bool EngineLoop::live(Direction d, std::uint64_t generation) const {
+    const auto& record = dirs_[index(d)].record;
+    return record.generation == generation && record.live;
+}
+
+void EngineLoop::hold_refusal(const DirectionNotice& notice) {
+    const Direction d = notice.direction;
+    dirs_[index(d)].ended = DirectionState::Ended{notice.generation + 1, notice.code, notice.detail};
+    stop_direction(d, true);
+    if (d == kListen) {
+        close_listen_input();
+    } else {
+        close_speak_input();
+    }
+    held_refusal_ = notice;
+}
+
+void EngineLoop::settle_held_refusal() {
+    if (!held_refusal_) return;
+    const DirectionNotice notice = *held_refusal_;
+    const Direction other = api::opposite(notice.direction);
+    // A stop or a new start of the window has moved on from the refused session: it says nothing more.
+    if (current(notice.direction) != notice.generation + 1) {
+        held_refusal_.reset();
+        return;
+    }
+    if (dirs_[index(other)].task.is_finished()) {
+        // Its notice, when it failed too, went out before its task ended: it ends the session.
+        std::vector<DirectionNotice> passed;
+        if (auto queued = queued_notice_of(other, passed)) {
+            on_notice(std::move(*queued));
+        }
+        if (held_refusal_) total_failure(notice);
+        for (auto& later : passed) on_notice(std::move(later));
+        return;
+    }
+    if (live(other, current(other))) total_failure(notice);
+}
+
 void EngineLoop::total_failure(const DirectionNotice& notice) {
+    held_refusal_.reset();
     const Direction failed = notice.direction;
     const Direction other = api::opposite(failed);
     // Stamped with the generations this failure took, not read again once it is handled: a stop
@@ -340,6 +391,11 @@ void EngineLoop::on_live(LiveEvent event) {
         record.kind.reset();
     }
     record.live = true;
+    // The other side's start was refused: this one going live ends the session, unsaid.
+    if (held_refusal_ && held_refusal_->direction != d) {
+        settle_held_refusal();
+        if (event.generation != current(d)) return;
+    }
     if (in_.ui) in_.ui->direction_live(d, GenerationStamp{in_.counters[index(d)], event.generation});
 }
 

@@ -83,6 +83,13 @@ private:
     void store_status(DirectionStatusRecord& record, StatusKind kind, std::uint8_t attempt, std::uint8_t total);
     void total_failure(const DirectionNotice& notice);
     void partial_failure(const DirectionNotice& notice);
+    // Whether the direction's session of that generation has gone live.
+    bool live(Direction d, std::uint64_t generation) const;
+    // A start refused in one direction while the other's start has no outcome yet: the refused
+    // direction stops, and the session ends once the other's start has its outcome too, so that
+    // every direction refused is named, however their answers raced.
+    void hold_refusal(const DirectionNotice& notice);
+    void settle_held_refusal();
     // The other direction's failure notice, when it is already queued for its running generation;
     // the notices taken before it are kept in `passed`, in order.
     std::optional<DirectionNotice> queued_notice_of(Direction d, std::vector<DirectionNotice>& passed);
@@ -108,6 +115,7 @@ private:
     Receiver<audio::CaptureBlock> mic_rx_;
     Sender<CaptureInput> mic_forward_;
     PendingUsageMap pending_;
+    std::optional<DirectionNotice> held_refusal_;
     std::vector<JoinHandle<Unit>> retirements_;
     chat::ChatTranscript transcript_;
     std::optional<std::string> transcript_id_;

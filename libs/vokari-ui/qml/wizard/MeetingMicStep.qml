@@ -39,6 +39,7 @@ WizardStepFrame {
         sourceComponent: BuiltInCaptureRow {
             width: root.card_width
             meeting_bus: root.w ? root.w.devices.meeting_bus_selected : false
+            hifi_ready: root.w ? root.w.setup.hifi_cable_ready : false
         }
     }
     Loader {

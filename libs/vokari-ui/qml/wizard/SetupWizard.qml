@@ -53,11 +53,11 @@ ModalPopup {
             UiText.pick("欢迎使用 Vokari", "Welcome to Vokari"),
             UiText.pick("允许 Vokari 听到声音", "Let Vokari hear audio"),
             // A cable that is there has nothing left to install: the heading says it is ready,
-            // in the rail's words; on Linux it is added to the sound server, as its button says.
+            // in the rail's words. Linux has no Windows component: its sound server gets the
+            // cable's two devices, CABLE Input and CABLE Output.
             cable_present ? (windows ? UiText.pick("虚拟线缆已就绪", "Virtual cables are ready")
                                      : UiText.pick("虚拟声卡已就绪", "Virtual audio devices are ready"))
-                    : windows && on_linux ? UiText.pick("添加虚拟设备", "Add virtual devices")
-                    : windows ? UiText.pick("安装 Windows 音频组件", "Install Windows audio component")
+                    : windows && !on_linux ? UiText.pick("安装 Windows 音频组件", "Install Windows audio component")
                     : UiText.pick("安装两个虚拟声卡", "Install two virtual audio devices"),
             UiText.pick("在会议软件里选好设备", "Pick devices in your meeting app")
         ]
@@ -74,6 +74,11 @@ ModalPopup {
                                          "Allow desktop apps to access the microphone in Windows privacy settings to translate your speech.")
                            : UiText.pick("macOS 需要你授权后，Vokari 才能采集麦克风和会议里的声音。",
                                          "macOS needs your permission before Vokari can capture your microphone and meeting audio.")
+        // With the Hi-Fi Cable chosen the meeting plays into it and no process is captured, as the
+        // row below the microphone says.
+        if (step === 2 && windows && meeting_bus_selected)
+            return UiText.pick("内置 VB-CABLE 将译声送进会议麦克风；Vokari 经 Hi-Fi Cable 接收对方声音，无需手动填写设备 ID。",
+                               "Bundled VB-CABLE sends translated speech to the meeting microphone; Vokari receives the call through Hi-Fi Cable. No manual device IDs.")
         if (step === 2)
             return windows ? UiText.pick("内置 VB-CABLE 将译声送进会议麦克风；内置进程采集接收对方声音，无需手动填写设备 ID。",
                                          "Bundled VB-CABLE sends translated speech to the meeting microphone; built-in process capture receives the call. No manual device IDs.")

@@ -136,6 +136,8 @@ bool venue_balance_short(const SessionState& s) {
 QString session_text(const SessionState& s, bool english) {
     if (s.engaged && s.connecting) return pick(english, "取消", "Cancel");
     if (s.engaged) return pick(english, "停止", "Stop");
+    // A missing key reads in the button's own short words, not the account's sentence.
+    if (blocked(s) && s.blocker == StartBlocker::PersonalKeyToStart) return pick(english, "设置密钥以开始", "Set key to start");
     if (blocked(s)) return start_blocker_text(s.blocker, english);
     if (venue_balance_short(s)) return start_blocker_text(StartBlocker::TopUpToStart, english);
     if (s.failed) return pick(english, "重新开始", "Start again");
