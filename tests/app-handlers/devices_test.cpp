@@ -290,12 +290,14 @@ TEST_F(Devices, AFailedHifiCableUseSaysWhatFailed) {
         w().set_english_ui(true);
         ASSERT_TRUE(pump_until([&] { return text(prop("audio_status_text")) == c.english; }))
             << text(prop("audio_status_text"));
+        EXPECT_EQ(text(prop("session_error_text")), c.english) << "the window's error line says it too";
     }
-    // Its cause mended, the next use that works takes the failure away.
+    // Its cause mended, the next use that works takes the failure away, from both lines.
     ctx->cable_redetection = std::make_shared<RedetectionOf>([](const SharedSettings&) -> actions::CommandStatus { return {}; });
     emit w().devices_controller().meeting_bus_source_requested();
     ASSERT_TRUE(pump_until([&] { return !ctx->cable_detection_running; }));
     EXPECT_EQ(text(prop("audio_status_text")), "");
+    EXPECT_EQ(text(prop("session_error_text")), "");
     w().set_english_ui(false);
 }
 

@@ -894,6 +894,58 @@ TEST_F(VoicePages, LeavingTheCreationPageWithATakeDropsItAtOnce) {
     }
 }
 
+// The in-page postpaid question as a user meets it after a click on a voice's "Use": the keys on
+// "Cancel" with its ring shown, Return and Space acting on the ringed button, and Escape answering
+// as Cancel. Every answer but the confirm leaves the voice unused and the library up.
+TEST_F(VoicePages, PostpaidQuestionOpensRingedOnCancelAndAnswersTheKeys) {
+    const struct {
+        const char* name;
+        bool on_confirm;  // Tab once first, to "Confirm and use"
+        int key;
+        bool used;
+    } cases[] = {{"Return on Cancel", false, Qt::Key_Return, false},
+                 {"Space on Cancel", false, Qt::Key_Space, false},
+                 {"Escape", false, Qt::Key_Escape, false},
+                 {"Escape on Confirm", true, Qt::Key_Escape, false},
+                 {"Space on Confirm", true, Qt::Key_Space, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings s;
+        s.doubao_clones = {doubao_voice(DoubaoVoiceSlot{DoubaoVoiceSlot::Postpaid{"MyVoice01"}}, "S_paid", false)};
+        make(s);
+        set_keys("dk-doubao", nullptr);
+        emit window->devices_controller().voice_library_requested(false);
+        ASSERT_TRUE(wait_for([&] { return find(*window, "voice_row_0") != nullptr; }));
+        window->window()->requestActivate();
+        ASSERT_TRUE(wait_for([&] { return window->window()->isActive(); }));
+        window->settle_reactions();
+        QQuickItem* use = find_in(find(*window, "voice_row_0"), QStringLiteral("use_button"));
+        click_at(*window, use->mapToScene(QPointF(use->width() / 2, use->height() / 2)));
+        ASSERT_TRUE(wait_for([&] { return find(*window, "postpaid_cancel") != nullptr; }));
+        QQuickItem* cancel = find(*window, "postpaid_cancel");
+        QQuickItem* confirm = find(*window, "postpaid_confirm_button");
+        ASSERT_TRUE(wait_for([&] { return cancel->hasActiveFocus(); }));
+        EXPECT_TRUE(find_in(cancel, QStringLiteral("focus_ring"))->isVisible()) << "the keys are on Cancel, and it shows";
+        if (c.on_confirm) {
+            press(*window, Qt::Key_Tab);
+            ASSERT_TRUE(wait_for([&] { return confirm->hasActiveFocus(); }));
+            EXPECT_TRUE(find_in(confirm, QStringLiteral("focus_ring"))->isVisible());
+        }
+        press(*window, c.key);
+        QQuickItem* page = find(*window, "VoiceLibraryPage");
+        ASSERT_NE(page, nullptr) << "the library stays up";
+        EXPECT_TRUE(wait_for([&] { return page->property("pending_postpaid_voice_id").toString().isEmpty(); }))
+            << "the question is answered";
+        if (c.used) {
+            EXPECT_TRUE(wait_for([&] { return settings->lock()->selected_doubao_clone == "S_paid"; }, 5));
+        } else {
+            window->settle_reactions();
+            EXPECT_TRUE(settings->lock()->selected_doubao_clone.empty());
+        }
+        EXPECT_TRUE(window->get_voice_library_open());
+    }
+}
+
 // At the smallest window the Doubao form's choices answer the mouse where they are drawn, once
 // the form is scrolled to them: each option of the two switches and the retraining consent; a
 // click on a switch leaves the keyboard on its row, so Tab goes on from there.

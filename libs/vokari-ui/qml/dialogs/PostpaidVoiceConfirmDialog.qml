@@ -18,13 +18,13 @@ ModalPopup {
     signal cancel()
     signal confirm()
 
-    focus_chain: [cancel_button, confirm_button]
-    initial_focus: cancel_button
+    focus_chain: [buttons.cancel_control, buttons.confirm_control]
+    initial_focus: buttons.cancel_control
     stacking: 11
 
     readonly property real card_width: Math.min(width - 48, 520)
 
-    function focus_cancel() { cancel_button.forceActiveFocus(Qt.OtherFocusReason) }
+    function focus_cancel() { buttons.focus_cancel() }
 
     // A press beside the buttons takes the focus off them, to the dialog itself, and closes nothing.
     onBackdrop_clicked: key_scope.forceActiveFocus(Qt.MouseFocusReason)
@@ -78,40 +78,11 @@ ModalPopup {
                 wrap: Text.WordWrap
                 color: Theme.warning_text
             }
-            RowLayout {
-                Layout.fillWidth: true
-                Layout.preferredHeight: 36
-                spacing: 8
-                Item { Layout.fillWidth: true; Layout.preferredHeight: 36 }
-                Button {
-                    id: cancel_button
-                    objectName: "cancel_button"
-                    // It takes the keys as the dialog opens, and says so whatever opened it.
-                    ring_while_focused: true
-                    Layout.fillWidth: false
-                    Layout.minimumWidth: 80
-                    Layout.maximumWidth: 80
-                    Layout.preferredWidth: 80
-                    Layout.preferredHeight: 36
-                    kind: "secondary"
-                    font_size: 14
-                    text: UiText.pick("取消", "Cancel")
-                    onClicked: root.cancel()
-                }
-                Button {
-                    id: confirm_button
-                    objectName: "confirm_button"
-                    Layout.fillWidth: false
-                    Layout.minimumWidth: 140
-                    Layout.maximumWidth: 140
-                    Layout.preferredWidth: 140
-                    Layout.preferredHeight: 36
-                    kind: "primary"
-                    font_size: 14
-                    enabled: !root.session_active
-                    text: UiText.pick("确认并使用", "Confirm and use")
-                    onClicked: root.confirm()
-                }
+            PostpaidConfirmButtons {
+                id: buttons
+                confirm_enabled: !root.session_active
+                onCancel: root.cancel()
+                onConfirm: root.confirm()
             }
         }
     }

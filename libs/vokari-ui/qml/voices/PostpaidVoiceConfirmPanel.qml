@@ -3,15 +3,16 @@ import QtQuick.Layouts
 import Vokari.Ui
 
 // The in-page question before the first use of a postpaid Doubao voice. Confirm records the
-// approval with the choice (use_voice with confirmed true); both buttons close the question and
-// hand the keyboard back to the selected row. Its buttons are the page's zones 99 and 100.
+// approval with the choice (use_voice with confirmed true); both buttons, and Escape as Cancel,
+// close the question and hand the keyboard back to the selected row. Its buttons are the page's
+// zones 99 and 100.
 Rectangle {
     id: panel
 
     // The hosting VoiceLibraryPage (typed as var: the page itself names this component).
     required property var page
 
-    function focus_cancel() { cancel_button.forceActiveFocus(Qt.OtherFocusReason) }
+    function focus_cancel() { buttons.focus_cancel() }
 
     // The choice goes out before the question closes: emptying the id destroys this panel.
     function finish(confirmed) {
@@ -30,11 +31,19 @@ Rectangle {
     border.color: Theme.border
     Component.onCompleted: focus_cancel()
 
+    Shortcut {
+        objectName: "postpaid_escape"
+        context: Qt.WindowShortcut
+        enabled: panel.page.escape_held
+        sequences: ["Escape"]
+        onActivated: panel.finish(false)
+    }
+
     Connections {
         target: panel.page
         function onFocus_request_serialChanged() {
             if (panel.page.focus_request_zone === 100)
-                confirm_button.forceActiveFocus(Qt.OtherFocusReason)
+                buttons.focus_confirm()
             else if (panel.page.focus_request_zone === 99)
                 panel.focus_cancel()
         }
@@ -64,35 +73,17 @@ Rectangle {
             font.pixelSize: 12
             color: Theme.text_muted
         }
-        RowLayout {
-            spacing: 8
-            Layout.alignment: Qt.AlignRight
-
-            Button {
-                id: cancel_button
-                objectName: "postpaid_cancel"
-                Layout.preferredWidth: 96
-                Layout.preferredHeight: 36
-                kind: "secondary"
-                font_size: 14
-                activeFocusOnTab: false
-                text: UiText.pick("取消", "Cancel")
-                onActiveFocusChanged: if (activeFocus) panel.page.focus_zone = 99
-                onClicked: panel.finish(false)
-            }
-            Button {
-                id: confirm_button
-                objectName: "postpaid_confirm_button"
-                Layout.preferredWidth: 128
-                Layout.preferredHeight: 36
-                kind: "primary"
-                font_size: 14
-                activeFocusOnTab: false
-                enabled: !panel.page.query_busy && !panel.page.session_active
-                text: UiText.pick("确认并使用", "Confirm and use")
-                onActiveFocusChanged: if (activeFocus) panel.page.focus_zone = 100
-                onClicked: panel.finish(true)
-            }
+        PostpaidConfirmButtons {
+            id: buttons
+            // The page walks its own zones: 99 is Cancel, 100 Confirm.
+            tab_stops: false
+            cancel_name: "postpaid_cancel"
+            confirm_name: "postpaid_confirm_button"
+            confirm_enabled: !panel.page.query_busy && !panel.page.session_active
+            onCancel_focused: panel.page.focus_zone = 99
+            onConfirm_focused: panel.page.focus_zone = 100
+            onCancel: panel.finish(false)
+            onConfirm: panel.finish(true)
         }
     }
 }

@@ -7,7 +7,7 @@ import Vokari.Ui
 // Doubao's slot query, the state notes, the in-page postpaid confirmation, and the start of a new
 // voice. Tab moves by numbered zones (VoicesController.library_tab), not by the toolkit's focus chain. Its
 // popup stands below the creation page's; it opens on its close button, and Escape runs the
-// window's order.
+// window's order, or cancels the postpaid question while that is up.
 ModalPopup {
     id: page_root
 
@@ -93,6 +93,10 @@ ModalPopup {
     covered: creation_page_open || training_page_open
     scrim_shown: false
     initial_focus: close_button
+    // The in-page postpaid question answers Escape itself, as Cancel, and the library stays up;
+    // the window's own postpaid dialog, first in the window's order, goes first.
+    escape_held: pending_postpaid_voice_id !== "" && !covered && !covered_by_layer
+                 && !voices.postpaid_voice_confirm_visible
 
     // Created fresh whenever they are shown, so the query panel and the confirmation start anew.
     Component {

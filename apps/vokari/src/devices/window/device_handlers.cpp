@@ -171,7 +171,7 @@ void select_listen_source(const ui::MainWindow& w, HandlerContext& ctx, int inde
 
 namespace {
 
-// Who said a failed "Use Hi-Fi Cable" on the audio status line.
+// Who said a failed "Use Hi-Fi Cable" on the audio status line and the window's error line.
 constexpr std::string_view kHifiUseFailureOrigin = "hifi use failure";
 
 // The meeting bus once the re-detection has ended (UI thread).
@@ -180,11 +180,12 @@ void take_detected_meeting_bus(const ui::MainWindow& w, HandlerContext& ctx, con
         // Said, so that a language switch writes it again in the new language.
         const ui::SaidText text([reason = detected.error()](bool english) { return qs(audio_setup::use_hifi_failure_text(reason, english)); });
         ui::say(w, ui::SaidLine::AudioStatus, text, kHifiUseFailureOrigin);
-        ui::say(w, ui::SaidLine::SessionFailure, text);
+        ui::say(w, ui::SaidLine::SessionFailure, text, kHifiUseFailureOrigin);
         return;
     }
-    // An earlier failure's cause is gone once the cable can be used.
-    if (ui::said_by(w, ui::SaidLine::AudioStatus) == kHifiUseFailureOrigin) ui::say(w, ui::SaidLine::AudioStatus, ui::SaidText("", ""));
+    // An earlier failure's cause is gone once the cable can be used: neither line says it still.
+    for (const auto line : {ui::SaidLine::AudioStatus, ui::SaidLine::SessionFailure})
+        if (ui::said_by(w, line) == kHifiUseFailureOrigin) ui::say(w, line, ui::SaidText("", ""));
     auto& audio = *ctx.audio;
     audio.meeting_bus_available = true;
     std::size_t n = 0;
