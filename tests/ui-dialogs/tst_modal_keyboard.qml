@@ -79,7 +79,7 @@ Item {
                   is_open: () => win.dialogs.update_available },
                 { tag: "translation stopped", name: "TranslationStoppedDialog", escape_closes: true, on_control: false,
                   open: () => win.write_for_test("session_stopped_visible", true), is_open: () => win.session.session_stopped_visible },
-                { tag: "driver install", name: "DriverInstallDialog", escape_closes: false, on_control: true,
+                { tag: "driver install", name: "DriverInstallDialog", escape_closes: false, on_control: false,
                   open: () => win.write_for_test("driver_install_dialog_open", true), is_open: () => win.devices.driver_install_dialog_open },
                 { tag: "api key", name: "ApiKeyDialog", escape_closes: true, own: "low_balance",
                   open: () => win.write_for_test("low_balance", true), is_open: () => win.account.low_balance },

@@ -131,7 +131,7 @@ Item {
                   cycle: ["modal_frame", "acknowledge_button", "acknowledge_button"], escape_closes: true },
                 { tag: "driver install", open: () => win.write_for_test("driver_install_dialog_open", true),
                   is_open: () => win.devices.driver_install_dialog_open, name: "DriverInstallDialog",
-                  cycle: ["install_button", "later_button", "install_button"], escape_closes: false },
+                  cycle: ["modal_frame", "later_button", "install_button", "later_button"], escape_closes: false },
                 { tag: "optional update", open: () => { win.write_for_test("update_required", false); win.write_for_test("update_available", true) },
                   is_open: () => win.dialogs.update_available, name: "ClientUpdateDialog",
                   cycle: ["download_button", "dismiss_button", "download_button"], escape_closes: true },

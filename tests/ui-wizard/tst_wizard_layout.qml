@@ -131,52 +131,6 @@ Item {
             tryVerify(() => win.activeFocusItem && win.activeFocusItem.objectName === "PrimaryActionButton")
         }
 
-        // The install prompt the cable step opens, by the keys or by a click, opens on its main
-        // button, "Install": Return and Space install at once, and Tab and Shift+Tab walk its two
-        // buttons, so "Later" is one press away either way.
-        function test_the_install_prompt_opens_on_install_data() {
-            return [
-                { tag: "Return, opened by the keys", by_key: true, keys: [], key: Qt.Key_Return, installs: true },
-                { tag: "Return, opened by a click", by_key: false, keys: [], key: Qt.Key_Return, installs: true },
-                { tag: "Space", by_key: true, keys: [], key: Qt.Key_Space, installs: true },
-                { tag: "Tab to Later", by_key: true, keys: [Qt.Key_Tab], key: Qt.Key_Return, installs: false },
-                { tag: "Shift+Tab to Later", by_key: false, keys: [Qt.Key_Backtab], key: Qt.Key_Return, installs: false },
-                { tag: "Tab round to Install", by_key: true, keys: [Qt.Key_Tab, Qt.Key_Tab], key: Qt.Key_Return, installs: true },
-            ]
-        }
-        function test_the_install_prompt_opens_on_install(data) {
-            win.write_for_test("windows_platform", true)
-            win.write_for_test("virtual_cable_missing", true)
-            go(2)
-            win.requestActivate()
-            tryVerify(() => win.active)
-            tryVerify(() => win.activeFocusItem && win.activeFocusItem.objectName === "install_button")
-            install_requests.target = win.wizard_controller
-            install_requests.clear()
-            if (data.by_key)
-                keyClick(Qt.Key_Space)
-            else
-                mouseClick(win.activeFocusItem)
-            const prompt = find("DriverInstallDialog")
-            verify(prompt)
-            tryVerify(() => prompt.dialog_popup.opened)
-            const install = findChild(prompt, "install_button")
-            const later = findChild(prompt, "later_button")
-            tryCompare(win, "activeFocusItem", install)
-            for (const key of data.keys) {
-                keyClick(key, key === Qt.Key_Backtab ? Qt.ShiftModifier : Qt.NoModifier)
-                verify(win.activeFocusItem === install || win.activeFocusItem === later, String(win.activeFocusItem))
-            }
-            compare(win.activeFocusItem, data.installs ? install : later)
-            keyClick(data.key)
-            compare(install_requests.count, data.installs ? 1 : 0)
-            verify(!win.devices.driver_install_dialog_open)
-        }
-        SignalSpy {
-            id: install_requests
-            signalName: "cable_install_requested"
-        }
-
         function test_sidebar_brand_and_rail_rows() {
             compare(find("sidebar").width, 252)
             compare(at(find("brand_logo")), Qt.point(20, 50))

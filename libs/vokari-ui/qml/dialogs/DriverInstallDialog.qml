@@ -6,15 +6,15 @@ import Vokari.Ui
 // administrator prompt, elsewhere the program's own two devices. "Install" closes it and asks the
 // application to install; the progress is the window's, not this dialog's. Its popup stands
 // below the installation overlay's. No key closes it: while it is up, Escape closes nothing (the
-// window's order stops at it). As the wizard's steps do, it opens on its main button, "Install":
-// Return installs at once, and Tab and Shift+Tab walk its two buttons.
+// window's order stops at it). It opens holding the keyboard with neither button focused, so a
+// stray Return never starts the elevated install; Tab reaches "Later" first.
 ModalPopup {
     id: root
     objectName: "DriverInstallDialog"
 
     required property MainWindowInterface window
     focus_chain: [later_button, install_button]
-    initial_focus: install_button
+    opens_on_control: false
     stacking: 17
 
     readonly property bool windows_platform: window.shell.windows_platform
