@@ -88,12 +88,18 @@ protected:
     std::shared_ptr<wiring::AccountLink> start_failing_restore(const account::AccountClient& made,
                                                                std::function<void(const ui::MainWindow&)> attached = nullptr) {
         peer.set_failure_status(500);
+        return start_restore(made, 10ms, std::move(attached));
+    }
+    // A signed-in start through `made` whose restore waits `limit` for an unanswered ask and is
+    // tried again only at the user's word; the link it restores through becomes the flows' own.
+    std::shared_ptr<wiring::AccountLink> start_restore(const account::AccountClient& made, std::chrono::milliseconds limit,
+                                                       std::function<void(const ui::MainWindow&)> attached = nullptr) {
         auto fresh = std::make_shared<wiring::AccountLink>();
         flows->link = fresh;
         wiring::AccountStartup startup;
         startup.create = [made] { return Result<account::AccountClient>(made); };
         startup.view_generation = flows->generation;
-        startup.restore_limit = 10ms;
+        startup.restore_limit = limit;
         startup.restore_retry = std::chrono::hours(1);
         w().set_account_notice(QString());
         w().set_restoring_sign_in(true);
@@ -756,6 +762,27 @@ TEST_F(AccountHandlerTest, AWaitingRestoreCanBeTriedAgainAtOnceOrSignedOutHere) 
     flows->link = link;
 }
 
+// The ways on stand from the first failed ask of a restore, however long the wait for an
+// unanswered one is: the reason line they stand under is said at once.
+TEST_F(AccountHandlerTest, TheFirstFailedRestoreAskSaysWhyWithoutWaitingForTheLimit) {
+    ASSERT_TRUE(account::save_token_store(client->base(), peer.issue_tokens().second));
+    auto made = next_start_client();
+    ASSERT_TRUE(made) << made.error();
+    peer.set_failure_status(500);
+    const std::size_t before = peer.requests_to("/v1/auth/refresh").size();
+    const auto fresh = start_restore(*made, std::chrono::hours(1));
+    ASSERT_TRUE(pump_until([&] { return peer.requests_to("/v1/auth/refresh").size() > before && !fresh->busy(); }));
+    ASSERT_TRUE(pump_until([&] { return text(prop("account_notice")) != ""; })) << "nothing said after the failed ask";
+    EXPECT_EQ(text(prop("account_notice")),
+              "暂时无法恢复登录状态：服务请求失败：500 Internal Server Error。Vokari 服务出现故障，正在重试…");
+    EXPECT_EQ(prop("restoring_sign_in"), "true");
+    EXPECT_TRUE(fresh->retry_restore_now()) << "no try again at once after the first failure";
+    peer.set_failure_status(std::nullopt);
+    ASSERT_TRUE(pump_until([&] { return prop("restoring_sign_in") != "true" && !fresh->busy(); }));
+    EXPECT_TRUE(made->session_snapshot());
+    flows->link = link;
+}
+
 // A stored sign-in the service cannot confirm yet (no answer, a server error) is still being
 // restored: the card stays hidden and the restore is tried again until it lands. A refusal of the
 // stored sign-in hands the card back at once.
@@ -806,7 +833,7 @@ TEST_F(AccountHandlerTest, ARestoreTheServiceCannotConfirmYetKeepsTheCardHiddenU
 }
 
 // While a stored sign-in is retried, the landing's line belongs to the restore, which says why it
-// waits once that takes long: the account follow neither asks on its own nor puts a bare failure
+// waits from its first failure: the account follow neither asks on its own nor puts a bare failure
 // ("服务请求失败：500 …") there, nor marks the start as refused.
 TEST_F(AccountHandlerTest, ARestoreBeingRetriedLeavesTheLandingToItsOwnWord) {
     ASSERT_TRUE(account::save_token_store(client->base(), peer.issue_tokens().second));
@@ -836,7 +863,8 @@ TEST_F(AccountHandlerTest, ARestoreBeingRetriedLeavesTheLandingToItsOwnWord) {
         const auto seen = refreshes();
         ASSERT_TRUE(pump_until([&] { return refreshes() >= seen + 3; }));
         EXPECT_EQ(follows, 0) << "the follow asked beside the restore";
-        EXPECT_EQ(text(prop("account_notice")), "");
+        EXPECT_EQ(text(prop("account_notice")),
+                  "暂时无法恢复登录状态：服务请求失败：500 Internal Server Error。Vokari 服务出现故障，正在重试…");
         EXPECT_EQ(prop("restoring_sign_in"), "true");
 
         peer.set_failure_status(std::nullopt);
