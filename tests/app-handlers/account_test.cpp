@@ -762,6 +762,44 @@ TEST_F(AccountHandlerTest, AWaitingRestoreCanBeTriedAgainAtOnceOrSignedOutHere) 
     flows->link = link;
 }
 
+// A service whose certificate comes from an authority this computer does not trust, as a network
+// that intercepts connections presents, is named in words of trust on the restoring line and on
+// the sign-in options' line, never as a service that has not answered.
+TEST_F(AccountHandlerTest, ACertificateFromAnUntrustedAuthorityIsSaidAsAnIdentityNotVerified) {
+    ASSERT_TRUE(account::save_token_store(client->base(), peer.issue_tokens().second));
+    account::AccountClientOptions options;
+    options.base_url = peer.base_url();  // without the root the test service's certificate comes from
+    auto made = account::AccountClient::create(std::move(options));
+    ASSERT_TRUE(made) << made.error();
+    const std::size_t refreshes = peer.requests_to("/v1/auth/refresh").size();
+    const auto fresh = start_restore(*made, std::chrono::hours(1));
+    const std::string identity =
+        "无法验证 Vokari 服务的身份，已拒绝连接：所在网络可能拦截了连接（unable to get local issuer certificate）";
+    const std::string identity_english =
+        "The Vokari service's identity could not be verified, so the connection was refused: the network may be "
+        "intercepting connections (unable to get local issuer certificate)";
+    ASSERT_TRUE(pump_until([&] { return text(prop("account_notice")) != ""; }));
+    EXPECT_EQ(text(prop("account_notice")), "暂时无法恢复登录状态：" + identity + "，正在重试…");
+    EXPECT_EQ(runtime_text::translate_runtime_text(text(prop("account_notice")), true),
+              "Could not restore your session yet: " + identity_english + ". Retrying…");
+    EXPECT_EQ(prop("restoring_sign_in"), "true");
+    EXPECT_EQ(peer.requests_to("/v1/auth/refresh").size(), refreshes) << "a request crossed the refused connection";
+    ASSERT_TRUE(pump_until([&] { return !fresh->busy(); }));
+
+    w().set_restoring_sign_in(false);
+    w().set_account_notice(QString());
+    w().set_sms_sign_in_available(false);
+    flows->options_known = false;
+    flows->options_retry = std::chrono::hours(1);
+    actions::load_sign_in_options(w(), flows);
+    ASSERT_TRUE(pump_until([&] { return text(prop("account_notice")) != ""; }));
+    EXPECT_EQ(text(prop("account_notice")), "无法获取登录方式：" + identity + "，正在重试…");
+    EXPECT_EQ(runtime_text::translate_runtime_text(text(prop("account_notice")), true),
+              "Could not get the sign-in options: " + identity_english + ". Retrying…");
+    ASSERT_TRUE(pump_until([&] { return !fresh->busy(); }));
+    flows->link = link;
+}
+
 // The ways on stand from the first failed ask of a restore, however long the wait for an
 // unanswered one is: the reason line they stand under is said at once.
 TEST_F(AccountHandlerTest, TheFirstFailedRestoreAskSaysWhyWithoutWaitingForTheLimit) {
