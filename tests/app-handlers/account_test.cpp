@@ -1062,6 +1062,40 @@ TEST_F(AccountHandlerTest, SignOutClearsTheWindowAndDropsResultsInFlight) {
     EXPECT_EQ(text(prop("account_notice")), "已退出登录");
 }
 
+// A sign-out whose stored copy the data folder keeps still signs out here; the landing says so
+// with its way to clear the copy again, which clears it once the folder lets it.
+TEST_F(AccountHandlerTest, ASignOutWhoseStoredCopyStaysSignsOutAndClearsItAgain) {
+    sign_in_by_sms();
+    const auto path = account::token_store_path(client->base());
+    std::filesystem::remove(path);
+    // A store that neither a removal nor emptying takes, whoever runs the test.
+    std::filesystem::create_directories(path / "kept");
+    actions::sign_out(w(), flows, ctx.get());
+    ASSERT_TRUE(pump_until([this] { return (prop("sign_in_left_on_disk") == "true"); }));
+    EXPECT_FALSE(w().get_signed_in());
+    EXPECT_FALSE(client->session_snapshot()) << "still signed in in this run";
+    const std::string left = "已退出登录，但本机保存的登录状态未能清除（Directory not empty），请检查数据文件夹后重试清除";
+    EXPECT_EQ(text(prop("account_notice")), left);
+    EXPECT_EQ(runtime_text::translate_runtime_text(left, true),
+              "Signed out, but the sign-in stored on this computer could not be cleared (Directory not empty). Check "
+              "the data folder, then clear it again.");
+    EXPECT_EQ(text(prop("session_error_text")), "") << "said where the landing does not show it";
+
+    // Cleared again while the folder still keeps it: still said, the way on stays.
+    w().set_account_notice(QString());
+    actions::clear_left_sign_in(w(), flows);
+    ASSERT_TRUE(pump_until([&] { return text(prop("account_notice")) == left && !link->busy(); }));
+    EXPECT_TRUE((prop("sign_in_left_on_disk") == "true"));
+
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path.parent_path());
+    { std::ofstream(path) << "stale"; }
+    actions::clear_left_sign_in(w(), flows);
+    ASSERT_TRUE(pump_until([this] { return !(prop("sign_in_left_on_disk") == "true"); }));
+    EXPECT_EQ(text(prop("account_notice")), "已退出登录");
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 TEST_F(AccountHandlerTest, ASyncRunsOneAtATimeAndTheWindowSeesItRun) {
     sign_in_by_sms();
     const auto before = peer.requests_to("/v1/me").size();

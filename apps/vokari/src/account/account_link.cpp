@@ -219,6 +219,12 @@ void show_account_saved_state(const ui::MainWindow& w, const account::AccountCli
 void save_unsaved_sign_in(const AccountLink& link) {
     if (link.busy()) return;
     auto client = link.client();
+    // The stored copy of a sign-in the user ended, tried once more before the next start finds it.
+    if (client && account::sign_in_left_reason(*client)) {
+        if (auto cleared = account::clear_left_sign_in_at_exit(*client); !cleared) {
+            log::err("VOKARI_ACCOUNT_SERVICE ended sign-in still stored at exit: " + account::failure_text(cleared.error()));
+        }
+    }
     if (!client || !account::unsaved_sign_in_reason(*client)) return;
     if (auto saved = account::persist_refresh_token_at_exit(*client); !saved) {
         log::err("VOKARI_ACCOUNT_SERVICE sign-in not saved at exit: " + account::failure_text(saved.error()));
