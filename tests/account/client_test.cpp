@@ -348,14 +348,19 @@ TEST_F(AccountFlows, AServiceDownOrFailingIsSaidSoUntilItAnswersAgain) {
     peer.set_listening(false);
 }
 
-TEST_F(AccountFlows, UntrustedCertificateIsAnUnreachableService) {
+// A certificate from an authority the client does not trust (a network that intercepts
+// connections) is an identity not verified, never an unreachable service; it is not sent twice.
+TEST_F(AccountFlows, UntrustedCertificateIsAnIdentityNotVerified) {
     AccountClientOptions options;
     options.base_url = peer.base_url();
     auto untrusting = AccountClient::create(std::move(options)).value();
     const auto refused = run(fetch_capabilities(untrusting));
     ASSERT_FALSE(refused);
-    EXPECT_EQ(account::failure_text(refused.error()), kUnreachable);
-    EXPECT_EQ(refused.error().code, ErrorCode::ServiceUnreachable);
+    EXPECT_EQ(account::failure_text(refused.error()),
+              "无法验证 Vokari 服务的身份，已拒绝连接：所在网络可能拦截了连接（unable to get local issuer certificate）");
+    EXPECT_EQ(refused.error().code, ErrorCode::ServiceIdentityUnverified);
+    EXPECT_EQ(coded_failure_text(refused.error()), account::failure_text(refused.error())) << "led by a code name";
+    EXPECT_TRUE(peer.requests_to("/v1/auth/capabilities").empty());
 }
 
 TEST(AccountRoots, CompiledInRootsMatchTheManifest) {

@@ -1,5 +1,7 @@
 // A data folder that cannot be written (a full disk, then a read-only mount) never costs the
 // sign-in: the rotated token lives in memory, the window learns why, and the save is tried again.
+#include <fstream>
+
 #include "account_fixture.hpp"
 #include "small_disk.hpp"
 #include "vokari/account/client_ops.hpp"
@@ -127,6 +129,58 @@ TEST_F(UnwritableDataFolder, AStoredSignInIsNotSpentWhileTheFolderCannotBeWritte
 
 // The user's "try again now" after freeing the folder: the store is asked again at once, not
 // only once its remembered failure is over, and the held renewal goes ahead.
+// A sign-out on a folder turned read-only: the service revokes the sign-in and this run is signed
+// out at once though the file stays; nothing of it is read back in this run nor restored at the
+// next start; once the folder takes writes the file left is removed when asked again.
+TEST_F(UnwritableDataFolder, ASignOutTheFolderRefusesStillEndsTheSignIn) {
+    ASSERT_TRUE(testing::sms_sign_in(client));
+    const auto path = token_store_path(client.base());
+    ASSERT_TRUE(disk.remount(true));
+    auto out = run(logout(client));
+    ASSERT_FALSE(out);
+    EXPECT_EQ(out.error().message,
+              "已退出登录，但本机保存的登录状态未能清除（Read-only file system），请检查数据文件夹后重试清除");
+    EXPECT_EQ(peer.requests_to("/v1/auth/logout").size(), 1u);
+    EXPECT_FALSE(client.session_snapshot()) << "still signed in in this run";
+    EXPECT_FALSE(valid_access_token(client));
+    EXPECT_TRUE(std::filesystem::exists(path));
+    ASSERT_TRUE(sign_in_left_reason(client));
+    const std::size_t refreshes = peer.requests_to("/v1/auth/refresh").size();
+    EXPECT_FALSE(run(fetch_profile(client, std::nullopt, false)));
+    EXPECT_EQ(peer.requests_to("/v1/auth/refresh").size(), refreshes) << "the ended sign-in was read back";
+
+    // Asked again while the folder still refuses: still said, still signed out.
+    auto again = run(clear_left_sign_in(client));
+    ASSERT_FALSE(again);
+    EXPECT_EQ(again.error().message, out.error().message);
+    {
+        AccountClient next = testing::make_client(peer.base_url());
+        EXPECT_FALSE(run(fetch_profile(next, std::nullopt, false))) << "the next start restored the ended sign-in";
+        EXPECT_FALSE(next.session_snapshot());
+    }
+
+    ASSERT_TRUE(disk.remount(false));
+    ASSERT_TRUE(run(clear_left_sign_in(client)));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(sign_in_left_reason(client));
+    AccountClient next = testing::make_client(peer.base_url());
+    EXPECT_EQ(run(fetch_profile(next, std::nullopt, false)).error().code, ErrorCode::SignInRequired);
+}
+
+// A store marked in place (a folder that refused its removal but let the file be written) holds
+// no sign-in; an empty one is still a damaged store.
+TEST(MarkedTokenStore, HoldsNoSignIn) {
+    TempHome home;
+    const auto base = parse_url("https://accounts.example.test").value();
+    std::filesystem::create_directories(token_store_path(base).parent_path());
+    { std::ofstream(token_store_path(base), std::ios::binary) << kSignedOutMark; }
+    auto loaded = load_token_store(base);
+    ASSERT_TRUE(loaded) << loaded.error();
+    EXPECT_FALSE(*loaded);
+    { std::ofstream(token_store_path(base), std::ios::binary) << "vokari-signed-out"; }
+    EXPECT_FALSE(load_token_store(base)) << "a cut-short mark read as a sign-in";
+}
+
 TEST_F(UnwritableDataFolder, AFreedFolderIsNoticedAtTheUsersWordWithoutWaiting) {
     ASSERT_TRUE(testing::sms_sign_in(client));
     ASSERT_TRUE(disk.remount(true));

@@ -88,12 +88,18 @@ protected:
     std::shared_ptr<wiring::AccountLink> start_failing_restore(const account::AccountClient& made,
                                                                std::function<void(const ui::MainWindow&)> attached = nullptr) {
         peer.set_failure_status(500);
+        return start_restore(made, 10ms, std::move(attached));
+    }
+    // A signed-in start through `made` whose restore waits `limit` for an unanswered ask and is
+    // tried again only at the user's word; the link it restores through becomes the flows' own.
+    std::shared_ptr<wiring::AccountLink> start_restore(const account::AccountClient& made, std::chrono::milliseconds limit,
+                                                       std::function<void(const ui::MainWindow&)> attached = nullptr) {
         auto fresh = std::make_shared<wiring::AccountLink>();
         flows->link = fresh;
         wiring::AccountStartup startup;
         startup.create = [made] { return Result<account::AccountClient>(made); };
         startup.view_generation = flows->generation;
-        startup.restore_limit = 10ms;
+        startup.restore_limit = limit;
         startup.restore_retry = std::chrono::hours(1);
         w().set_account_notice(QString());
         w().set_restoring_sign_in(true);
@@ -756,6 +762,65 @@ TEST_F(AccountHandlerTest, AWaitingRestoreCanBeTriedAgainAtOnceOrSignedOutHere) 
     flows->link = link;
 }
 
+// A service whose certificate comes from an authority this computer does not trust, as a network
+// that intercepts connections presents, is named in words of trust on the restoring line and on
+// the sign-in options' line, never as a service that has not answered.
+TEST_F(AccountHandlerTest, ACertificateFromAnUntrustedAuthorityIsSaidAsAnIdentityNotVerified) {
+    ASSERT_TRUE(account::save_token_store(client->base(), peer.issue_tokens().second));
+    account::AccountClientOptions options;
+    options.base_url = peer.base_url();  // without the root the test service's certificate comes from
+    auto made = account::AccountClient::create(std::move(options));
+    ASSERT_TRUE(made) << made.error();
+    const std::size_t refreshes = peer.requests_to("/v1/auth/refresh").size();
+    const auto fresh = start_restore(*made, std::chrono::hours(1));
+    const std::string identity =
+        "无法验证 Vokari 服务的身份，已拒绝连接：所在网络可能拦截了连接（unable to get local issuer certificate）";
+    const std::string identity_english =
+        "The Vokari service's identity could not be verified, so the connection was refused: the network may be "
+        "intercepting connections (unable to get local issuer certificate)";
+    ASSERT_TRUE(pump_until([&] { return text(prop("account_notice")) != ""; }));
+    EXPECT_EQ(text(prop("account_notice")), "暂时无法恢复登录状态：" + identity + "，正在重试…");
+    EXPECT_EQ(runtime_text::translate_runtime_text(text(prop("account_notice")), true),
+              "Could not restore your session yet: " + identity_english + ". Retrying…");
+    EXPECT_EQ(prop("restoring_sign_in"), "true");
+    EXPECT_EQ(peer.requests_to("/v1/auth/refresh").size(), refreshes) << "a request crossed the refused connection";
+    ASSERT_TRUE(pump_until([&] { return !fresh->busy(); }));
+
+    w().set_restoring_sign_in(false);
+    w().set_account_notice(QString());
+    w().set_sms_sign_in_available(false);
+    flows->options_known = false;
+    flows->options_retry = std::chrono::hours(1);
+    actions::load_sign_in_options(w(), flows);
+    ASSERT_TRUE(pump_until([&] { return text(prop("account_notice")) != ""; }));
+    EXPECT_EQ(text(prop("account_notice")), "无法获取登录方式：" + identity + "，正在重试…");
+    EXPECT_EQ(runtime_text::translate_runtime_text(text(prop("account_notice")), true),
+              "Could not get the sign-in options: " + identity_english + ". Retrying…");
+    ASSERT_TRUE(pump_until([&] { return !fresh->busy(); }));
+    flows->link = link;
+}
+
+// The ways on stand from the first failed ask of a restore, however long the wait for an
+// unanswered one is: the reason line they stand under is said at once.
+TEST_F(AccountHandlerTest, TheFirstFailedRestoreAskSaysWhyWithoutWaitingForTheLimit) {
+    ASSERT_TRUE(account::save_token_store(client->base(), peer.issue_tokens().second));
+    auto made = next_start_client();
+    ASSERT_TRUE(made) << made.error();
+    peer.set_failure_status(500);
+    const std::size_t before = peer.requests_to("/v1/auth/refresh").size();
+    const auto fresh = start_restore(*made, std::chrono::hours(1));
+    ASSERT_TRUE(pump_until([&] { return peer.requests_to("/v1/auth/refresh").size() > before && !fresh->busy(); }));
+    ASSERT_TRUE(pump_until([&] { return text(prop("account_notice")) != ""; })) << "nothing said after the failed ask";
+    EXPECT_EQ(text(prop("account_notice")),
+              "暂时无法恢复登录状态：服务请求失败：500 Internal Server Error。Vokari 服务出现故障，正在重试…");
+    EXPECT_EQ(prop("restoring_sign_in"), "true");
+    EXPECT_TRUE(fresh->retry_restore_now()) << "no try again at once after the first failure";
+    peer.set_failure_status(std::nullopt);
+    ASSERT_TRUE(pump_until([&] { return prop("restoring_sign_in") != "true" && !fresh->busy(); }));
+    EXPECT_TRUE(made->session_snapshot());
+    flows->link = link;
+}
+
 // A stored sign-in the service cannot confirm yet (no answer, a server error) is still being
 // restored: the card stays hidden and the restore is tried again until it lands. A refusal of the
 // stored sign-in hands the card back at once.
@@ -806,7 +871,7 @@ TEST_F(AccountHandlerTest, ARestoreTheServiceCannotConfirmYetKeepsTheCardHiddenU
 }
 
 // While a stored sign-in is retried, the landing's line belongs to the restore, which says why it
-// waits once that takes long: the account follow neither asks on its own nor puts a bare failure
+// waits from its first failure: the account follow neither asks on its own nor puts a bare failure
 // ("服务请求失败：500 …") there, nor marks the start as refused.
 TEST_F(AccountHandlerTest, ARestoreBeingRetriedLeavesTheLandingToItsOwnWord) {
     ASSERT_TRUE(account::save_token_store(client->base(), peer.issue_tokens().second));
@@ -836,7 +901,8 @@ TEST_F(AccountHandlerTest, ARestoreBeingRetriedLeavesTheLandingToItsOwnWord) {
         const auto seen = refreshes();
         ASSERT_TRUE(pump_until([&] { return refreshes() >= seen + 3; }));
         EXPECT_EQ(follows, 0) << "the follow asked beside the restore";
-        EXPECT_EQ(text(prop("account_notice")), "");
+        EXPECT_EQ(text(prop("account_notice")),
+                  "暂时无法恢复登录状态：服务请求失败：500 Internal Server Error。Vokari 服务出现故障，正在重试…");
         EXPECT_EQ(prop("restoring_sign_in"), "true");
 
         peer.set_failure_status(std::nullopt);
@@ -994,6 +1060,40 @@ TEST_F(AccountHandlerTest, SignOutClearsTheWindowAndDropsResultsInFlight) {
     while (std::chrono::steady_clock::now() < deadline) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_FALSE(w().get_signed_in());
     EXPECT_EQ(text(prop("account_notice")), "已退出登录");
+}
+
+// A sign-out whose stored copy the data folder keeps still signs out here; the landing says so
+// with its way to clear the copy again, which clears it once the folder lets it.
+TEST_F(AccountHandlerTest, ASignOutWhoseStoredCopyStaysSignsOutAndClearsItAgain) {
+    sign_in_by_sms();
+    const auto path = account::token_store_path(client->base());
+    std::filesystem::remove(path);
+    // A store that neither a removal nor emptying takes, whoever runs the test.
+    std::filesystem::create_directories(path / "kept");
+    actions::sign_out(w(), flows, ctx.get());
+    ASSERT_TRUE(pump_until([this] { return (prop("sign_in_left_on_disk") == "true"); }));
+    EXPECT_FALSE(w().get_signed_in());
+    EXPECT_FALSE(client->session_snapshot()) << "still signed in in this run";
+    const std::string left = "已退出登录，但本机保存的登录状态未能清除（Directory not empty），请检查数据文件夹后重试清除";
+    EXPECT_EQ(text(prop("account_notice")), left);
+    EXPECT_EQ(runtime_text::translate_runtime_text(left, true),
+              "Signed out, but the sign-in stored on this computer could not be cleared (Directory not empty). Check "
+              "the data folder, then clear it again.");
+    EXPECT_EQ(text(prop("session_error_text")), "") << "said where the landing does not show it";
+
+    // Cleared again while the folder still keeps it: still said, the way on stays.
+    w().set_account_notice(QString());
+    actions::clear_left_sign_in(w(), flows);
+    ASSERT_TRUE(pump_until([&] { return text(prop("account_notice")) == left && !link->busy(); }));
+    EXPECT_TRUE((prop("sign_in_left_on_disk") == "true"));
+
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path.parent_path());
+    { std::ofstream(path) << "stale"; }
+    actions::clear_left_sign_in(w(), flows);
+    ASSERT_TRUE(pump_until([this] { return !(prop("sign_in_left_on_disk") == "true"); }));
+    EXPECT_EQ(text(prop("account_notice")), "已退出登录");
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST_F(AccountHandlerTest, ASyncRunsOneAtATimeAndTheWindowSeesItRun) {

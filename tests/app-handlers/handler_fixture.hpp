@@ -164,10 +164,13 @@ public:
     Result<std::string> set_aside_damaged() override {
         ++set_asides;
         if (set_aside_error) return Err(ErrorCode::CredentialsWrite, *set_aside_error);
-        return std::string("credentials.dpapi.bad");
+        return aside_name;
     }
-    // How often an unreadable file was set aside, and the failure to answer instead.
+    std::string damaged_aside_name() override { return aside_name; }
+    // How often an unreadable file was set aside, the name it is kept as, and the failure to
+    // answer instead.
     int set_asides = 0;
+    std::string aside_name = "credentials.dpapi.bad";
     std::optional<std::string> set_aside_error;
 
 private:

@@ -121,15 +121,35 @@ TEST_F(Preferences, TheDialogLineFollowsTheSaveAndTheInterfaceLanguage) {
     w().set_english_ui(false);
 }
 
+// A file damaged a second time is kept under the next free name: the offer names that one, the
+// file the second save will really write.
+TEST_F(Preferences, TheSetAsideOfferNamesTheCopyThatWillBeWritten) {
+    auto* file = static_cast<CredentialsFileOf*>(store->file.get());
+    file->aside_name = "credentials.dpapi.bad.2";
+    store->readable = false;
+    store->set_aside_offered.reset();
+    for (const bool english : {false, true}) {
+        w().set_english_ui(english);
+        emit w().service_keys().key_save_requested(ui::ServiceProvider::Qwen, english ? QStringLiteral("sk-e") : QStringLiteral("sk-z"));
+        EXPECT_EQ(text(w().service_keys().key_message()),
+                  english ? "The credentials file cannot be read; not saved. Save again to keep the damaged file as "
+                            "credentials.dpapi.bad.2 and start a new one"
+                          : "凭据文件无法读取，未保存。再次保存：保留损坏的文件为 credentials.dpapi.bad.2 并新建");
+    }
+    w().set_english_ui(false);
+    file->aside_name = "credentials.dpapi.bad";
+    store->set_aside_offered.reset();
+}
+
 // The notices of the key store on the error line are its faults alone, and the one found at
 // start names the file a second save keeps the damaged one as, in both languages.
 TEST_F(Preferences, AnUnreadableCredentialsFileAtStartIsSaidWithTheNameItWillBeKeptAs) {
     ui::forget_notices(w());
     w().session_controller().clear_failure();
-    actions::hold_credentials_unreadable(w());
+    actions::hold_credentials_unreadable(w(), "credentials.dpapi.bad.2");
     const std::string said = text(prop("session_error_text"));
-    EXPECT_NE(said.find("credentials.dpapi.bad"), std::string::npos) << said;
-    EXPECT_NE(runtime_text::translate_runtime_text(said, true).find("credentials.dpapi.bad"), std::string::npos)
+    EXPECT_NE(said.find("credentials.dpapi.bad.2 "), std::string::npos) << said;
+    EXPECT_NE(runtime_text::translate_runtime_text(said, true).find("credentials.dpapi.bad.2 "), std::string::npos)
         << runtime_text::translate_runtime_text(said, true);
     EXPECT_NE(runtime_text::translate_runtime_text(said, true), said) << "no English for it";
 

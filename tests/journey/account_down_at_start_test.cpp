@@ -143,7 +143,7 @@ TEST_F(AccountDownAtStart, ARestoreTheServiceFailsAtFirstNeverOffersTheCardThenS
     ASSERT_TRUE(account.wait_requests("/v1/auth/refresh", before + 1, 60s));
     EXPECT_TRUE(screen->wait_text("Restoring your session…", 30s)) << screen->dump();
     screen->shot("restoring-after-a-failure");
-    // Before its limit the restore says nothing of the failures; nothing else may say them bare.
+    // The restore says the failures in its own words; nothing else may say them bare.
     bool bare_failure = screen->shows_text(kBareFailure);
     EXPECT_FALSE(card_offered_until_restored(*screen, &bare_failure))
         << "the card invited a new sign-in while the stored one was restored:\n"

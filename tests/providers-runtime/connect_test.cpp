@@ -140,6 +140,40 @@ TEST_F(Connect, RelayRefusalBecomesTheUserText) {
     EXPECT_EQ(r.error(), ProviderError::network("HTTP error: 402 Payment Required"));
 }
 
+// An upgrade answered with a page instead of a live connection (a captive portal, a web server in
+// the service's place) is told as an answer that was not a connection, never as a poor network
+// nor as a refusal; a real refusal stays one.
+TEST_F(Connect, AnUpgradeAnsweredWithAPageSaysItWasNoLiveConnection) {
+    struct Case {
+        const char* name;
+        unsigned status;
+        bool managed;
+        std::optional<std::string> said;  // none: not told as such an answer
+    };
+    const Case cases[] = {
+        {"a page, own key", 200, false, "answered HTTP 200 OK, not a live connection"},
+        {"a page, the product's relay", 200, true, "answered HTTP 200 OK, not a live connection"},
+        {"a redirect", 302, false, "answered HTTP 302 Found, not a live connection"},
+        {"a refusal", 403, false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WsServer server;
+        server.refuse_upgrades(c.status, "<html><body>Welcome</body></html>", "text/html");
+        ManagedRoute route{server.url("/v1/proxy/qwen/realtime"), "tok", std::nullopt, api::SessionMode::Meeting,
+                           api::Direction::Speak};
+        auto r = c.managed ? connect(route.url, runtime::provider_auth_headers(route)) : connect(server.url("/rt"));
+        ASSERT_FALSE(r);
+        if (!c.said) {
+            EXPECT_NE(r.error().code, ErrorCode::ServiceDataUnreadable) << r.error().to_string();
+            continue;
+        }
+        EXPECT_EQ(r.error().to_string(), *c.said);
+        EXPECT_EQ(r.error().code, ErrorCode::ServiceDataUnreadable);
+        EXPECT_NE(r.error().form, ProviderError::Form::Timeout) << "told as a network fault";
+    }
+}
+
 TEST_F(Connect, ProxyRefusalShowsTheExactConnectRequest) {
     WsServer server;
     ConnectProxy proxy;

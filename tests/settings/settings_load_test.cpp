@@ -249,6 +249,35 @@ TEST_F(SettingsFile, AnOlderKeptCopyIsNotOverwritten) {
     EXPECT_NE(err.find("settings.toml.bad.2"), std::string::npos);
 }
 
+// The name said ahead of a set-aside is the one it then writes: the first free copy, or the copy
+// that already holds the same bytes.
+TEST_F(SettingsFile, TheCopyNameSaidAheadIsTheOneKeptAs) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> earlier;  // copies there before
+        const char* kept_as;
+    };
+    const Case cases[] = {
+        {"no copy yet", {}, "settings.toml.bad"},
+        {"an older damage", {{"settings.toml.bad", "earlier incident"}}, "settings.toml.bad.2"},
+        {"two older damages", {{"settings.toml.bad", "one"}, {"settings.toml.bad.2", "two"}}, "settings.toml.bad.3"},
+        {"the same damage kept before", {{"settings.toml.bad", "older"}, {"settings.toml.bad.2", "x = "}},
+         "settings.toml.bad.2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        write_file("x = ");
+        for (const auto& [name, bytes] : c.earlier) spit(dir / name, bytes);
+        EXPECT_EQ(settings::aside_name(file), dir / c.kept_as);
+        auto kept = settings::keep_aside(file);
+        ASSERT_TRUE(kept) << kept.error();
+        EXPECT_EQ(*kept, dir / c.kept_as);
+        EXPECT_EQ(slurp(*kept), "x = ");
+        for (const auto& [name, bytes] : c.earlier) EXPECT_EQ(slurp(dir / name), bytes);
+    }
+}
+
 TEST_F(SettingsFile, FileThatCannotBeReadIsReportedNotTakenForMissing) {
     fs::create_directories(file);  // a folder where the file should be
     log::Capture capture;

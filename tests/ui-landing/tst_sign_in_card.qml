@@ -520,5 +520,29 @@ Item {
             compare(retries.count, 2)
             compare(sign_outs.count, 1)
         }
+
+        // A sign-out whose stored copy the data folder kept says so on the card, with the way to
+        // clear it again beneath the line; the way goes once nothing is left.
+        function test_a_stored_copy_left_by_a_sign_out_offers_to_clear_it_again() {
+            const button = item("clear_left_sign_in_button")
+            compare(button.visible, false)
+            win.write_for_test("account_notice", "已退出登录，但本机保存的登录状态未能清除（Read-only file system），请检查数据文件夹后重试清除")
+            win.write_for_test("sign_in_left_on_disk", true)
+            compare(button.visible, true)
+            compare(button.label, "Clear the stored sign-in again")
+            const message = item("sign_in_message")
+            verify(button.y >= message.y + message.height, "below the line that says why")
+            verify(item("card_footer").y >= button.y + button.height, "the footer covers it")
+            const clears = spy("left_sign_in_clear_requested")
+            mouseClick(button)
+            compare(clears.count, 1)
+            win.write_for_test("english_ui", false)
+            compare(button.label, "重试清除本机登录状态")
+            win.write_for_test("sign_in_left_on_disk", false)
+            compare(button.visible, false)
+            win.account_controller.clear_left_sign_in()
+            compare(clears.count, 1)
+            win.write_for_test("account_notice", "")
+        }
     }
 }

@@ -148,6 +148,39 @@ Item {
             tryCompare(field, "height", 38)
         }
 
+        // A message longer than the dialog is wide (a refused key's reason, a damaged credentials
+        // file's copy) wraps inside the card, in both languages, and the card grows to keep it
+        // above the buttons.
+        function test_a_long_message_wraps_inside_the_card_data() {
+            return [
+                { tag: "chinese", english: false,
+                  message: "凭据文件无法读取，未保存。再次保存：保留损坏的文件为 credentials.dpapi.bad.2 并新建" },
+                { tag: "english", english: true,
+                  message: "The service refused the API key: Incorrect API key provided: sk-abc***xyz. You can find your API key at https://platform.example/account/api-keys." },
+            ]
+        }
+        function test_a_long_message_wraps_inside_the_card(data) {
+            win.write_for_test("english_ui", data.english)
+            open(0)
+            const short_card = part("card").height
+            win.write_for_test("api_key_dialog_message", data.message)
+            const field = part("key_field")
+            const line = findChild(field, "error_line")
+            tryVerify(() => line.lineCount > 1)
+            tryVerify(() => field.height > 58)
+            const card = part("card")
+            const left = line.mapToItem(card, 0, 0)
+            verify(left.x >= 0 && left.x + line.width <= card.width, "line from " + left.x + " wide " + line.width)
+            verify(line.width <= field.width)
+            verify(line.contentWidth <= field.width, "text " + line.contentWidth + " wide")
+            verify(left.y + line.height <= part("button_row").mapToItem(card, 0, 0).y)
+            compare(card.height, short_card + field.height - 38)
+            win.write_for_test("api_key_dialog_message", "")
+            tryCompare(field, "height", 38)
+            compare(card.height, short_card)
+            win.write_for_test("english_ui", false)
+        }
+
         function test_a_failed_save_keeps_the_dialog_and_shows_why_data() {
             return [
                 { tag: "file not written", result: 2, text: "仅本次运行可用 · 保存失败" },

@@ -340,6 +340,21 @@ Item {
             compare(line.Accessible.name, f.error_text)
         }
 
+        // A host that lets its message wrap keeps it within the field's width, in the room it
+        // measured for it; the box keeps its own height above it.
+        function test_a_wrapping_error_line_stays_within_the_field() {
+            const f = make(plain_field, { width: 200, wrap_error: true, error_room: 36,
+                                          error_text: "A long error message that is much wider than its field" })
+            const line = findChild(f, "error_line")
+            compare(line.width, 200)
+            compare(line.x, 0)
+            verify(line.lineCount > 1)
+            verify(line.contentWidth <= 200)
+            compare(f.height, 38 + 36)
+            compare(f.box_height, 38)
+            compare(line.height, 31)
+        }
+
         function test_input_accessibility() {
             const f = make(plain_field, { accessible_label: "搜索历史记录", read_only: true, text: "abc" })
             const input = input_of(f)

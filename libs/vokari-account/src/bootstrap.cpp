@@ -19,6 +19,7 @@
 #include "vokari/core/strict_json.hpp"
 #include "vokari/core/utf8.hpp"
 #include "vokari/core/log.hpp"
+#include "vokari/platform/fs.hpp"
 
 namespace vokari::account {
 
@@ -219,7 +220,10 @@ bool stored_sign_in_found() {
     const auto status = std::filesystem::status(token_store_path(address->base), ec);
     // A store that cannot even be looked at is still a stored sign-in: its restore says why it fails.
     if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory) return true;
-    return std::filesystem::exists(status);
+    if (!std::filesystem::exists(status)) return false;
+    // A store a sign-out marked (its folder refused the removal) holds no sign-in.
+    auto bytes = platform::read_file(token_store_path(address->base));
+    return !bytes || *bytes != kSignedOutMark;
 }
 
 Result<AccountClient> create_account_client(BootstrapOptions options) {

@@ -270,7 +270,14 @@ struct HttpClient::Impl {
             SSL_set1_host(ssl, host.c_str());
         }
         auto [hec] = co_await stream.async_handshake(asio::ssl::stream_base::client, use_tuple);
-        if (hec) co_return Err(reaching("TLS handshake failed: " + hec.message()));
+        if (hec) {
+            // A refused certificate is no unreachable service: its identity could not be verified
+            // (an expired certificate, another host's, or one from an authority not trusted, as a
+            // network that intercepts connections presents).
+            const long verify = SSL_get_verify_result(ssl);
+            if (verify != X509_V_OK) co_return Err(ErrorCode::ServiceIdentityUnverified, X509_verify_cert_error_string(verify));
+            co_return Err(reaching("TLS handshake failed: " + hec.message()));
+        }
         ExchangeStream erased(stream);
         co_return co_await exchange(erased, request, host_header);
     }

@@ -20,10 +20,12 @@ Status mark_signing_out(const AccountClient& client) {
     return {};
 }
 
-// The store removed, then a fresh signed-out state one generation on; the auth lock is held.
+// The store removed, then a fresh signed-out state one generation on; the auth lock is held. A
+// store the folder keeps still leaves this run signed out: the user asked to end the sign-in,
+// and the removal is tried again (kSignInLeft says so).
 Status finish_sign_out(const AccountClient& client) {
     if (auto marked = mark_signing_out(client); !marked) return marked;
-    if (auto deleted = delete_token_store(client); !deleted) return deleted;
+    Status deleted = delete_token_store(client);
     auto guard = lock_state(client);
     if (!guard) return Fail(guard.error());
     const std::uint64_t next = (*guard)->generation + 1;
@@ -31,7 +33,10 @@ Status finish_sign_out(const AccountClient& client) {
     **guard = AccountSession::signed_out();
     (*guard)->nodes.client_events = std::move(uploader);
     (*guard)->generation = next;
-    return {};
+    // Only a removal the folder refused is tried again: another failure of the store (a file
+    // that holds another sign-in now) is left to the user.
+    if (!deleted && deleted.error().code == ErrorCode::SignOutIncomplete) (*guard)->sign_in_left = deleted.error();
+    return deleted;
 }
 
 bool token_unsaved(const AccountClient& client) {

@@ -2,6 +2,8 @@
 
 #include <openssl/rand.h>
 
+#include <fmt/format.h>
+
 #include <nlohmann/json.hpp>
 #include "vokari/core/log.hpp"
 
@@ -177,20 +179,35 @@ Result<HttpRequest> build_post(const AccountClient& client, std::string_view pat
     return request;
 }
 
+namespace {
+
+// A failure without an answer as the account's callers tell it apart: a refused certificate in
+// words of trust, anything else as an unreachable service.
+Unexpected<Error> unanswered(const Error& failure) {
+    if (failure.code == ErrorCode::ServiceIdentityUnverified) {
+        return Fail(ErrorCode::ServiceIdentityUnverified, fmt::format(fmt::runtime(kIdentityUnverified), failure.message));
+    }
+    return Fail(ErrorCode::ServiceUnreachable);
+}
+
+}  // namespace
+
 Task<Result<HttpResponse>> send_api_request(const AccountClient& client, HttpRequest request) {
     if (request.failed) co_return Fail(ErrorCode::ServiceRequestInvalid, kCannotResend);
     HttpRequest copy = request;
     auto first = co_await client.http().send(std::move(request));
     if (first) co_return std::move(*first);
+    // The same certificate would be refused again.
+    if (first.error().code == ErrorCode::ServiceIdentityUnverified) co_return unanswered(first.error());
     auto second = co_await client.http().send(std::move(copy));
     if (second) co_return std::move(*second);
-    co_return Fail(ErrorCode::ServiceUnreachable);
+    co_return unanswered(second.error());
 }
 
 Task<Result<HttpResponse>> send_once(const AccountClient& client, HttpRequest request) {
     if (request.failed) co_return Fail(ErrorCode::ServiceRequestInvalid, kCannotResend);
     auto answer = co_await client.http().send(std::move(request));
-    if (!answer) co_return Fail(ErrorCode::ServiceUnreachable);
+    if (!answer) co_return unanswered(answer.error());
     co_return std::move(*answer);
 }
 

@@ -192,6 +192,7 @@ namespace {
 bool decided_at_home(ErrorCode code) {
     switch (code) {
         case ErrorCode::ServiceUnreachable:
+        case ErrorCode::ServiceIdentityUnverified:
         case ErrorCode::CredentialsKeyDamaged:
         case ErrorCode::AccountStateUnavailable:
         case ErrorCode::AccountSwitched:

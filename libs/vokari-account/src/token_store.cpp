@@ -1,6 +1,7 @@
 #include "vokari/account/token_store.hpp"
 
 #include <fmt/format.h>
+#include <fstream>
 #include <openssl/evp.h>
 
 #include "vokari/core/app_paths.hpp"
@@ -67,6 +68,8 @@ Result<std::optional<std::string>> load_token_store(const Url& base) {
         if (platform::is_not_found(bytes.error())) return std::optional<std::string>();
         return Fail(ErrorCode::CredentialsStoreFailed, bytes.error().message);
     }
+    // Marked by a sign-out whose folder refused the removal.
+    if (*bytes == kSignedOutMark) return std::optional<std::string>();
     auto plain = platform::dpapi_unprotect(*bytes);
     if (!plain) {
         // The system's words alone ("Bad message") tell the user nothing.
@@ -110,10 +113,29 @@ void remove_token_store_leftovers() {
     });
 }
 
-Status remove_token_store_file(const Url& base) {
+namespace {
+
+// The system's reason when the file could neither be removed nor marked signed out; none once it
+// holds no sign-in.
+std::optional<std::string> clear_token_store_file(const std::filesystem::path& path) {
     std::error_code ec;
-    std::filesystem::remove(token_store_path(base), ec);
-    if (ec && ec != std::errc::no_such_file_or_directory) return Fail(ErrorCode::SignOutIncomplete, kCannotClearStore);
+    std::filesystem::remove(path, ec);
+    if (!ec || ec == std::errc::no_such_file_or_directory) return std::nullopt;
+    // A folder that refuses the removal may still let its file be written. A write cut short
+    // leaves a file that no longer reads as a sign-in either.
+    {
+        std::ofstream marked(path, std::ios::binary | std::ios::trunc);
+        marked << kSignedOutMark;
+        marked.flush();
+        if (marked) return std::nullopt;
+    }
+    return ec.message();
+}
+
+}  // namespace
+
+Status remove_token_store_file(const Url& base) {
+    if (clear_token_store_file(token_store_path(base))) return Fail(ErrorCode::SignOutIncomplete, kCannotClearStore);
     return {};
 }
 
@@ -176,7 +198,34 @@ Status check_stored_refresh_token(const AccountClient& client, std::string_view 
 
 Status delete_token_store(const AccountClient& client) {
     if (auto replay = replay_failure(client); !replay) return replay;
-    return remember(client, remove_token_store_file(client.base()));
+    Status cleared;
+    if (const auto refused = clear_token_store_file(token_store_path(client.base()))) {
+        cleared = Fail(ErrorCode::SignOutIncomplete, fmt::format(fmt::runtime(kSignInLeft), *refused));
+    }
+    return remember(client, std::move(cleared));
+}
+
+std::optional<Error> sign_in_left_reason(const AccountClient& client) {
+    auto guard = client.state().lock();
+    if (guard.poisoned() || guard->profile) return std::nullopt;
+    return guard->sign_in_left;
+}
+
+Status clear_left_sign_in_at_exit(const AccountClient& client) {
+    if (!sign_in_left_reason(client)) return {};
+    // Asked for now (or at the end): the folder may have been freed since the last try.
+    forget_token_store_failure(client);
+    Status cleared = delete_token_store(client);
+    auto guard = lock_state(client);
+    if (!guard) return Fail(guard.error());
+    if ((*guard)->profile) return {};
+    (*guard)->sign_in_left = cleared ? std::nullopt : std::optional<Error>(cleared.error());
+    return cleared;
+}
+
+Task<Status> clear_left_sign_in(AccountClient client) {
+    auto held = co_await client.auth_lock().lock();
+    co_return clear_left_sign_in_at_exit(client);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "vokari/account/client_ops.hpp"
 #include "vokari/account/requests.hpp"
+#include "vokari/account/token_store.hpp"
 #include "session/window/handlers.hpp"
 #include "shell/ui_worker.hpp"
 #include "vokari/core/utf8.hpp"
@@ -69,6 +70,7 @@ Task<R> holding(std::shared_ptr<void> work, Task<R> task) {
 
 Task<Status> logout_job(AccountClient client) { co_return co_await account::logout(client); }
 Task<Status> forget_job(AccountClient client) { co_return co_await account::forget_sign_in_here(client); }
+Task<Status> clear_left_job(AccountClient client) { co_return co_await account::clear_left_sign_in(client); }
 Task<Result<Profile>> sync_job(AccountClient client) { co_return co_await account::sync_profile(client); }
 Task<Result<account::AuthCapabilities>> capabilities_job(AccountClient client) {
     co_return co_await account::fetch_capabilities(client);
@@ -578,6 +580,23 @@ void load_sign_in_options(const ui::MainWindow& w, const std::shared_ptr<Account
     ask_sign_in_options(w, flows, ++flows->options_attempt);
 }
 
+namespace {
+
+// A signed-out window's word on its sign-out: a stored copy the data folder kept is said on the
+// landing with its way on (clearing it again); any other failure goes to the error line.
+void show_sign_out_outcome(const ui::MainWindow& w, AccountFlows& flows, const AccountClient& client,
+                           const Status& outcome) {
+    if (outcome) {
+        w.account_controller().show_sign_in_left(false, signed_out_notice(flows));
+    } else if (account::sign_in_left_reason(client)) {
+        w.account_controller().show_sign_in_left(true, qs(account::failure_text(outcome.error())));
+    } else {
+        w.session_controller().show_failure(qs(account::account_failure_notice(outcome.error())));
+    }
+}
+
+}  // namespace
+
 void sign_out(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows, HandlerContext* ctx) {
     w.session_controller().cancel_audio_preparation();
     flows->follow->pending.reset();
@@ -606,11 +625,7 @@ void sign_out(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flow
             ++*flows->generation;
             if (!client.session_snapshot()) {
                 if (flows->apply_status) flows->apply_status(sw, std::nullopt);
-                if (outcome) {
-                    sw.account_controller().show_notice(signed_out_notice(*flows));
-                } else {
-                    sw.session_controller().show_failure(qs(account::account_failure_notice(outcome.error())));
-                }
+                show_sign_out_outcome(sw, *flows, client, outcome);
                 return;
             }
             if (outcome) return;
@@ -630,15 +645,21 @@ void sign_out_while_restoring(const ui::MainWindow& w, const std::shared_ptr<Acc
     w.account_controller().sign_in_restore_ended();
     w.account_controller().clear_notice();
     start_account_worker<Status>(w, *flows, forget_job(*client),
-                                 [flows, generation](const ui::MainWindow& sw, Status outcome) {
+                                 [flows, generation, client = *client](const ui::MainWindow& sw, Status outcome) {
                                      if (flows->generation->load() != generation) return;
                                      if (flows->apply_status) flows->apply_status(sw, std::nullopt);
-                                     if (outcome) {
-                                         sw.account_controller().show_notice(signed_out_notice(*flows));
-                                     } else {
-                                         sw.session_controller().show_failure(
-                                             qs(account::account_failure_notice(outcome.error())));
-                                     }
+                                     show_sign_out_outcome(sw, *flows, client, outcome);
+                                 });
+}
+
+void clear_left_sign_in(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows) {
+    auto client = flows->link->client();
+    if (!client) return;
+    const auto generation = flows->generation->load();
+    start_account_worker<Status>(w, *flows, clear_left_job(*client),
+                                 [flows, generation, client = *client](const ui::MainWindow& sw, Status outcome) {
+                                     if (flows->generation->load() != generation || client.session_snapshot()) return;
+                                     show_sign_out_outcome(sw, *flows, client, outcome);
                                  });
 }
 
@@ -755,6 +776,8 @@ void register_account_handlers(const ui::MainWindow& window, std::shared_ptr<Acc
          with([](const ui::MainWindow&, const auto& f) { (void)f->link->retry_restore_now(); }));
     hear(&ui::AccountController::restore_sign_out_requested,
          with([](const ui::MainWindow& w, const auto& f) { sign_out_while_restoring(w, f); }));
+    hear(&ui::AccountController::left_sign_in_clear_requested,
+         with([](const ui::MainWindow& w, const auto& f) { clear_left_sign_in(w, f); }));
     hear(&ui::AccountController::profile_refresh_requested,
          with([](const ui::MainWindow& w, const auto& f) { refresh_account_profile(w, f); }));
 }

@@ -123,6 +123,8 @@ void load_sign_in_options(const ui::MainWindow& window, const std::shared_ptr<Ac
 void sign_out(const ui::MainWindow& window, const std::shared_ptr<AccountFlows>& flows, HandlerContext* ctx);
 // The restoring notice's sign-out: the stored sign-in forgotten on this computer alone.
 void sign_out_while_restoring(const ui::MainWindow& window, const std::shared_ptr<AccountFlows>& flows);
+// The landing's "clear again": the stored sign-in that a sign-out's data folder kept, removed again.
+void clear_left_sign_in(const ui::MainWindow& window, const std::shared_ptr<AccountFlows>& flows);
 void sync_account(const ui::MainWindow& window, const std::shared_ptr<AccountFlows>& flows);
 void refresh_account_profile(const ui::MainWindow& window, const std::shared_ptr<AccountFlows>& flows);
 

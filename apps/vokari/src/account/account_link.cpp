@@ -219,6 +219,12 @@ void show_account_saved_state(const ui::MainWindow& w, const account::AccountCli
 void save_unsaved_sign_in(const AccountLink& link) {
     if (link.busy()) return;
     auto client = link.client();
+    // The stored copy of a sign-in the user ended, tried once more before the next start finds it.
+    if (client && account::sign_in_left_reason(*client)) {
+        if (auto cleared = account::clear_left_sign_in_at_exit(*client); !cleared) {
+            log::err("VOKARI_ACCOUNT_SERVICE ended sign-in still stored at exit: " + account::failure_text(cleared.error()));
+        }
+    }
     if (!client || !account::unsaved_sign_in_reason(*client)) return;
     if (auto saved = account::persist_refresh_token_at_exit(*client); !saved) {
         log::err("VOKARI_ACCOUNT_SERVICE sign-in not saved at exit: " + account::failure_text(saved.error()));
@@ -290,34 +296,31 @@ namespace {
 // restored and the restore's time lasts. UI thread only.
 void run_startup_sync(ui::MainWindowWeak window, std::shared_ptr<AccountLink> link,
                       std::shared_ptr<AccountStartup> startup, std::shared_ptr<bool> delivered,
-                      std::shared_ptr<bool> limit_passed, std::shared_ptr<Error> last_reason,
-                      std::uint64_t generation) {
+                      std::shared_ptr<Error> last_reason, std::uint64_t generation) {
     auto client = link->client();
     if (!client) return;
     start_worker<Result<account::Profile>>(
         window, sync_owned(*client, link->begin_work()),
         [](std::string text) { return Result<account::Profile>(account::Fail(ErrorCode::AccountWorkerFailed, text)); },
-        [window, link, startup, generation, delivered, limit_passed, last_reason](
+        [window, link, startup, generation, delivered, last_reason](
             const ui::MainWindow& sw, Result<account::Profile> outcome) {
             if (startup->view_generation->load() == generation && restore_goes_on(*link, outcome)) {
                 log::err("VOKARI_ACCOUNT_SERVICE restore not confirmed yet, trying again: " + account::failure_text(outcome.error()));
-                // Past the limit the notice says why it still waits, in the service's own words
-                // when it answered.
+                // From the first failed ask on, the notice says why it still waits, in the
+                // service's own words when it answered, and the ways on stand beneath it.
                 *last_reason = outcome.error();
-                // A renewal held back for the folder is no slow service: why is said at once.
-                const bool held = outcome.error().code == ErrorCode::SignInRenewalHeld;
-                if (*limit_passed || held) sw.account_controller().show_notice(restore_slow_notice(*last_reason));
+                sw.account_controller().show_notice(restore_slow_notice(*last_reason));
                 // Taken once: by the timer, or sooner by the user's "try again".
                 auto taken = std::make_shared<bool>(false);
                 // The link holds this try: it holds the link weakly.
-                auto again = [window, weak_link = std::weak_ptr<AccountLink>(link), startup, delivered, limit_passed,
-                              last_reason, generation, taken] {
+                auto again = [window, weak_link = std::weak_ptr<AccountLink>(link), startup, delivered, last_reason,
+                              generation, taken] {
                     if (std::exchange(*taken, true)) return;
                     auto held = weak_link.lock();
                     if (!held) return;
                     held->set_restore_retry({});
                     if (startup->view_generation->load() != generation) return;
-                    run_startup_sync(window, held, startup, delivered, limit_passed, last_reason, generation);
+                    run_startup_sync(window, held, startup, delivered, last_reason, generation);
                 };
                 link->set_restore_retry(again);
                 QTimer::singleShot(startup->restore_retry, sw.window(), again);
@@ -336,24 +339,21 @@ void start_account_bootstrap(ui::MainWindowWeak window, std::shared_ptr<AccountL
     auto shared = std::make_shared<AccountStartup>(std::move(startup));
     // Counted from here: the client's own creation may be what stalls. UI thread only.
     auto delivered = std::make_shared<bool>(false);
-    auto limit_passed = std::make_shared<bool>(false);
     auto last_reason = std::make_shared<Error>();
     const std::uint64_t started = shared->view_generation->load();
-    QTimer::singleShot(shared->restore_limit, [window, startup = shared, started, delivered, limit_passed, last_reason] {
-        *limit_passed = true;
+    QTimer::singleShot(shared->restore_limit, [window, startup = shared, started, delivered, last_reason] {
         auto sw = window.upgrade();
         if (!sw || *delivered || startup->view_generation->load() != started) return;
         // With nothing stored the card is out already: there is no restore to speak of.
         if (!sw->account_controller().restoring_sign_in()) return;
         sw->account_controller().show_notice(restore_slow_notice(*last_reason));
     });
-    auto body = [window, link, startup = std::move(shared), attached = std::move(attached), delivered, limit_passed,
-                 last_reason] {
+    auto body = [window, link, startup = std::move(shared), attached = std::move(attached), delivered, last_reason] {
         auto made = startup->create ? startup->create() : Result<account::AccountClient>(account::Fail(ErrorCode::ServiceNotConfigured));
         if (made) link->attach(*made);
         link->settle();
         const bool has_client = made.has_value();
-        (void)ui::post_to_ui([window, link, startup, attached, has_client, delivered, limit_passed, last_reason] {
+        (void)ui::post_to_ui([window, link, startup, attached, has_client, delivered, last_reason] {
             auto w = window.upgrade();
             if (!w) return;
             if (!has_client) {
@@ -361,8 +361,7 @@ void start_account_bootstrap(ui::MainWindowWeak window, std::shared_ptr<AccountL
                 w->account_controller().show_sign_in_restore_failed(
                     QStringLiteral("Vokari 服务地址无效，请检查 VOKARI_SERVER_URL"));
             } else if (link->client()) {
-                run_startup_sync(window, link, startup, delivered, limit_passed, last_reason,
-                                 startup->view_generation->load());
+                run_startup_sync(window, link, startup, delivered, last_reason, startup->view_generation->load());
             }
             if (attached) attached(*w);
         });

@@ -89,9 +89,9 @@ struct AccountStartup {
     std::function<void(const ui::MainWindow&, const account::Profile&)> show_profile;
     // The account view generation: a result that arrives after it moved on is dropped.
     std::shared_ptr<std::atomic<std::uint64_t>> view_generation = std::make_shared<std::atomic<std::uint64_t>>(0);
-    // A restore still running after this hands the sign-in card back, with a word; its result
-    // still applies when it comes.
-    std::chrono::milliseconds restore_limit{20000};
+    // A first ask still unanswered after this is said beneath the restoring notice, with the ways
+    // on; its result still applies when it comes. The wait of the sign-in options' first ask.
+    std::chrono::milliseconds restore_limit{10000};
     // A restore the service did not confirm for a passing reason is tried again this often,
     // within the limit above.
     std::chrono::milliseconds restore_retry{2000};

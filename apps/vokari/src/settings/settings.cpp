@@ -358,19 +358,49 @@ Status save_settings(const Settings& s) {
         });
 }
 
+namespace {
+
+std::filesystem::path aside_copy(const std::filesystem::path& file, int n) {
+    auto copy = file;
+    return copy += n == 1 ? std::string(".bad") : fmt::format(".bad.{}", n);
+}
+
+// The number of the first copy from `first` on that holds `bytes` already (`kept_already`) or is
+// free; none when all are taken.
+std::optional<int> free_aside(const std::filesystem::path& file, const std::string& bytes, int first, bool& kept_already) {
+    for (int n = first; n <= 100; ++n) {
+        const auto copy = aside_copy(file, n);
+        if (auto existing = platform::read_file(copy)) {
+            if (*existing != bytes) continue;
+            kept_already = true;
+            return n;
+        }
+        if (platform::file_info(copy)) continue;  // taken by something we cannot read
+        kept_already = false;
+        return n;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::filesystem::path aside_name(const std::filesystem::path& file) {
+    auto bytes = platform::read_file(file);
+    bool kept_already = false;
+    const auto n = bytes ? free_aside(file, *bytes, 1, kept_already) : std::nullopt;
+    return aside_copy(file, n.value_or(1));
+}
+
 Result<std::filesystem::path> keep_aside(const std::filesystem::path& file) {
     auto bytes = platform::read_file(file);
     if (!bytes) return Err(std::move(bytes).error());
-    for (int n = 1; n <= 100; ++n) {
-        auto copy = file;
-        copy += n == 1 ? std::string(".bad") : fmt::format(".bad.{}", n);
-        if (auto existing = platform::read_file(copy)) {
-            if (*existing == *bytes) return copy;  // kept on an earlier start already
-            continue;
-        }
+    bool kept_already = false;
+    for (auto n = free_aside(file, *bytes, 1, kept_already); n; n = free_aside(file, *bytes, *n + 1, kept_already)) {
+        const auto copy = aside_copy(file, *n);
+        if (kept_already) return copy;  // kept on an earlier start already
         auto out = platform::WriteFile::open(copy, platform::CreateMode::CreateNew);
         if (!out) {
-            if (platform::file_info(copy)) continue;  // taken by something we cannot read
+            if (platform::file_info(copy)) continue;  // taken meanwhile
             return Err(std::move(out).error());
         }
         if (auto w = out->write_all(*bytes); !w) return Err(std::move(w).error());

@@ -151,6 +151,8 @@ Status save_settings(const Settings& s);
 // Copies an unusable settings file beside itself: settings.toml.bad, or settings.toml.bad.N when
 // an older copy with other contents is there. Gives the path of the copy.
 Result<std::filesystem::path> keep_aside(const std::filesystem::path& file);
+// The copy `keep_aside` would make of `file` now, for saying ahead where it will go.
+std::filesystem::path aside_name(const std::filesystem::path& file);
 
 }  // namespace settings
 

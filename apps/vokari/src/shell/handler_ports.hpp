@@ -160,12 +160,15 @@ public:
     // Keeps a file that cannot be read beside itself, so that the next save may replace it; gives
     // the copy's file name. None here: nothing to keep.
     virtual Result<std::string> set_aside_damaged() { return std::string(); }
+    // The file name that `set_aside_damaged` would keep the file as now.
+    virtual std::string damaged_aside_name() { return std::string(); }
 };
 
 class SystemCredentialsFile final : public CredentialsFile {
 public:
     CommandStatus save(const Credentials& credentials) override;
     Result<std::string> set_aside_damaged() override;
+    std::string damaged_aside_name() override;
 };
 
 // Re-detects the cables and applies the Hi-Fi Cable as the meeting bus; it takes the settings'

@@ -262,7 +262,9 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         window.navigation().show_settings_file_reset(note);
         ui::hold_notice(window, wiring::notice_keys::kSettingsFile, note, ui::NoticeNews::News);
     }
-    if (!services.credentials_readable()) actions::hold_credentials_unreadable(window);
+    if (!services.credentials_readable()) {
+        actions::hold_credentials_unreadable(window, actions::SystemCredentialsFile().damaged_aside_name());
+    }
 
     // The engine's inputs and the window's start and stop.
     auto& inputs = session.inputs();

@@ -546,6 +546,18 @@ UpgradeFailure upgrade_failure(error_code ec, const websocket::response_type& re
     return f;
 }
 
+// A failed upgrade as the session tells it. An upgrade answered with a page or a redirect is no
+// refusal and no poor network: what answered sent something other than a live connection.
+ProviderError upgrade_error(error_code ec, const websocket::response_type& res, bool managed) {
+    const unsigned status = res.result_int();
+    if (ec == websocket::error::upgrade_declined && status != 101 && status < 400) {
+        return ProviderError::message_error(
+                   fmt::format("answered HTTP {} {}, not a live connection", status, std::string(res.reason())))
+            .coded(ErrorCode::ServiceDataUnreadable);
+    }
+    return runtime::managed_http_error_message(upgrade_failure(ec, res), managed);
+}
+
 // The handshake on an established stream; the stage timer is the caller's.
 template <class Ws>
 asio::awaitable<std::pair<error_code, websocket::response_type>> handshake(Ws& ws, const WsUrl& url) {
@@ -606,7 +618,7 @@ asio::awaitable<ProviderResult<UpgradedWebsocket>> tls_websocket_upgrade(tcp::so
         if (ec) {
             bool gone = co_await abandoned();
             if (!gone) stage.set_outcome("failed");
-            co_return Err(runtime::managed_http_error_message(upgrade_failure(ec, res), managed));
+            co_return Err(upgrade_error(ec, res, managed));
         }
         stage.set_outcome("ok");
         auto impl = std::make_shared<WebSocket::Impl>(strand, std::move(ws), nullptr);
@@ -674,7 +686,7 @@ asio::awaitable<ProviderResult<UpgradedWebsocket>> tls_websocket_upgrade(tcp::so
     if (ec) {
         bool gone = co_await abandoned();
         if (!gone) stage.set_outcome("failed");
-        co_return Err(runtime::managed_http_error_message(upgrade_failure(ec, res), managed));
+        co_return Err(upgrade_error(ec, res, managed));
     }
     stage.set_outcome("ok");
     auto impl = std::make_shared<WebSocket::Impl>(strand, std::move(ws), std::move(ctx));

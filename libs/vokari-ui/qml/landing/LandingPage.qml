@@ -23,6 +23,7 @@ Item {
     readonly property bool google_sign_in_available: window ? window.account.google_sign_in_available : false
     readonly property bool sms_sign_in_available: window ? window.account.sms_sign_in_available : false
     readonly property string account_notice_text: window ? window.account.account_notice_display : ""
+    readonly property bool sign_in_left_on_disk: window ? window.account.sign_in_left_on_disk : false
     readonly property string phone_login_message_text: window ? window.account.phone_login_message_display : ""
     readonly property string settings_file_notice_text: window ? window.setup.settings_file_notice : ""
     readonly property string settings_save_notice_text: window ? window.setup.settings_save_notice : ""

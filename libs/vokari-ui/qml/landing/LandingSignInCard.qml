@@ -26,6 +26,9 @@ Item {
                                                                   : (english ? "Sign in" : "登录")
     readonly property string cancel_label: english ? "Cancel sign-in" : "取消登录"
     readonly property real cancel_height: page.google_sign_in_pending || page.phone_login_busy ? 44 : 0
+    // After a sign-out whose stored copy the data folder kept, the way to clear it again stands
+    // under the line that says so.
+    readonly property real clear_left_height: page.sign_in_left_on_disk && cancel_height === 0 ? 44 : 0
     // While the browser could not open the Google page, the link panel says so: the notice that
     // waits for the browser would contradict it.
     readonly property string message_text: page.phone_login_message_text !== "" ? page.phone_login_message_text
@@ -51,6 +54,7 @@ Item {
     readonly property real card_content_height: carrier_y + carrier_note.height + 24 + settings_notice_height
                                                 + (message_text !== "" ? message_height + 12 : 0) + link_height
                                                 + (cancel_height > 0 ? cancel_height + 8 : 0)
+                                                + (clear_left_height > 0 ? clear_left_height + 8 : 0)
     readonly property real card_natural_height: card_content_height + 17 + footer_text.height
     // The card keeps its size in a window too low for it and scrolls instead: shrunk, its 12 px
     // notes fell to 9 px beside the Google link panel on a 1280 × 720 screen.
@@ -363,6 +367,16 @@ Item {
                 hover_background: Theme.landing_hover
                 label: card.cancel_label
                 onClicked: card.page.cancel_sign_in()
+            }
+            LandingButton {
+                objectName: "clear_left_sign_in_button"
+                y: message.y + card.message_height + card.link_height + 8
+                width: card.card_width
+                height: card.clear_left_height
+                visible: card.clear_left_height > 0
+                hover_background: Theme.landing_hover
+                label: card.english ? "Clear the stored sign-in again" : "重试清除本机登录状态"
+                onClicked: card.page.window.account_controller.clear_left_sign_in()
             }
             Item {
                 objectName: "card_footer"

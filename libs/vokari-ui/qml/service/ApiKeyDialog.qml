@@ -18,13 +18,19 @@ ModalPopup {
     readonly property int provider: w ? w.account.key_dialog_provider : WindowEnums.Doubao
     readonly property bool qwen: provider === WindowEnums.Qwen
     readonly property bool has_message: w !== null && w.service_page.api_key_dialog_message !== ""
-    // The error line adds 20 px to the key field; the card grows with it so nothing is cut.
+    // The error line adds 20 px to the key field, and each further line of a message that wraps
+    // (a refused key's reason, a damaged file's copy); the card grows with it so nothing is cut.
     // A storage note longer than one line (this platform's own wording) wraps, and the card grows
     // by its further lines.
-    readonly property real card_height: (qwen ? 300 : 250) + (has_message ? 20 : 0) + hint_extra
+    readonly property real card_height: (qwen ? 300 : 250) + message_room + hint_extra
     readonly property real hint_extra: storage_hint.lineCount > 1
                                        ? (storage_hint.lineCount - 1) * storage_hint.implicitHeight / storage_hint.lineCount : 0
-    readonly property real key_field_height: 38 + (has_message ? 20 : 0)
+    // Measured on a line of its own at the field's fixed width, outside the layout: the card's
+    // height follows the message, never the layout that the card's height places.
+    readonly property real message_room: has_message
+                                         ? 20 + (message_measure.lineCount - 1) * message_measure.implicitHeight / Math.max(1, message_measure.lineCount)
+                                         : 0
+    readonly property real key_field_height: 38 + message_room
     readonly property real card_y: (height - card_height) / 2
     readonly property bool save_enabled: w !== null && w.account.signed_in && (w.service_page.api_key_input !== "" || qwen)
 
@@ -82,6 +88,22 @@ ModalPopup {
     Component.onDestruction: {
         if (keys)
             keys.forget_typed_key()
+    }
+
+    Text {
+        id: message_measure
+        visible: false
+        width: 402
+        text: root.message_shown
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.pixelSize: 12
+        font.family: key_field.resolved_family
+        // A text computes its size the first time it is asked for it, announcing the change as it
+        // does: asked here, before any binding reads it, the card's height never sees that as a
+        // change of its own making.
+        Component.onCompleted: message_room_basis = implicitHeight + lineCount
+        property real message_room_basis: 0
     }
 
     MouseArea {
@@ -152,6 +174,8 @@ ModalPopup {
                 placeholder: UiText.pick("粘贴 API Key", "Paste API key")
                 accessible_label: UiText.pick("API 密钥", "API key")
                 error_text: root.message_shown
+                wrap_error: true
+                error_room: root.message_room
                 intercept_tab: true
                 onEdited: (value) => root.keys.edit_key(value)
                 onAccepted: root.submit()

@@ -3,7 +3,8 @@ import Vokari.Ui
 
 // The one text-entry component: a box whose border turns blue with focus and red with an error,
 // the text input with a placeholder, and three optional children: a search icon, a clear button
-// and an error line under the box (the field grows by 20 px for it).
+// and an error line under the box (the field grows by `error_room` for it, 20 px unless its host
+// lets a long message wrap).
 // `text` is in-out: the host binds it and updates its own state in `edited`; typing never
 // removes the host's binding.
 Item {
@@ -28,12 +29,17 @@ Item {
     property bool select_all_on_focus: false
     // A screen with a typeface of its own names it here; empty keeps the application's.
     property string font_family: ""
+    // A host that lets a long message wrap within the field's width sets `wrap_error` and gives
+    // the room its lines take as `error_room`, measured apart from the field so that the field's
+    // height never follows its own lines.
+    property bool wrap_error: false
+    property real error_room: 20
     readonly property string resolved_family: font_family !== "" ? font_family : Application.font.family
 
     // The editor's Loader is a focus scope: it has active focus exactly while the editor has.
     readonly property bool has_focus: editor_slot.activeFocus
     readonly property bool has_error: error_text !== ""
-    readonly property real box_height: height - (has_error ? 20 : 0)
+    readonly property real box_height: height - (has_error ? error_room : 0)
     readonly property bool resting: elide_at_rest && !multi_line && !has_focus && text !== ""
 
     // Return in single-line mode, with the current text.
@@ -59,7 +65,7 @@ Item {
         focus_input()
     }
 
-    height: (multi_line ? 96 : 38) + (has_error ? 20 : 0)
+    height: (multi_line ? 96 : 38) + (has_error ? error_room : 0)
     implicitWidth: 160
     implicitHeight: height
 
@@ -171,10 +177,12 @@ Item {
         visible: root.has_error
         x: (root.width - width) / 2
         y: root.box_height + 5
-        width: implicitWidth
-        height: 15
+        width: root.wrap_error ? root.width : implicitWidth
+        height: root.error_room - 5
         text: root.error_text
         textFormat: Text.PlainText
+        wrapMode: root.wrap_error ? Text.Wrap : Text.NoWrap
+        horizontalAlignment: Text.AlignHCenter
         font.pixelSize: 12
         font.family: root.resolved_family
         color: Theme.danger

@@ -77,6 +77,10 @@ void AccountController::sign_out_while_restoring() {
     if (ready() && account_->restoring_sign_in()) emit restore_sign_out_requested();
 }
 
+void AccountController::clear_left_sign_in() {
+    if (ready() && account_->sign_in_left_on_disk()) emit left_sign_in_clear_requested();
+}
+
 void AccountController::set_demo_playing(bool playing) {
     if (ready()) account_->set_landing_demo_playing(playing);
 }
@@ -232,6 +236,8 @@ void AccountController::show_account_page() {
 void AccountController::show_signed_in(const SignedInShown& shown) {
     if (!ready()) return;
     account_->set_signed_in(true);
+    // A new sign-in's store replaces what an earlier sign-out left.
+    account_->set_sign_in_left_on_disk(false);
     account_->set_account_name(shown.name);
     account_->set_account_detail_text(shown.detail);
     account_->set_google_bound(shown.google_bound);
@@ -383,6 +389,12 @@ void AccountController::signing_out() {
 void AccountController::show_sign_out_failed(const QString& notice) {
     if (!ready()) return;
     show_account_page();
+    show_notice(notice);
+}
+
+void AccountController::show_sign_in_left(bool left, const QString& notice) {
+    if (!ready()) return;
+    account_->set_sign_in_left_on_disk(left);
     show_notice(notice);
 }
 

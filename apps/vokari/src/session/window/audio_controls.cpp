@@ -42,6 +42,10 @@ Result<std::string> SystemCredentialsFile::set_aside_damaged() {
     return kept->filename().string();
 }
 
+std::string SystemCredentialsFile::damaged_aside_name() {
+    return settings::aside_name(vokari::credentials::credentials_path()).filename().string();
+}
+
 std::optional<std::string> microphone_request_key(const DeviceChoice& choice) {
     if (choice.kind != DeviceChoice::Kind::Device) return std::nullopt;
     return "uid:" + choice.id;

@@ -86,10 +86,11 @@ bool set_aside_on_second_save(const ui::MainWindow& w, KeyStore& store, api::Pro
 
 }  // namespace
 
-void hold_credentials_unreadable(const ui::MainWindow& w) {
+void hold_credentials_unreadable(const ui::MainWindow& w, const std::string& aside_name) {
     ui::hold_notice(w, wiring::notice_keys::kCredentialsFile,
-                    QStringLiteral("本机凭据文件无法读取，已保持原样；在设置 API 密钥时再次保存，可将其保留为 "
-                                   "credentials.dpapi.bad 并新建"),
+                    QString::fromStdString(fmt::format("本机凭据文件无法读取，已保持原样；在设置 API 密钥时再次保存，可将其保留为 "
+                                                       "{} 并新建",
+                                                       aside_name)),
                     ui::NoticeNews::News);
 }
 
@@ -141,10 +142,13 @@ void save_api_key_from_dialog(const ui::MainWindow& w, HandlerContext& ctx, KeyS
             break;
         default:
             if (keys && keys->set_aside_offered) {
+                // The name the next save will really write, which an earlier damage may have moved on.
+                const QString aside = QString::fromStdString(keys->file ? keys->file->damaged_aside_name() : std::string());
                 ui::say(w, ui::SaidLine::KeyMessage,
-                        ui::SaidText("凭据文件无法读取，未保存。再次保存：保留损坏的文件为 credentials.dpapi.bad 并新建",
+                        ui::SaidText("凭据文件无法读取，未保存。再次保存：保留损坏的文件为 {0} 并新建",
                                      "The credentials file cannot be read; not saved. Save again to keep the damaged "
-                                     "file as credentials.dpapi.bad and start a new one"));
+                                     "file as {0} and start a new one",
+                                     {aside}));
                 break;
             }
             ui::say(w, ui::SaidLine::KeyMessage, ui::SaidText("密钥保存失败，请检查配置", "Could not save the key; check configuration"));

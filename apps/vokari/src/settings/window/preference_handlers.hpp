@@ -21,8 +21,8 @@ void register_preference_handlers(const ui::MainWindow& window, PreferencePorts 
 // Stores one service's key (provider order; empty or blank removes it) in the file and in the
 // keys sessions use. The dialog's entry also writes its result line.
 // A credentials file found unreadable at start, said on the error line with the way on (a second
-// save sets it aside) until it is set aside.
-void hold_credentials_unreadable(const ui::MainWindow& window);
+// save sets it aside as `aside_name`) until it is set aside.
+void hold_credentials_unreadable(const ui::MainWindow& window, const std::string& aside_name);
 
 void save_api_key(const ui::MainWindow& window, HandlerContext& ctx, KeyStore* keys, api::ProviderKind service,
                   const QString& key);

@@ -18,6 +18,8 @@ inline constexpr std::string_view kServiceFaultLater = "。Vokari 服务出现�
 // The same fault on a line that says itself that the program asks again.
 inline constexpr std::string_view kServiceFault = "。Vokari 服务出现故障";
 inline constexpr std::string_view kCannotResend = "登录请求无法重试";
+// A certificate the service presented was refused; the reason the check gave goes in.
+inline constexpr std::string_view kIdentityUnverified = "无法验证 Vokari 服务的身份，已拒绝连接：所在网络可能拦截了连接（{}）";
 
 Result<Url> join_server_url(const Url& base, std::string_view path);
 HeaderList regional_client_headers();
@@ -31,7 +33,8 @@ std::string new_idempotency_key();
 Result<HttpRequest> build_post(const AccountClient& client, std::string_view path, std::string key,
                                    std::string json_body);
 
-// Sent at most twice: once more at once after a failure without an HTTP answer.
+// Sent at most twice: once more at once after a failure without an HTTP answer. A refused
+// certificate is not sent again and fails with ServiceIdentityUnverified in kIdentityUnverified.
 Task<Result<HttpResponse>> send_api_request(const AccountClient& client, HttpRequest request);
 // Sent once: "Vokari 服务端不可达" without an answer.
 Task<Result<HttpResponse>> send_once(const AccountClient& client, HttpRequest request);

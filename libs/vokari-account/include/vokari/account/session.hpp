@@ -83,6 +83,9 @@ struct AccountSession {
     Clock::time_point token_store_error_until{};
     // Why the last renewal was not sent: the token store could not be written then.
     std::optional<Error> renewal_held;
+    // Why the stored sign-in a sign-out ended is still on disk (the folder refused its removal):
+    // signed out all the same, and the removal is tried again.
+    std::optional<Error> sign_in_left;
     bool token_store_dirty = false;
     bool token_store_unloaded = true;
     bool logged_out = false;

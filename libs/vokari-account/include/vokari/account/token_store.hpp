@@ -12,13 +12,20 @@ namespace vokari::account {
 inline constexpr std::string_view kTokenStoreDamaged = "账户令牌存储损坏";
 // The key that protects the stored sign-in is damaged and could not be replaced.
 inline constexpr std::string_view kKeyFileDamaged = "登录凭据的密钥文件已损坏且无法替换，登录状态只保留到 Vokari 关闭";
+// What a store holds once a sign-out could overwrite but not remove it.
+inline constexpr std::string_view kSignedOutMark = "vokari-signed-out\n";
 inline constexpr std::string_view kCannotClearStore = "无法清除安全存储中的登录状态，请重试退出登录";
+// Signed out in this run, but the stored sign-in could neither be removed nor emptied; the
+// system's reason goes in.
+inline constexpr std::string_view kSignInLeft = "已退出登录，但本机保存的登录状态未能清除（{}），请检查数据文件夹后重试清除";
 
 // "auth.dpapi" for the official origins, else "auth-<sha256 hex of the origin>.dpapi".
 std::string token_store_name(const Url& base);
 std::filesystem::path token_store_path(const Url& base);
 Result<std::optional<std::string>> load_token_store(const Url& base);
 Status save_token_store(const Url& base, std::string_view token);
+// Removes the file, or where the folder refuses the removal overwrites it in place with
+// kSignedOutMark, which reads as no sign-in. kCannotClearStore when neither can be done.
 Status remove_token_store_file(const Url& base);
 // Removes what a killed save left in the data folder: the temporaries of every origin's store.
 void remove_token_store_leftovers();
@@ -29,7 +36,16 @@ Status persist_refresh_token(const AccountClient& client);
 // since the user may have freed the folder just before closing.
 Status persist_refresh_token_at_exit(const AccountClient& client);
 Status check_stored_refresh_token(const AccountClient& client, std::string_view token);
+// kSignInLeft with the system's reason when the file could neither be removed nor marked; a
+// failure of the store in the last 30 s is replayed instead.
 Status delete_token_store(const AccountClient& client);
+// Why a sign-out's stored sign-in is still on disk; none once it is gone or a new sign-in holds.
+std::optional<Error> sign_in_left_reason(const AccountClient& client);
+// The stored sign-in a sign-out left, removed again under the client's auth lock; success when
+// nothing is left.
+Task<Status> clear_left_sign_in(AccountClient client);
+// The same at the program's end, without the lock: no account work runs any more.
+Status clear_left_sign_in_at_exit(const AccountClient& client);
 // Before a renewal spends the stored refresh token: the file must still hold `token` and take a
 // write, or the token the service rotates in would live only until the program closes. A store
 // that cannot be written holds the renewal back (SignInRenewalHeld, with the folder's reason).

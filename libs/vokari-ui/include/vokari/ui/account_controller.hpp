@@ -97,6 +97,9 @@ public:
     // it again now, or sign out on this computer and sign in anew.
     Q_INVOKABLE void retry_restore();
     Q_INVOKABLE void sign_out_while_restoring();
+    // The landing's way on after a sign-out whose stored sign-in the data folder kept: its
+    // removal tried again.
+    Q_INVOKABLE void clear_left_sign_in();
     // The account's profile asked for again (the window entering the venue while signed in).
     void refresh_profile();
     // The landing's demo playing or paused.
@@ -206,6 +209,9 @@ public:
     // or refused while the account is still signed in (the account page says why).
     void signing_out();
     void show_sign_out_failed(const QString& notice);
+    // Signed out, with the stored copy of the sign-in still on disk (`left`) or gone: the
+    // landing's notice says it, with its way on while the copy stays.
+    void show_sign_in_left(bool left, const QString& notice);
     // The account sync: started (its progress line shown; an empty one leaves the line as it
     // is), ended; a profile check that failed (`own_key`: the own key's mark stays, as the key is
     // still there; the start button asks for a retry until the next profile).
@@ -289,6 +295,7 @@ signals:
     void profile_refresh_requested();
     void restore_retry_requested();
     void restore_sign_out_requested();
+    void left_sign_in_clear_requested();
     // The keyboard back to the window's own keys.
     void window_keys_wanted();
     void ui_language_requested(bool english);
