@@ -121,9 +121,47 @@ TEST_F(History, ASearchsRowsOvertakenByAChangeOfTheHistoryAreDropped) {
     // The worker builds its rows meanwhile; the window has not taken them yet.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     w().history_controller().delete_session(QString::fromStdString(ids[2]));
-    EXPECT_TRUE(session_ids().empty()) << "the delete filled the list at once";
+    EXPECT_EQ(session_ids().size(), 6u) << "the deleted row left the list at once";
+    // The delete's own search, on the worker, leaves nothing for the text.
+    EXPECT_TRUE(wait_until([&] { return session_ids().empty(); }));
     settle();
     EXPECT_TRUE(session_ids().empty()) << "the search's older rows stay unshown";
+}
+
+// While a search text is typed, a refresh of the lists (a session begun or ended, a delete, a
+// change of language) leaves the search to the worker: the window shows what needs no search at
+// once and the matching rows when they come; rows overtaken by a later filling are dropped.
+TEST_F(History, ARefreshDuringATypedSearchIsAnsweredByTheWorker) {
+    w().history_controller().search(QStringLiteral("charlie"));
+    ASSERT_TRUE(wait_until([&] { return session_ids() == std::vector<std::string>{ids[2]}; }));
+    const auto then = std::make_shared<bool>(false);
+    {
+        auto guard = archive::lock_history(*ctx->history);
+        guard->find(ids[4])->captions.push_back({true, "charlie again", "译文", 0});
+        actions::refresh_archive_list(w(), *guard, [then](const ui::MainWindow&) { *then = true; });
+        EXPECT_EQ(session_ids(), std::vector<std::string>{ids[2]}) << "the window did not search the history";
+        EXPECT_EQ(recent_ids().size(), 5u) << "the newest sessions need no search";
+        EXPECT_FALSE(*then) << "what waits for the rows waits for the worker's";
+    }
+    EXPECT_TRUE(wait_until([&] { return session_ids() == (std::vector<std::string>{ids[4], ids[2]}); }));
+    EXPECT_TRUE(*then) << "and runs once they are shown";
+
+    // A refresh's rows, built while the window was busy, come after the text was cleared and the
+    // whole list shown: they stay unshown.
+    {
+        auto guard = archive::lock_history(*ctx->history);
+        guard->find(ids[5])->captions.push_back({true, "charlie once more", "译文", 0});
+        actions::refresh_archive_list(w(), *guard);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    w().history_controller().set_search_text(QString());
+    {
+        auto guard = archive::lock_history(*ctx->history);
+        actions::refresh_archive_list(w(), *guard);
+    }
+    EXPECT_EQ(session_ids().size(), 7u) << "without a search text the window fills the list itself";
+    settle();
+    EXPECT_EQ(session_ids().size(), 7u) << "the worker's older rows stay unshown";
 }
 
 TEST_F(History, OpeningASessionFillsTheDetailView) {

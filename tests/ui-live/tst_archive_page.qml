@@ -299,6 +299,42 @@ Item {
             compare(item.title, "t20")
         }
 
+        function test_rows_after_no_match_come_back_on_the_items_they_left() {
+            history_seam.show_recent_sessions(win.history_controller, rows(2, 2))
+            history_seam.show_sessions(win.history_controller, rows(40, 3))
+            const list = findChild(page(), "session_list")
+            // The row items the list lays out now, by row.
+            const laid_out = () => {
+                const out = []
+                for (let i = 0; i < list.count; ++i) {
+                    const item = list.itemAtIndex(i)
+                    if (item)
+                        out.push(item)
+                }
+                return out
+            }
+            waitForRendering(list)
+            const before = laid_out()
+            verify(before.length > 2)
+            compare(before.map(i => i.session_id), before.map((i, k) => "s" + k))
+            // Nothing matches: the rows go and the no-match line stands above the list.
+            history_seam.show_sessions(win.history_controller, [])
+            win.history_controller.search("xyz")
+            verify(findChild(page(), "ArchiveNoMatchPanel"))
+            waitForRendering(page())
+            compare(list.count, 0)
+            // A shorter text matches again: the list is filled on the items it had.
+            win.history_controller.search("xy")
+            history_seam.show_sessions(win.history_controller, rows(40, 3))
+            waitForRendering(page())
+            const after = laid_out()
+            compare(after.length, before.length)
+            verify(after.every(i => before.indexOf(i) >= 0), "no row item made anew")
+            compare(after.map(i => i.session_id), after.map((i, k) => "s" + k))
+            compare(findChild(page(), "ArchiveNoMatchPanel"), null)
+            compare(list.height, findChild(page(), "list_box").height)
+        }
+
         function test_windows_scroll_bar_only_when_the_list_overflows() {
             PlatformInfo.windows_platform = true
             history_seam.show_sessions(win.history_controller, rows(3, 3))

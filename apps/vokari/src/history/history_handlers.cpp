@@ -1,7 +1,8 @@
 // The session history: the lists, the detail view of one session, delete, export and the
 // finish of the open session. Every handler but the search and the opening of a record holds the
-// history's lock until the window shows the result; a search's rows and a record's captions are
-// built on a worker, and the window shows them when they come.
+// history's lock until the window shows the result; a search's rows (a keystroke's, or a refresh's
+// while a search text is typed) and a record's captions are built on a worker, and the window
+// shows them when they come.
 
 #include "history/history_handlers.hpp"
 
@@ -20,9 +21,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <unordered_set>
+#include <utility>
 
 // Qt last: its keyword macros would break the engine headers.
 #include <QPointer>
@@ -99,16 +103,17 @@ void follow_running_minutes(const ui::MainWindow& w, const archive::ArchiveHisto
     follow_running_minutes(w, running_since(history), now);
 }
 
-// What the lists show, built from the history under its lock (on any thread).
+// What the lists show, built from the history under its lock (on any thread); the matching rows
+// only when a search was asked for.
 struct ListRows {
     std::vector<ui::UsageRow> usage;
     std::vector<ui::SessionListRow> recent;
-    std::vector<ui::SessionListRow> matching;
+    std::optional<std::vector<ui::SessionListRow>> matching;
     std::optional<archive::Timestamp> running_since;
     archive::Timestamp now;
 };
 
-ListRows list_rows(const archive::ArchiveHistory& history, std::string_view search, bool english) {
+ListRows list_rows(const archive::ArchiveHistory& history, std::optional<std::string_view> search, bool english) {
     ListRows out;
     for (const auto& r : archive::usage_rows(history.sessions, english)) {
         if (out.usage.size() == archive::kMaxUsageRows) break;
@@ -116,7 +121,7 @@ ListRows list_rows(const archive::ArchiveHistory& history, std::string_view sear
     }
     // The short list is the newest sessions whatever the search: only its rows are built.
     out.recent = to_window(history.newest_rows(kRecentRows, english));
-    out.matching = to_window(history.list_rows(search, english));
+    if (search) out.matching = to_window(history.list_rows(*search, english));
     out.running_since = running_since(history);
     out.now = history.clock.utc_now();
     return out;
@@ -125,13 +130,125 @@ ListRows list_rows(const archive::ArchiveHistory& history, std::string_view sear
 void show_list_rows(const ui::MainWindow& w, ListRows rows) {
     w.history_controller().show_usage(std::move(rows.usage));
     w.history_controller().show_recent_sessions(rows.recent);
-    w.history_controller().show_sessions(rows.matching);
+    if (rows.matching) w.history_controller().show_sessions(*rows.matching);
     follow_running_minutes(w, rows.running_since, rows.now);
 }
 
 // Counts the fillings of the lists (UI thread): a search's rows built before a later filling
 // or a later keystroke are dropped.
 std::uint64_t lists_revision = 0;
+
+// The searches of one window, run one after another on a worker so that the window never waits
+// for the history or its search: a text asked for while one runs is searched next, only the newest.
+struct SearchRuns {
+    struct Asked {
+        std::string text;
+        bool english = false;
+        std::uint64_t revision = 0;
+    };
+    std::mutex mutex;
+    std::optional<Asked> next;
+    bool running = false;
+};
+
+void lists_shown(const ui::MainWindow& w);
+
+void run_searches(const ui::MainWindowWeak& weak, const archive::SharedHistory& history,
+                  const std::shared_ptr<SearchRuns>& runs) {
+    for (;;) {
+        SearchRuns::Asked asked;
+        {
+            std::lock_guard lock(runs->mutex);
+            if (!runs->next) {
+                runs->running = false;
+                return;
+            }
+            asked = std::move(*runs->next);
+            runs->next.reset();
+        }
+        auto rows = [&] {
+            auto guard = archive::lock_history(*history);
+            return std::make_shared<ListRows>(list_rows(*guard, asked.text, asked.english));
+        }();
+        (void)ui::post_to_ui([weak, rows, revision = asked.revision] {
+            auto w = weak.upgrade();
+            if (!w || revision != lists_revision) return;
+            show_list_rows(*w, std::move(*rows));
+            lists_shown(*w);
+        });
+    }
+}
+
+// Hands the page's search text to the window's worker; any rows built before are dropped.
+void search_in_background(const ui::MainWindow& w, const archive::SharedHistory& history,
+                          const std::shared_ptr<SearchRuns>& runs) {
+    SearchRuns::Asked asked{w.history_controller().search_text().toStdString(), w.navigation().english_ui(),
+                            ++lists_revision};
+    {
+        std::lock_guard lock(runs->mutex);
+        runs->next = std::move(asked);
+        if (runs->running) return;
+        runs->running = true;
+    }
+    wiring::start_plain_worker([weak = w.as_weak(), history, runs] { run_searches(weak, history, runs); });
+}
+
+// Each window's searcher, set by its history's registration (UI thread only): the meeting whose
+// history it reads and its worker's queue, for as long as the registration's receiver lives.
+struct WindowSearches {
+    QPointer<QObject> receiver;
+    std::weak_ptr<HandlerContext> ctx;
+    std::shared_ptr<SearchRuns> runs;
+    // What waits for the next rows shown, which are of the history as it is now.
+    std::vector<ListsShown> waiting;
+};
+
+std::map<const ui::HistoryController*, WindowSearches>& window_searches() {
+    static std::map<const ui::HistoryController*, WindowSearches> searches;
+    return searches;
+}
+
+// The filtered rows the window shows now are of the history as it stands: what waited for them runs.
+void lists_shown(const ui::MainWindow& w) {
+    const auto found = window_searches().find(&w.history_controller());
+    if (found == window_searches().end()) return;
+    for (const ListsShown& shown : std::exchange(found->second.waiting, {})) shown(w);
+}
+
+// Whether `search` asks for more than every session (the history trims the text).
+bool filters(std::string_view search) {
+    return search.find_first_not_of(" \t\n\r\f\v") != std::string_view::npos;
+}
+
+// The rows shown that are still in the history, each day's first marked again: while the
+// worker searches, a deleted session leaves the list at once.
+void drop_gone_rows(const ui::MainWindow& w, const archive::ArchiveHistory& history) {
+    std::vector<ui::SessionListRow> rows = w.history_controller().shown_sessions();
+    std::unordered_set<std::string_view> kept;
+    kept.reserve(history.sessions.size());
+    for (const archive::Session& s : history.sessions) kept.insert(s.id);
+    const auto gone = std::remove_if(rows.begin(), rows.end(),
+                                     [&](const ui::SessionListRow& r) { return !kept.contains(r.id.toStdString()); });
+    if (gone == rows.end()) return;
+    rows.erase(gone, rows.end());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i].first_of_day = i == 0 || rows[i - 1].day_label != rows[i].day_label;
+    w.history_controller().show_sessions(rows);
+}
+
+// Fills the lists with the rows that need no search now and hands the search to the window's
+// worker; false when the window has none.
+bool refresh_through_worker(const ui::MainWindow& w, const archive::ArchiveHistory& history, ListsShown& then) {
+    const auto found = window_searches().find(&w.history_controller());
+    if (found == window_searches().end() || !found->second.receiver) return false;
+    const auto ctx = found->second.ctx.lock();
+    if (!ctx || !ctx->history) return false;
+    if (then) found->second.waiting.push_back(std::move(then));
+    search_in_background(w, ctx->history, found->second.runs);
+    show_list_rows(w, list_rows(history, std::nullopt, w.navigation().english_ui()));
+    drop_gone_rows(w, history);
+    return true;
+}
 
 }  // namespace
 
@@ -159,13 +276,32 @@ bool following_running_minutes(const ui::MainWindow& w) {
     return minutes && minutes->isActive();
 }
 
-void refresh_archive_list(const ui::MainWindow& w, const archive::ArchiveHistory& history, std::string_view search) {
+namespace {
+
+void refresh_lists(const ui::MainWindow& w, const archive::ArchiveHistory& history, std::string_view search,
+                   ListsShown then) {
+    // A search of a long history takes longer than a frame: the window never runs one itself.
+    if (filters(search) && search == w.history_controller().search_text().toStdString() &&
+        refresh_through_worker(w, history, then))
+        return;
     ++lists_revision;
     show_list_rows(w, list_rows(history, search, w.navigation().english_ui()));
+    lists_shown(w);
+    if (then) then(w);
+}
+
+}  // namespace
+
+void refresh_archive_list(const ui::MainWindow& w, const archive::ArchiveHistory& history, std::string_view search) {
+    refresh_lists(w, history, search, {});
 }
 
 void refresh_archive_list(const ui::MainWindow& w, const archive::ArchiveHistory& history) {
-    refresh_archive_list(w, history, w.history_controller().search_text().toStdString());
+    refresh_lists(w, history, w.history_controller().search_text().toStdString(), {});
+}
+
+void refresh_archive_list(const ui::MainWindow& w, const archive::ArchiveHistory& history, ListsShown then) {
+    refresh_lists(w, history, w.history_controller().search_text().toStdString(), std::move(then));
 }
 
 namespace {
@@ -321,62 +457,6 @@ void search_sessions(const ui::MainWindow& w, HandlerContext& ctx, std::string_v
     refresh_archive_list(w, *guard, text);
 }
 
-namespace {
-
-// The searches of one window, run one after another on a worker so that a keystroke never waits
-// for the history or its search: a text typed while one runs is searched next, only the newest.
-struct SearchRuns {
-    struct Asked {
-        std::string text;
-        bool english = false;
-        std::uint64_t revision = 0;
-    };
-    std::mutex mutex;
-    std::optional<Asked> next;
-    bool running = false;
-};
-
-void run_searches(const ui::MainWindowWeak& weak, const archive::SharedHistory& history,
-                  const std::shared_ptr<SearchRuns>& runs) {
-    for (;;) {
-        SearchRuns::Asked asked;
-        {
-            std::lock_guard lock(runs->mutex);
-            if (!runs->next) {
-                runs->running = false;
-                return;
-            }
-            asked = std::move(*runs->next);
-            runs->next.reset();
-        }
-        auto rows = [&] {
-            auto guard = archive::lock_history(*history);
-            return std::make_shared<ListRows>(list_rows(*guard, asked.text, asked.english));
-        }();
-        (void)ui::post_to_ui([weak, rows, revision = asked.revision] {
-            auto w = weak.upgrade();
-            if (!w || revision != lists_revision) return;
-            show_list_rows(*w, std::move(*rows));
-        });
-    }
-}
-
-void search_in_background(const ui::MainWindow& w, const std::shared_ptr<HandlerContext>& ctx,
-                          const std::shared_ptr<SearchRuns>& runs) {
-    if (!ctx->history) return;
-    SearchRuns::Asked asked{w.history_controller().search_text().toStdString(), w.navigation().english_ui(),
-                            ++lists_revision};
-    {
-        std::lock_guard lock(runs->mutex);
-        runs->next = std::move(asked);
-        if (runs->running) return;
-        runs->running = true;
-    }
-    wiring::start_plain_worker([weak = w.as_weak(), history = ctx->history, runs] { run_searches(weak, history, runs); });
-}
-
-}  // namespace
-
 void delete_archive_session(const ui::MainWindow& w, HandlerContext& ctx, std::string_view id) {
     if (!ctx.history) return;
     const bool english = w.navigation().english_ui();
@@ -477,10 +557,12 @@ void register_history_handlers(const ui::MainWindow& window, HistoryPorts ports)
     };
     QObject::connect(history, &ui::HistoryController::open_requested, receiver, with_text(open_archive_session));
     // Every edit refreshes both lists at once, the page's for the text and the short list too.
-    QObject::connect(history, &ui::HistoryController::search_requested, receiver,
-                     [weak, ctx, runs = std::make_shared<SearchRuns>()] {
-                         if (auto w = weak.upgrade()) search_in_background(*w, ctx, runs);
-                     });
+    const auto runs = std::make_shared<SearchRuns>();
+    window_searches()[history] = {receiver, ctx, runs};
+    QObject::connect(history, &ui::HistoryController::search_requested, receiver, [weak, ctx, runs] {
+        auto w = weak.upgrade();
+        if (w && ctx->history) search_in_background(*w, ctx->history, runs);
+    });
     QObject::connect(history, &ui::HistoryController::delete_requested, receiver, with_text(delete_archive_session));
     QObject::connect(history, &ui::HistoryController::export_requested, receiver,
                      [weak, ctx, folder = std::move(ports.downloads_dir)](const QString& id) {

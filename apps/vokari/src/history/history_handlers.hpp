@@ -28,10 +28,16 @@ struct HistoryPorts {
 void register_history_handlers(const ui::MainWindow& window, HistoryPorts ports);
 
 // Fills the usage, recent and filtered session lists (history locked by the caller), the last
-// filtered by `search`, or by the history page's search text.
+// filtered by `search`, or by the history page's search text. While that text filters, the
+// filtered rows come from the window's search worker, as a keystroke's do: the rows of sessions
+// gone from the history leave at once, the rest follow when the search is done.
 void refresh_archive_list(const ui::MainWindow& window, const archive::ArchiveHistory& history,
                           std::string_view search);
 void refresh_archive_list(const ui::MainWindow& window, const archive::ArchiveHistory& history);
+// What waits for the filtered rows of a refresh to be shown (the end of the history's reading).
+using ListsShown = std::function<void(const ui::MainWindow&)>;
+// The same, then `then` once the filtered rows shown are of the history as the caller left it.
+void refresh_archive_list(const ui::MainWindow& window, const archive::ArchiveHistory& history, ListsShown then);
 // A running session's rows (and its record, when open) show its minutes up to now, no other
 // row touched; the history's minute timer calls it at each whole minute while a session runs.
 void show_running_minutes(const ui::MainWindow& window, const archive::ArchiveHistory& history);

@@ -126,8 +126,10 @@ archive::SharedHistory open_history(const ui::MainWindow& window, std::string& u
             auto w = weak.upgrade();
             if (!w) return;
             auto guard = archive::lock_history(*history);
-            actions::refresh_archive_list(*w, *guard);
-            w->history_controller().set_loading(false);
+            // A search typed meanwhile is answered by the worker: till then the page says it is
+            // still reading rather than that nothing matched.
+            actions::refresh_archive_list(*w, *guard,
+                                          [](const ui::MainWindow& shown) { shown.history_controller().set_loading(false); });
             constexpr auto limit_mb = archive::kMaxSessionFileBytes >> 20;
             if (oversized == 1) {
                 w->history_controller().show_status(QString::fromStdString(

@@ -124,7 +124,10 @@ Item {
                 objectName: "session_list"
                 x: 8
                 width: 283
-                height: list_box.height
+                // The box's height while it has rows, which no line above takes from it then. An
+                // empty list keeps its height under the no-match line: resized empty, it would let
+                // go of the rows it keeps for reuse, and the search's next rows be made anew.
+                height: Math.max(root.height - 63, 0)
                 clip: true
                 model: root.session_model
                 boundsBehavior: Flickable.StopAtBounds
