@@ -246,7 +246,7 @@ endfunction()
 option(VOKARI_TEST_PER_CASE "Register every GoogleTest case as a CTest test of its own" OFF)
 set(VOKARI_SUITE_TESTS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/VokariSuiteTests.cmake)
 function(vokari_test name)
-  cmake_parse_arguments(ARG "PER_CASE" "RESOURCE_LOCK;BATCH" "SOURCES;DEPS;LABELS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "PER_CASE" "RESOURCE_LOCK;RESOURCE_GROUPS;BATCH" "SOURCES;DEPS;LABELS;PCH" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   # One batch per program: a test program's sources share GoogleTest's and the libraries'
   # templates, and at -O0 a batch of all of them stays near 2 GB (two batches of the handlers'
@@ -284,7 +284,8 @@ function(vokari_test name)
   set(_tests ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake)
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${name}> -DWORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}
-            -DOUTPUT=${_tests} -DLABELS=${_labels} -DRESOURCE_LOCK=${ARG_RESOURCE_LOCK} -DPER_CASE=${_per_case}
+            -DOUTPUT=${_tests} -DLABELS=${_labels} -DRESOURCE_LOCK=${ARG_RESOURCE_LOCK}
+            -DRESOURCE_GROUPS=${ARG_RESOURCE_GROUPS} -DPER_CASE=${_per_case}
             -P ${VOKARI_SUITE_TESTS_SCRIPT}
     VERBATIM)
   set(_include ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)

@@ -2,6 +2,7 @@
 # that registers one test per GoogleTest suite (or, with PER_CASE, one per case).
 #   PROGRAM, WORKING_DIRECTORY, OUTPUT: the program, where its tests run, the file to write
 #   LABELS, RESOURCE_LOCK: the tests' properties (a ";"-list each, given with "," for ";")
+#   RESOURCE_GROUPS: the tests' resource groups (ctest --resource-spec-file gives the pool)
 #   PER_CASE: ON registers every case on its own
 # A suite's test is named "program:Suite": two programs may have suites of the same name.
 # A sanitized process start costs most of a short case's time, so cases share one process per
@@ -55,6 +56,9 @@ if(RESOURCE_LOCK)
   # run's time: a high cost starts each of them as soon as the lock is free, ahead of tests that
   # can run beside them (a fresh clone has no measured costs to order by).
   string(APPEND _props " RESOURCE_LOCK [==[${RESOURCE_LOCK}]==] COST 1000")
+elseif(RESOURCE_GROUPS)
+  # Likewise for tests that take turns on a small pool rather than one lock.
+  string(APPEND _props " RESOURCE_GROUPS [==[${RESOURCE_GROUPS}]==] COST 1000")
 endif()
 
 set(_text "# Written by VokariSuiteTests.cmake from the cases of ${PROGRAM}\n")

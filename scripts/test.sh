@@ -54,10 +54,12 @@ fi
 # that no longer builds fails here; their figures come from a Release build (docs/benchmarks.md).
 # The screen galleries are not tests: left out to keep the test run short on a small machine
 # (VOKARI_BUILD_GALLERIES=ON brings them back).
-# The test build treats warnings as errors (VOKARI_WERROR=OFF for a quick local run).
+# The test build treats warnings as errors (VOKARI_WERROR=OFF for a quick local run), and keeps
+# its QML as byte code (the journey's program is compiled ahead of time, as users get it).
 timed "test build: configure" cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVOKARI_SANITIZE="${VOKARI_SANITIZE-address,undefined}" -DVOKARI_TEST_SEAMS=ON -DVOKARI_WERROR="${VOKARI_WERROR:-ON}" \
-  -DVOKARI_BUILD_BENCH="${VOKARI_BUILD_BENCH:-ON}" -DVOKARI_BUILD_GALLERIES="${VOKARI_BUILD_GALLERIES:-OFF}"
+  -DVOKARI_BUILD_BENCH="${VOKARI_BUILD_BENCH:-ON}" -DVOKARI_BUILD_GALLERIES="${VOKARI_BUILD_GALLERIES:-OFF}" \
+  -DVOKARI_QML_BYTECODE_ONLY="${VOKARI_QML_BYTECODE_ONLY:-ON}"
 timed "test build" cmake --build "$build" -j "$jobs_beside"
 # The Windows test's cross build, here rather than inside the test run, where its compilers would
 # take the cores from the paced tests.
@@ -112,7 +114,9 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # time of one test per core). Every test that plays or records shares the one test sound server:
 # more than 16 at once starve it rather than finish sooner.
 test_jobs=$(( jobs * 2 > 16 ? 16 : jobs * 2 ))
-timed "tests" ctest --test-dir "$build" --output-on-failure -j "$test_jobs" --timeout 600
+# The journeys run two at a time beside the rest (the lanes of test-resources.json).
+timed "tests" ctest --test-dir "$build" --output-on-failure -j "$test_jobs" --timeout 600 \
+  --resource-spec-file "$PWD/$build/test-resources.json"
 
 # The clang fuzz build: libFuzzer with the libraries instrumented for coverage.
 # VOKARI_FUZZ_BUILD=quick builds a few targets (those whose libraries clang compiles differently
