@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "vokari/account/bootstrap.hpp"
+#include "history/history_handlers.hpp"
 #include "account/account_status.hpp"
 #include "setup/cable_check_window.hpp"
 #include "devices/window/handler_workers.hpp"
@@ -25,8 +26,9 @@
 #include "startup/ui_font.hpp"
 #include "shell/line_notice_keys.hpp"
 #include "devices/window/listen_link.hpp"
-#include "settings/window/preference_handlers.hpp"
-#include "settings/window/settings_controls.hpp"
+#include "settings_window/preference_handlers.hpp"
+#include "settings_window/settings_controls.hpp"
+#include "voices/window/voice_picker.hpp"
 #include "shell/ui_worker.hpp"
 #include "startup/window_engine_ui.hpp"
 #include "startup/window_texts.hpp"
