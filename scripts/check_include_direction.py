@@ -8,6 +8,9 @@ FLOORS lists the program's folders from the composition root down to the setting
 a file may include its own floor's files and those of the floors below. A fault is an include of a
 file on a higher floor, or a source in a folder that stands on no floor (a new folder takes its
 place in the list, so its direction is decided once, here).
+
+ONE_WAY holds the program's folders as wholes, a feature's window/ with it: of each pair, the second
+never includes anything of the first, even where the floors alone would let one of its subfolders.
 """
 from __future__ import annotations
 
@@ -21,10 +24,11 @@ from pathlib import Path
 # of the features.
 FLOORS = [
     {"main.cpp", "startup"},
-    {"venue/window", "voices/window"},
+    {"venue/window"},
     {"service"},
     {"account"},
-    {"settings/window"},
+    {"settings_window"},
+    {"voices/window"},
     {"devices/window"},
     {"setup"},
     {"session/window"},
@@ -36,6 +40,25 @@ FLOORS = [
     {"rtc_meeting"},
     {"devices", "cables"},
     {"settings"},
+    {"records"},
+]
+
+# (upper, lower): the lower folder knows nothing of the upper one. The shell carries the device
+# rows as plain records and none of the session's texts, so the features' windows stand on it; the
+# settings every folder reads include nothing of the window, the settings page's handlers stand
+# beside them in their own folder; the voice pickers are the voices' own; the meeting shows the
+# history's lists again through the handler context.
+ONE_WAY = [
+    ("devices", "shell"),
+    ("session", "shell"),
+    ("devices", "settings"),
+    ("session", "settings"),
+    ("setup", "settings"),
+    ("shell", "settings"),
+    ("voices", "settings"),
+    ("settings_window", "settings"),
+    ("settings_window", "voices"),
+    ("history", "session"),
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
@@ -55,25 +78,40 @@ def sources(src: Path) -> list[Path]:
     return sorted(p for p in src.rglob("*") if p.is_file() and p.suffix in SUFFIXES)
 
 
+def includes(src: Path) -> list[tuple[Path, Path]]:
+    """Each include of a file that is there, as (including file, included file), both relative to src."""
+    found: list[tuple[Path, Path]] = []
+    root = src.resolve()
+    for path in sources(src):
+        rel = path.relative_to(src)
+        for inc in INCLUDE.findall(path.read_text(encoding="utf-8", errors="replace")):
+            target = next((t for t in (src / inc, path.parent / inc) if t.is_file()), None)
+            if target is not None:
+                found.append((rel, target.resolve().relative_to(root)))
+    return found
+
+
 def upward_includes(src: Path, floors: list[set[str]] = FLOORS) -> tuple[list[str], Counter]:
     """The includes that point up, as "file -> included" lines, and their folder arrows."""
     found: list[str] = []
     arrows: Counter = Counter()
-    root = src.resolve()
-    for path in sources(src):
-        rel = path.relative_to(src)
-        here = floor_of(rel, floors)
-        for inc in INCLUDE.findall(path.read_text(encoding="utf-8", errors="replace")):
-            for target in (src / inc, path.parent / inc):
-                if not target.is_file():
-                    continue
-                there_rel = target.resolve().relative_to(root)
-                there = floor_of(there_rel, floors)
-                if here is not None and there is not None and there < here:
-                    found.append(f"{rel.as_posix()} -> {there_rel.as_posix()}")
-                    arrows[(rel.parent.as_posix(), there_rel.parent.as_posix())] += 1
-                break
+    for rel, there_rel in includes(src):
+        here, there = floor_of(rel, floors), floor_of(there_rel, floors)
+        if here is not None and there is not None and there < here:
+            found.append(f"{rel.as_posix()} -> {there_rel.as_posix()}")
+            arrows[(rel.parent.as_posix(), there_rel.parent.as_posix())] += 1
     return found, arrows
+
+
+def top_folder(rel: Path) -> str:
+    return rel.parts[0] if len(rel.parts) > 1 else rel.name
+
+
+def crossings(src: Path, one_way: list[tuple[str, str]] = ONE_WAY) -> list[str]:
+    """The includes from a lower folder of ONE_WAY into its upper one, as "file -> included" lines."""
+    banned = {(lower, upper) for upper, lower in one_way}
+    return [f"{rel.as_posix()} -> {there_rel.as_posix()}" for rel, there_rel in includes(src)
+            if (top_folder(rel), top_folder(there_rel)) in banned]
 
 
 def unplaced(src: Path, floors: list[set[str]] = FLOORS) -> list[str]:
@@ -83,7 +121,9 @@ def unplaced(src: Path, floors: list[set[str]] = FLOORS) -> list[str]:
 
 def faults(src: Path, floors: list[set[str]] = FLOORS) -> list[str]:
     ups, _ = upward_includes(src, floors)
-    return [f"an include back up: {u}" for u in ups] + [f"a folder on no floor: {f}" for f in unplaced(src, floors)]
+    across = [c for c in crossings(src) if c not in ups]
+    return ([f"an include back up: {u}" for u in ups] + [f"an include against a one-way pair: {c}" for c in across]
+            + [f"a folder on no floor: {f}" for f in unplaced(src, floors)])
 
 
 # Small trees: files and their includes, with the faults the check reports on them.
@@ -95,6 +135,15 @@ CASES = [
     ("the root from below", {"session/a.cpp": ["startup/b.hpp"], "startup/b.hpp": []}, 1),
     ("a folder on no floor", {"newfeature/a.cpp": ["settings/b.hpp"], "settings/b.hpp": []}, 1),
     ("a header that is not there", {"settings/b.hpp": ["shell/gone.hpp"]}, 0),
+    ("a feature's window on the shell", {"devices/window/a.cpp": ["shell/b.hpp"], "shell/b.hpp": []}, 0),
+    ("the shell on the plain records", {"shell/a.hpp": ["records/b.hpp"], "records/b.hpp": []}, 0),
+    ("the shell reaching into the devices", {"shell/a.hpp": ["devices/b.hpp"], "devices/b.hpp": []}, 1),
+    ("the shell reaching into the session", {"shell/a.hpp": ["session/b.hpp"], "session/b.hpp": []}, 1),
+    ("the settings page on the shell", {"settings_window/a.cpp": ["shell/b.hpp"], "shell/b.hpp": []}, 0),
+    ("a window under the settings again", {"settings/window/a.cpp": ["shell/b.hpp"], "shell/b.hpp": []}, 2),
+    ("the voices reaching the settings page", {"voices/window/a.cpp": ["settings_window/b.hpp"],
+                                               "settings_window/b.hpp": []}, 1),
+    ("the meeting reaching the history", {"session/window/a.cpp": ["history/b.hpp"], "history/b.hpp": []}, 1),
 ]
 
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../account-nodes/test_images.hpp"
-#include "settings/window/contact_handlers.hpp"
+#include "settings_window/contact_handlers.hpp"
 #include "handler_fixture.hpp"
 #include "vokari/account/url.hpp"
 #include "vokari/api/version.hpp"

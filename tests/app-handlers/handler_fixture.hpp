@@ -17,12 +17,13 @@
 #include <vector>
 
 #include "session/window/audio_controls.hpp"
+#include "history/history_handlers.hpp"
 #include "session/window/handlers.hpp"
 #include "devices/window/device_handlers.hpp"
 #include "devices/window/system_sound_settings.hpp"
 #include "service/api_key_guide.hpp"
 #include "shell/window_services.hpp"
-#include "settings/window/preference_handlers.hpp"
+#include "settings_window/preference_handlers.hpp"
 #include "service/service_handlers.hpp"
 #include "vokari/engine/session_builder.hpp"
 #include "vokari/ui/account_controller.hpp"
@@ -249,6 +250,7 @@ protected:
         ctx = std::make_shared<actions::HandlerContext>();
         ctx->commands = &session.commands;
         ctx->settings = make_shared_settings(personal_key_settings());
+        ctx->history_lists = [](const ui::MainWindow& w, const archive::ArchiveHistory& h) { actions::refresh_archive_list(w, h); };
         stand_ins = std::make_shared<StandIns>(workers);
         languages = std::make_shared<LanguageCheck>();
         // Signed in: a signed-out start is refused whatever the mode.

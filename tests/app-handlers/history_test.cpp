@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "history/archive_keeper.hpp"
+#include "history/history_handlers.hpp"
 #include "vokari/archive/history.hpp"
 #include "vokari/archive/rows.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"

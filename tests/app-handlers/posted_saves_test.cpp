@@ -3,13 +3,14 @@
 // write is held, and a write that fails puts the old value back and says so.
 #include "setup/cable_check_window.hpp"
 #include "session/window/audio_controls.hpp"
-#include "settings/window/meeting_language_control.hpp"
-#include "settings/window/settings_controls.hpp"
+#include "settings_window/meeting_language_control.hpp"
+#include "settings_window/settings_controls.hpp"
 #include "handler_fixture.hpp"
 #include "settings/languages.hpp"
 #include "settings/meeting_languages.hpp"
 #include "venue/venue_runner.hpp"
 #include "voices/voice_texts.hpp"
+#include "voices/window/voice_picker.hpp"
 
 #include <algorithm>
 #include <atomic>

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 
 #include "startup/window_engine_ui.hpp"
+#include "history/history_handlers.hpp"
 #include "vokari/archive/history.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
 #include "vokari/ui/history_controller.hpp"

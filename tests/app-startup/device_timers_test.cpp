@@ -59,6 +59,7 @@ protected:
         d.start_translation = [this] { ++starts; };
         d.stop_translation = [this] { ++stops; };
         d.attempt = attempt;
+        d.provider = provider;
         return d;
     }
 
@@ -93,6 +94,8 @@ protected:
     std::shared_ptr<wiring::AudioCatalog> catalog;
     std::shared_ptr<wiring::ListenSourceControl> source;
     std::shared_ptr<wiring::StartAttempt> attempt = std::make_shared<wiring::StartAttempt>();
+    std::shared_ptr<engine::Shared<api::ProviderKind>> provider =
+        std::make_shared<engine::Shared<api::ProviderKind>>(api::ProviderKind::Doubao);
     int starts = 0;
     int stops = 0;
 };
@@ -649,18 +652,23 @@ TEST_F(DeviceTimersTest, AStartThatWaitedForTheDevicesGoesAheadOnlyIfNothingChan
     wiring::DeviceTimers timers(deps());
     struct Case {
         QString route;
+        api::ProviderKind provider_now;  // the service choice once the devices are in
         int starts;
         QString status;
     };
     const Settings defaults;
-    for (const auto& c : {Case{QString::fromStdString(audio_setup::describe_audio_preferences(defaults)), 1,
-                               QStringLiteral("正在连接")},
-                          Case{QStringLiteral("something else"), 0, QStringLiteral("声音设置已更改，请重新开始")}}) {
+    const QString unchanged = QString::fromStdString(audio_setup::describe_audio_preferences(defaults));
+    for (const auto& c : {Case{unchanged, api::ProviderKind::Doubao, 1, QStringLiteral("正在连接")},
+                          Case{QStringLiteral("something else"), api::ProviderKind::Doubao, 0,
+                               QStringLiteral("声音设置已更改，请重新开始")},
+                          Case{unchanged, api::ProviderKind::Qwen, 0, QStringLiteral("音频设备已刷新")}}) {
         starts = 0;
         w().set_session_active(false);
         w().set_signed_in(true);
         w().set_session_mode(ui::SessionMode::Meeting);
-        *attempt = {w().get_service_provider(), w().get_access_mode() == ui::AccessMode::Managed, c.route.toStdString()};
+        provider->set(api::ProviderKind::Doubao);
+        *attempt = {api::ProviderKind::Doubao, w().get_access_mode() == ui::AccessMode::Managed, c.route.toStdString()};
+        provider->set(c.provider_now);
         attempt->waits_for_devices = true;
         w().set_audio_preparing(true);
         const auto serial = catalog->request();

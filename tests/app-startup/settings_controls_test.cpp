@@ -1,8 +1,9 @@
 // The settings controls on a real window: meeting languages, voice choice, the ear monitor's
 // switch and volume, and the setup-tips coach. Saves go through a writer the test can fail.
 // Engine headers before Qt's: Qt defines `emit`.
-#include "settings/window/meeting_language_control.hpp"
-#include "settings/window/settings_controls.hpp"
+#include "settings_window/meeting_language_control.hpp"
+#include "settings_window/settings_controls.hpp"
+#include "voices/window/voice_picker.hpp"
 #include "voices/voice_texts.hpp"
 #include "eventually.hpp"
 #include "window_fixture.hpp"

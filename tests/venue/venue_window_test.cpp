@@ -17,8 +17,9 @@
 #include <filesystem>
 #include <set>
 
-#include "settings/window/settings_controls.hpp"
+#include "settings_window/settings_controls.hpp"
 #include "shell/window_services.hpp"
+#include "voices/window/voice_picker.hpp"
 #include "venue_support.hpp"
 #include "vokari/peers/qwen_peer.hpp"
 #include "vokari/providers/runtime.hpp"

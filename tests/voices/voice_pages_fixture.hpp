@@ -14,7 +14,8 @@
 #include <unistd.h>
 
 #include "voices/window/voice_handlers.hpp"
-#include "settings/window/settings_controls.hpp"
+#include "settings_window/settings_controls.hpp"
+#include "voices/window/voice_picker.hpp"
 #include "voices/window/voice_wiring.hpp"
 #include "vokari/peers/voice_clone_peer.hpp"
 #include "vokari/providers/provider_hosts.hpp"

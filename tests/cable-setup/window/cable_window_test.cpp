@@ -107,6 +107,7 @@ protected:
         };
         d->start_translation = [this] { ++starts; };
         d->refresh_devices = refresh();
+        d->provider = provider;
         return d;
     }
     // A line test that fails as the Hi-Fi Cable's rates differ; its verdict's words.
@@ -127,6 +128,9 @@ protected:
 
     fs::path dir;
     SharedSettings settings;
+    // The service choice the start runs on, as the service handlers keep it.
+    std::shared_ptr<engine::Shared<api::ProviderKind>> provider =
+        std::make_shared<engine::Shared<api::ProviderKind>>(api::ProviderKind::Doubao);
     int starts = 0;
     int refreshes = 0;
     int admissions = 0;
@@ -307,21 +311,25 @@ TEST_F(CableWindow, ClickWithoutPreparationStartsAtOnce) {
     EXPECT_EQ(admissions, 3) << "an admission only while signed in";
 }
 
-TEST_F(CableWindow, PrefetchGetsTheNodeChoiceAndAKnownProvider) {
+TEST_F(CableWindow, PrefetchGetsTheNodeChoiceAndTheChosenProvider) {
     const auto& w = win();
+    // The window's provider may lag or hold a value no service has: the prefetch goes by the
+    // service choice alone.
     struct Case {
         bool managed;
         ui::ServiceNode node;
-        int provider;
+        int shown_provider;
         bool automatic;
         int expected_provider;
     };
     audio_setup::lock_settings(settings)->listen_source = ListenChoice::system();
     for (const Case c : {Case{true, ui::ServiceNode::Automatic, 2, true, 2}, Case{true, ui::ServiceNode::Shanghai, 3, false, 3},
-                         Case{false, ui::ServiceNode::Automatic, 1, false, 1}, Case{true, ui::ServiceNode::Automatic, 5, true, 0}}) {
+                         Case{false, ui::ServiceNode::Automatic, 1, false, 1}, Case{true, ui::ServiceNode::Automatic, 5, true, 0},
+                         Case{true, ui::ServiceNode::Automatic, 3, true, 0}}) {
         w.set_access_mode(c.managed ? ui::AccessMode::Managed : ui::AccessMode::PersonalKey);
         w.set_service_node_index(c.node);
-        w.set_service_provider(static_cast<ui::ServiceProvider>(c.provider));
+        w.set_service_provider(static_cast<ui::ServiceProvider>(c.shown_provider));
+        provider->set(static_cast<api::ProviderKind>(c.expected_provider));
         auto got = std::make_shared<std::promise<std::pair<bool, int>>>();
         auto seen = got->get_future();
         auto d = deps();
@@ -331,7 +339,7 @@ TEST_F(CableWindow, PrefetchGetsTheNodeChoiceAndAKnownProvider) {
         };
         start_clicked(w.as_weak(), d);
         ASSERT_EQ(seen.wait_for(60s), std::future_status::ready);
-        EXPECT_EQ(seen.get(), std::make_pair(c.automatic, c.expected_provider)) << c.provider;
+        EXPECT_EQ(seen.get(), std::make_pair(c.automatic, c.expected_provider)) << c.shown_provider;
     }
     w.set_service_provider(ui::ServiceProvider::Doubao);
 }
@@ -374,13 +382,12 @@ TEST_F(CableWindow, PreflightFailuresEndThePreparationWithTheFixedText) {
         {"preflight error", [] {}, Err(ErrorCode::HifiFormatFailed, "Hi-Fi Cable format could not be set")},
         {"source changed", [&] { audio_setup::lock_settings(settings)->listen_source = ListenChoice::system(); },
          ready_pair()},
-        {"provider changed", [&] { w.set_service_provider(ui::ServiceProvider::Qwen); },
+        {"provider changed", [&] { provider->set(api::ProviderKind::Qwen); },
          ready_pair()},
     };
-    w.set_service_provider(ui::ServiceProvider::Doubao);
     for (const auto& c : cases) {
         SetUp();
-        w.set_service_provider(ui::ServiceProvider::Doubao);
+        provider->set(api::ProviderKind::Doubao);
         std::promise<void> release;
         auto gate = release.get_future().share();
         auto d = deps();

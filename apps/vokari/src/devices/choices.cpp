@@ -4,12 +4,6 @@
 
 namespace vokari::devices {
 
-namespace {
-std::string missing_device(std::string_view name, bool english) {
-    return (english ? "Device disconnected · " : "设备未连接 · ") + std::string(name);
-}
-}  // namespace
-
 MicChoice mic_choice(const DeviceChoice& choice) {
     switch (choice.kind) {
         case DeviceChoice::Kind::Off: return MicChoice::off();
@@ -18,16 +12,6 @@ MicChoice mic_choice(const DeviceChoice& choice) {
         case DeviceChoice::Kind::MissingById: return MicChoice::id(choice.id);
     }
     return MicChoice::off();
-}
-
-std::string device_choice_label(const DeviceChoice& choice, bool english) {
-    switch (choice.kind) {
-        case DeviceChoice::Kind::Off: break;
-        case DeviceChoice::Kind::MissingByLabel: return missing_device(choice.label, english);
-        case DeviceChoice::Kind::Device: return choice.name;
-        case DeviceChoice::Kind::MissingById: return missing_device(choice.label.empty() ? choice.id : choice.label, english);
-    }
-    return english ? "Off" : "关闭";
 }
 
 std::vector<DeviceChoice> device_choices_from(const std::vector<DeviceEntry>& devices) {
@@ -95,17 +79,6 @@ std::optional<std::string> saved_microphone_device(std::vector<DeviceChoice> cho
     const auto& chosen = choices[resolve_saved_device_choice(choices, saved)];
     if (chosen.kind != DeviceChoice::Kind::Device) return std::nullopt;
     return "uid:" + chosen.id;
-}
-
-std::string output_option_label(const OutputOption& option, bool english) {
-    switch (option.kind) {
-        case OutputOption::Kind::Default:
-            if (option.name.empty()) return english ? "System default (no speaker found)" : "系统默认（未找到扬声器）";
-            return (english ? "System default · " : "系统默认 · ") + option.name;
-        case OutputOption::Kind::Device: return option.name;
-        case OutputOption::Kind::Missing: return missing_device(option.name, english);
-    }
-    return option.name;
 }
 
 std::vector<OutputOption> output_device_options(const std::vector<DeviceEntry>& devices,

@@ -29,22 +29,6 @@ std::string listen_source_key(const ListenSource& source) {
     return "off";
 }
 
-std::string listen_source_label(const ListenSource& source) {
-    switch (source.kind) {
-        case ListenSource::Kind::Off:
-            return "关闭";
-        case ListenSource::Kind::MeetingBus:
-            return "会议扬声器 · Hi-Fi Cable（推荐）";
-        case ListenSource::Kind::System:
-            return "系统声音（所有应用）";
-        case ListenSource::Kind::Process:
-            return source.label + " (" + std::to_string(source.pid) + ")";
-        case ListenSource::Kind::App:
-            return "应用未运行 · " + source.name;
-    }
-    return "关闭";
-}
-
 std::filesystem::path audio_host_path_from(const std::optional<std::string>& override_path,
                                            const std::optional<std::filesystem::path>& program_path) {
     if (override_path) return std::filesystem::path(*override_path);

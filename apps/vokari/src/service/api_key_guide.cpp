@@ -1,5 +1,6 @@
 #include "service/api_key_guide.hpp"
 
+#include "session/session_texts.hpp"
 #include "shell/qt_text.hpp"
 #include "shell/service_choice.hpp"
 #include "vokari/ui/handler_receiver.hpp"

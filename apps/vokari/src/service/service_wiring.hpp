@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "account/account_link.hpp"
-#include "settings/window/meeting_language_control.hpp"
+#include "settings_window/meeting_language_control.hpp"
 #include "service/route_status.hpp"
 #include "shell/handler_context.hpp"
 #include "vokari/ui/main_window.hpp"

@@ -59,6 +59,7 @@ struct DeviceWindowDeps {
     // deferred start.
     std::shared_ptr<StartAttempt> attempt = std::make_shared<StartAttempt>();
     RefreshDevices refresh_devices;
+    ProviderSource provider = std::make_shared<engine::Shared<api::ProviderKind>>(api::ProviderKind::Doubao);
 };
 
 // The writer's saves as the device window hands them over: its outcome is posted to the UI

@@ -15,7 +15,6 @@
 #include "cables/preflight.hpp"
 #include "setup/setup_worker.hpp"
 #include "shell/qt_text.hpp"
-#include "shell/service_choice.hpp"
 #include "voices/session_voice.hpp"
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/navigation_controller.hpp"
@@ -83,17 +82,16 @@ void start_clicked(const ui::MainWindowWeak& window, const std::shared_ptr<const
         if (auto made = deps->new_admission(click)) admission = std::move(*made);
     }
     if (deps->commands) deps->commands->set_admission(admission);
+    const api::ProviderKind provider = deps->provider->get();
     if (admission && deps->start_prefetch) {
         const bool automatic_node =
             w.service_keys().access_mode() == ui::AccessMode::Managed && w.service_keys().service_node() == ui::ServiceNode::Automatic;
-        const api::ProviderKind provider = actions::provider_of(w.account_controller().service_provider());
         spawn_setup_worker([prefetch = deps->start_prefetch, admission, automatic_node, provider] {
             prefetch(admission, automatic_node, provider);
         });
     }
 
     Settings copy = *audio_setup::lock_settings(deps->settings);
-    const api::ProviderKind provider = actions::provider_of(w.account_controller().service_provider());
     if (w.service_keys().access_mode() == ui::AccessMode::Managed && session_voice::saved_voice_set_aside(provider, copy)) {
         // The start goes on with a system voice; the user learns why the saved one is not heard.
         ui::show_toast(w,
@@ -109,13 +107,14 @@ void start_clicked(const ui::MainWindowWeak& window, const std::shared_ptr<const
 
     const std::int32_t seq = deps->attempt->preparation;
     const std::int32_t next = seq == INT32_MAX ? seq : seq + 1;
-    *deps->attempt = {w.account_controller().service_provider(), w.service_keys().access_mode() == ui::AccessMode::Managed,
+    *deps->attempt = {provider, w.service_keys().access_mode() == ui::AccessMode::Managed,
                       audio_setup::describe_audio_preferences(copy), next, false};
     w.session_controller().begin_audio_preparation();
     w.wizard_controller().audio_setup_started();
     ui::show_session_phase(w, ui::SessionPhase::PreparingAudio);
 
-    AudioPreflightJob job{copy.windows_audio, window, deps->settings, next, deps->save, deps->attempt, deps->refresh_devices};
+    AudioPreflightJob job{copy.windows_audio, window,        deps->settings,         next,
+                          deps->save,         deps->attempt, deps->refresh_devices, deps->provider};
     auto preflight = deps->preflight ? deps->preflight : default_preflight;
     spawn_setup_worker([job = std::move(job), preflight = std::move(preflight)] {
         DetectionResult result = preflight(job.routes);
@@ -138,7 +137,7 @@ void finish_audio_preflight(const AudioPreflightJob& job, const DetectionResult&
     }
     const bool window_unchanged = w.account_controller().is_signed_in() &&
                                   w.session_controller().mode() == ui::SessionMode::Meeting &&
-                                  w.account_controller().service_provider() == job.attempt->provider &&
+                                  job.provider->get() == job.attempt->provider &&
                                   (w.service_keys().access_mode() == ui::AccessMode::Managed) == job.attempt->managed;
     std::optional<SettingsLock::Guard> guard(audio_setup::lock_settings(job.settings));
     if (auto taken = audio_setup::take_audio_preflight(**guard, job.routes, window_unchanged, *result); !taken) {

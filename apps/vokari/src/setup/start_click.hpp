@@ -23,6 +23,7 @@ struct AudioPreflightJob {
     audio_setup::QueuedSettingsSave save;
     std::shared_ptr<StartAttempt> attempt;  // what the start was based on at the click
     RefreshDevices refresh_devices;
+    ProviderSource provider;
 };
 void finish_audio_preflight(const AudioPreflightJob& job, const DetectionResult& result);
 

@@ -16,9 +16,7 @@
 
 #include "shell/handler_ports.hpp"
 #include "settings/credentials.hpp"
-#include "devices/choices.hpp"
-#include "devices/listen_source.hpp"
-#include "session/session_texts.hpp"
+#include "records/device_choices.hpp"
 #include "settings/settings.hpp"
 #include "settings/settings_writer.hpp"
 #include "vokari/archive/shared_history.hpp"
@@ -126,6 +124,9 @@ struct HandlerContext {
         std::make_shared<engine::Shared<std::array<bool, 4>>>();
     std::shared_ptr<engine::Shared<bool>> personal_key_mode = std::make_shared<engine::Shared<bool>>(true);
     archive::SharedHistory history;  // empty: no history this run
+    // Shows the session history's lists again once the meeting changed the history (held locked
+    // by the caller); none: no history page (tests).
+    std::function<void(const ui::MainWindow&, const archive::ArchiveHistory&)> history_lists;
 
     // The meeting reaches the rest of the program only through these.
     std::shared_ptr<AudioWorkers> audio_workers = std::make_shared<MissingAudioWorkers>();

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "devices/listen_source.hpp"
+#include "records/device_choices.hpp"
 #include "settings/credentials.hpp"
 #include "settings/settings.hpp"
 #include "vokari/account/records.hpp"

@@ -3,12 +3,13 @@
 #include <QString>
 
 #include "account/account_area.hpp"
-#include "settings/window/contact_handlers.hpp"
+#include "settings_window/contact_handlers.hpp"
 #include "session/window/handlers.hpp"
+#include "history/history_handlers.hpp"
 #include "devices/window/device_handlers.hpp"
 #include "session/window/audio_controls.hpp"
 #include "devices/window/system_sound_settings.hpp"
-#include "settings/window/preference_handlers.hpp"
+#include "settings_window/preference_handlers.hpp"
 #include "service/api_key_guide.hpp"
 #include "service/service_handlers.hpp"
 #include "setup/driver_install.hpp"

@@ -1,6 +1,7 @@
 #include "startup/startup_context.hpp"
 
 #include "setup/cable_actions.hpp"
+#include "history/history_handlers.hpp"
 #include "devices/window/handler_workers.hpp"
 
 namespace vokari::actions {
@@ -11,6 +12,7 @@ std::shared_ptr<HandlerContext> context_from(const wiring::SessionControl& contr
     ctx->settings = control.settings;
     ctx->language_direction = control.language_direction;
     ctx->history = routes.history;
+    ctx->history_lists = [](const ui::MainWindow& w, const archive::ArchiveHistory& h) { refresh_archive_list(w, h); };
     ctx->provider_keys->set(routes.provider_keys);
     {
         auto s = control.settings->lock();

@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "vokari/account/bootstrap.hpp"
+#include "history/history_handlers.hpp"
 #include "account/account_status.hpp"
 #include "setup/cable_check_window.hpp"
 #include "devices/window/handler_workers.hpp"
@@ -25,8 +26,9 @@
 #include "startup/ui_font.hpp"
 #include "shell/line_notice_keys.hpp"
 #include "devices/window/listen_link.hpp"
-#include "settings/window/preference_handlers.hpp"
-#include "settings/window/settings_controls.hpp"
+#include "settings_window/preference_handlers.hpp"
+#include "settings_window/settings_controls.hpp"
+#include "voices/window/voice_picker.hpp"
 #include "shell/ui_worker.hpp"
 #include "startup/window_engine_ui.hpp"
 #include "startup/window_texts.hpp"
@@ -387,6 +389,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
             return snapshot && wiring::short_of_reserve(w, snapshot->profile);
         };
         device_deps.attempt = start_attempt;
+        device_deps.provider = app_handles.context->selected_provider;
         if (services.audio_preflight) device_deps.preflight = services.audio_preflight;
         // Registration shows the cables' state: the detection start-up made a moment ago, not a
         // second round of questions to the sound server before the first frame.
@@ -416,7 +419,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         window.as_weak(), shared_settings, audio, workers.catalog, workers.output, workers.source,
         {services.virtual_mic_queue, services.listen_queue}, workers.virtual_mic, workers.microphone, posted_save,
         std::move(on_virtual_mic_change), settings_changes, watch_sound_server, start_meeting, start_attempt,
-        send_ready_starts, stop_meeting});
+        send_ready_starts, stop_meeting, app_handles.context->selected_provider});
     // Venue interpretation: its runner with its threads and status timer.
     bound->venue = wiring::start_venue(window, {shared_settings, posted_save, bound->history, inputs.keys, inputs.personal_mode,
                                                     account_link, services.playback_buffering_ms, watch_sound_server});

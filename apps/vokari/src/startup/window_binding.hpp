@@ -16,7 +16,7 @@
 #include "history/archive_keeper.hpp"
 #include "devices/window/audio_catalog.hpp"
 #include "devices/window/device_timers.hpp"
-#include "settings/window/meeting_language_control.hpp"
+#include "settings_window/meeting_language_control.hpp"
 #include "startup/registrations.hpp"
 #include "service/service_wiring.hpp"
 #include "session/window/session_control.hpp"

@@ -1,5 +1,6 @@
 #include "startup/window_engine_ui.hpp"
 #include "vokari/ui/navigation_controller.hpp"
+#include "history/history_handlers.hpp"
 #include "vokari/ui/said_text.hpp"
 
 #include <QString>

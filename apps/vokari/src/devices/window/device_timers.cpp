@@ -454,10 +454,11 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
     // A start that waited for the devices goes ahead only if nothing it was based on changed.
     if (StartAttempt* attempt = d_.attempt.get();
         attempt && attempt->waits_for_devices && w.session_controller().preparing_audio()) {
+        const bool provider_unchanged = d_.provider && d_.provider->get() == attempt->provider;
         attempt->waits_for_devices = false;
         w.session_controller().end_audio_preparation();
         if (w.account_controller().is_signed_in() && w.session_controller().mode() == ui::SessionMode::Meeting &&
-            w.account_controller().service_provider() == attempt->provider &&
+            provider_unchanged &&
             (w.account_controller().access_mode() == ui::AccessMode::Managed) == attempt->managed) {
             if (audio_setup::describe_audio_preferences(settings) == attempt->route) {
                 ui::show_session_phase(w, ui::SessionPhase::Connecting);

@@ -64,6 +64,8 @@ public:
         // The meeting's stop for a device that failed under it: the session's own stop step
         // (empty: none).
         std::function<void()> stop_translation;
+        // The service the start runs on (empty: the deferred start is given up).
+        ProviderSource provider;
     };
     // Follows the workers and the window's states as long as this lives.
     explicit DeviceTimers(Deps deps);

@@ -1,6 +1,6 @@
 #pragma once
-// The window's handlers of a meeting translation, with the session history's (history/). The
-// meeting's handlers share one context; the other groups take the few parts they use.
+// The window's handlers of a meeting translation. The meeting's handlers share one context; the
+// other groups take the few parts they use.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "shell/handler_context.hpp"
-#include "history/history_handlers.hpp"
 #include "session/session_errors.hpp"
 #include "vokari/account/admission.hpp"
 #include "vokari/ui/main_window.hpp"

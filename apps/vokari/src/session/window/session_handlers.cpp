@@ -93,7 +93,7 @@ void begin_archive(const ui::MainWindow& w, HandlerContext& ctx, api::ProviderKi
     }
     ctx.commands->set_archive_context(history.open_session_id);
     // The history page may be open: it lists the new session at once.
-    refresh_archive_list(w, history);
+    if (ctx.history_lists) ctx.history_lists(w, history);
 }
 
 // A refused key or node leaves the engine's bill with its reason on the record; a device that is
@@ -301,7 +301,7 @@ void stop_translation(const ui::MainWindowWeak& weak, HandlerContext& ctx) {
     close_meeting_archive(*guard, [&](const std::string& error) {
         w->history_controller().show_status(qs("保存会话失败：" + error));
     });
-    refresh_archive_list(*w, *guard);
+    if (ctx.history_lists) ctx.history_lists(*w, *guard);
 }
 
 void stop_direction(const ui::MainWindowWeak& weak, HandlerContext& ctx, bool speak) {
@@ -322,7 +322,7 @@ void end_meeting_session(const ui::MainWindow& w, HandlerContext& ctx) {
     if (ctx.history) {
         auto guard = archive::lock_history(*ctx.history);
         close_meeting_archive(*guard, [](const std::string& e) { log::err("VOKARI_ARCHIVE session finish failed: " + e); });
-        refresh_archive_list(w, *guard);
+        if (ctx.history_lists) ctx.history_lists(w, *guard);
     }
     w.session_controller().mark_stopped();
 }

@@ -3,14 +3,20 @@
 // ahead only if none of it changed meanwhile. Shared by the start click, the audio preparation and
 // the device catalogue's deferred start; UI thread only.
 #include <cstdint>
+#include <memory>
 #include <string>
 
-#include "vokari/ui/window_types.hpp"
+#include "vokari/api/languages.hpp"
+#include "vokari/engine/services.hpp"
 
 namespace vokari::wiring {
 
+// The service the start runs on, as the service choice holds it: the one record each start step
+// reads, so a step never goes by what the window shows of it.
+using ProviderSource = std::shared_ptr<const engine::Shared<api::ProviderKind>>;
+
 struct StartAttempt {
-    ui::ServiceProvider provider = ui::ServiceProvider::Doubao;
+    api::ProviderKind provider = api::ProviderKind::Doubao;
     bool managed = true;
     std::string route;  // the audio preferences, as described at the click
     // The number of the audio preparation: each click that prepares takes the next (it stops at

@@ -1,5 +1,6 @@
 #include "venue/window/venue_wiring.hpp"
 #include "vokari/ui/navigation_controller.hpp"
+#include "history/history_handlers.hpp"
 #include "vokari/ui/said_text.hpp"
 #include "shell/qt_text.hpp"
 

@@ -1,7 +1,7 @@
 #include "voices/window/voice_wiring.hpp"
 
 #include "shell/qt_text.hpp"
-#include "settings/window/settings_controls.hpp"
+#include "voices/window/voice_picker.hpp"
 #include "voices/voice_texts.hpp"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "settings/window/meeting_language_control.hpp"
+#include "settings_window/meeting_language_control.hpp"
 #include "settings/settings.hpp"
 #include "settings/settings_save.hpp"
 #include "vokari/audio/monitor.hpp"
@@ -18,9 +18,6 @@ class StateWatch;
 }
 
 namespace vokari::wiring {
-
-// Writes both voice pickers from the settings in the window's interface language.
-void refresh_voice_picker(const ui::MainWindow& window, const Settings& s);
 
 // The voice choices below stand in memory at once and go to `save`; a write that fails later puts
 // the old choice back into the settings and the pickers and shows why in `voice_settings_error`.

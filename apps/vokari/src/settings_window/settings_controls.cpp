@@ -1,4 +1,4 @@
-#include "settings/window/settings_controls.hpp"
+#include "settings_window/settings_controls.hpp"
 #include "session/window/audio_controls.hpp"
 
 #include <QString>
@@ -19,6 +19,7 @@
 
 #include "settings/voice_options.hpp"
 #include "voices/voice_texts.hpp"
+#include "voices/window/voice_picker.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
 #include "vokari/core/log.hpp"
 #include <fmt/format.h>
@@ -29,13 +30,6 @@ namespace vokari::wiring {
 using State = ui::WatchedState;
 
 namespace {
-
-QStringList to_list(const std::vector<std::string>& texts) {
-    QStringList out;
-    out.reserve(static_cast<qsizetype>(texts.size()));
-    for (const auto& t : texts) out.push_back(QString::fromStdString(t));
-    return out;
-}
 
 std::uint8_t clamp_percent(int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 100)); }
 
@@ -132,24 +126,9 @@ void keep_monitor_volume(const std::shared_ptr<const MonitorDeps>& d, int value)
     w->devices_controller().show_ear_monitor_volume_kept(v);
 }
 
-// Both voice lists as the settings hold them, in the window's interface language.
-ui::VoiceListsShown voice_lists(const ui::MainWindow& w, const Settings& s) {
-    const auto o = voice_settings::voice_options(s, w.navigation().english_ui());
-    return ui::VoiceListsShown{
-        .qwen_labels = to_list(o.qwen_labels),
-        .qwen_ids = to_list(o.qwen_ids),
-        .qwen_index = o.qwen_selected,
-        .qwen_realtime_clone = o.qwen_realtime_selected,
-        .doubao_labels = to_list(o.doubao_labels),
-        .doubao_ids = to_list(o.doubao_ids),
-        .doubao_index = o.doubao_selected,
-        .doubao_realtime_clone = o.doubao_realtime_selected,
-    };
-}
-
 // The lists as the settings hold them now; the window is written once the settings are unlocked.
 ui::VoiceListsShown voice_lists(const ui::MainWindow& w, const SharedSettings& settings) {
-    return voice_lists(w, *settings->lock());
+    return wiring::voice_lists(w, *settings->lock());
 }
 
 // The pickers after a choice, whatever its outcome.
@@ -182,10 +161,6 @@ bool coach_may_offer(const ui::MainWindow& w) {
 }
 
 }  // namespace
-
-void refresh_voice_picker(const ui::MainWindow& w, const Settings& s) {
-    w.voices_controller().show_voice_lists(voice_lists(w, s));
-}
 
 bool change_voice(const ui::MainWindow& w, const SharedSettings& settings, std::size_t row,
                   const settings::SettingsSave& save, const std::function<void()>& written) {

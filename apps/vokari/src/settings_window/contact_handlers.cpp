@@ -1,4 +1,4 @@
-#include "settings/window/contact_handlers.hpp"
+#include "settings_window/contact_handlers.hpp"
 
 #include <array>
 

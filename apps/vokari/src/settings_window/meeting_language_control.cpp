@@ -1,4 +1,4 @@
-#include "settings/window/meeting_language_control.hpp"
+#include "settings_window/meeting_language_control.hpp"
 
 #include <QString>
 
