@@ -305,6 +305,23 @@ Item {
             compare(find("first_anchor").activeFocus, true)
         }
 
+        // Nothing of the window is made while it is closed; opened, it shows the page chosen
+        // meanwhile, holds the keyboard and hands it back to its close button as before.
+        function test_made_only_while_shown_with_its_page_and_focus() {
+            win.write_for_test("settings_visible", false)
+            wait(0)
+            compare(find("layer_6").item, null)
+            compare(find("SettingsWindow"), null)
+            win.write_for_test("settings_page", 2)
+            win.write_for_test("settings_visible", true)
+            wait(0)
+            verify(find("SettingsWindow"))
+            verify(find("GeneralSettingsPage"))
+            compare(find("first_anchor").activeFocus, true)
+            win.refocus()
+            compare(find("SettingsCloseButton").activeFocus, true)
+        }
+
         function test_refresh_buttons_data() {
             return [
                 { tag: "device zh", page: 1, name: "DeviceRefreshButton", english: false, width: 100 },

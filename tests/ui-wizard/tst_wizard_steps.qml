@@ -50,6 +50,22 @@ Item {
             compare(find("StepRailItem0").active, true)
         }
 
+        // Closed, nothing of it is left; opened again, it is made anew at the step the window keeps.
+        function test_reopened_it_is_made_at_the_kept_step() {
+            mouseClick(primary())
+            compare(win.setup.onboarding_step, 1)
+            win.write_for_test("first_run_wizard_open", false)
+            wait(0)
+            compare(wizard(), null)
+            compare(find("layer_7").item, null)
+            win.write_for_test("first_run_wizard_open", true)
+            wait(0)
+            verify(wizard())
+            compare(win.setup.onboarding_step, 1)
+            compare(find("StepRailItem1").active, true)
+            verify(find("WizardBackButton"))
+        }
+
         function test_primary_button_walks_the_steps_and_finishes_once() {
             const finished = createTemporaryObject(spy_component, scene, { target: win.wizard_controller, signalName: "finish_requested" })
             for (let s = 0; s < 3; ++s) {

@@ -172,7 +172,9 @@ def write_state_header(table: Table, group: Group, path: Path) -> None:
         cpp, _, _ = state_type(p.type)
         # A derived state is read only (only its rule writes it), and so is a state QML only reads.
         write = "" if p.rule is not None or p.qml_read_only else f" WRITE set_{p.name}"
-        out.append(f"    Q_PROPERTY({cpp} {p.name} READ {p.name}{write} NOTIFY {p.name}_changed)")
+        # FINAL: no QML type shadows a state, so the QML compiler may bind to it ahead of time rather
+        # than leave the binding to the interpreter.
+        out.append(f"    Q_PROPERTY({cpp} {p.name} READ {p.name}{write} NOTIFY {p.name}_changed FINAL)")
     out += ["", "public:", f"    explicit {group.type}(QObject* parent = nullptr);", ""]
     for p in props:
         cpp, param, _ = state_type(p.type)
@@ -334,7 +336,7 @@ def write_window_states_header(table: Table, path: Path) -> None:
         "    QML_ELEMENT",
     ]
     for t, n in members + controllers:
-        out.append(f"    Q_PROPERTY(vokari::ui::{t}* {n} READ {n} CONSTANT)")
+        out.append(f"    Q_PROPERTY(vokari::ui::{t}* {n} READ {n} CONSTANT FINAL)")
     out += ["", "public:", "    explicit WindowStates(QObject* parent = nullptr);", ""]
     docs = {g.name: g.doc for g in groups}
     for t, n in members + controllers:
@@ -364,7 +366,7 @@ def write_window_states_header(table: Table, path: Path) -> None:
             "    QML_ELEMENT",
             "    Q_INTERFACES(QQmlParserStatus)"]
     for t, n in members + controllers:
-        out.append(f"    Q_PROPERTY(vokari::ui::{t}* {n} READ {n} CONSTANT)")
+        out.append(f"    Q_PROPERTY(vokari::ui::{t}* {n} READ {n} CONSTANT FINAL)")
     out += ["", "public:", "    explicit InterfaceWindow(QWindow* parent = nullptr);", "",
             "    WindowStates& states() const { return *states_; }",
             "    // While one lives on a thread, a window made there links its derived states only when its",

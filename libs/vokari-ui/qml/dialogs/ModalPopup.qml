@@ -57,6 +57,8 @@ Item {
     // False for an overlay that leaves the pointer to the window beside its own controls: its
     // popup then has no area of its own, and its content reaches out of it.
     property bool blocks_pointer: true
+    // The control the window gives the keyboard back to when it asks, or none.
+    property Item fixed_control: null
 
     // Escape closed it; the owner clears its open state.
     signal dismissed()

@@ -16,6 +16,8 @@ ModalPopup {
     required property SettingsState settings_state
     // A page's voice field opens the voice list, which drops from it.
     signal voice_list_opening(Item field)
+    // Where the window reads the field the voice list drops from, or none.
+    property VoiceFieldRelay voice_field_relay: null
 
     objectName: "SettingsWindow"
     stacking: 6
@@ -23,6 +25,7 @@ ModalPopup {
     // It draws its own backdrop, which closes it on a click.
     scrim_shown: false
     initial_focus: first_anchor
+    fixed_control: navigation.close_button
 
     readonly property int page: window ? window.settings.settings_page : -1
     readonly property real window_width: window ? width : 0
@@ -165,7 +168,11 @@ ModalPopup {
                 window: root.window
                 settings_state: root.settings_state
                 onRefocus_requested: root.refocus()
-                onVoice_list_opening: (field) => root.voice_list_opening(field)
+                onVoice_list_opening: (field) => {
+                    if (root.voice_field_relay)
+                        root.voice_field_relay.field = field
+                    root.voice_list_opening(field)
+                }
             }
         }
 

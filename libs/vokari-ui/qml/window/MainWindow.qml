@@ -2,8 +2,10 @@ import QtQuick
 import Vokari.Ui
 
 // The one top-level window: its chrome, the key scopes of the pickers, the main key scope with the
-// Escape shortcut, and the 25 layers, each alive exactly while its condition holds. Its public
-// properties and controllers come from MainWindowInterface (generated from the interface table).
+// Escape shortcut, and the 25 layers, each alive exactly while its condition holds. The pages a
+// start seldom shows are read from their files when first shown, so a start loads none of their
+// types. Its public properties and controllers come from MainWindowInterface (generated from the
+// interface table).
 MainWindowInterface {
     id: root
 
@@ -32,6 +34,11 @@ MainWindowInterface {
         id: key_rules
         objectName: "window_key_rules"
         window: root
+    }
+
+    // The settings page's voice field the voice list last opened from, handed over as it opens.
+    VoiceFieldRelay {
+        id: settings_voice_field
     }
 
     SettingsFocusRule {
@@ -211,17 +218,15 @@ MainWindowInterface {
             slot: 6
             window_escape_enabled: key_rules.escape_enabled
             onWindow_escape: key_rules.run_escape()
-            active: root.settings.settings_visible
-            sourceComponent: SettingsWindow {
-                window: root
-                settings_state: root.settings
-                onVoice_list_opening: (field) => voice_list_layer.settings_field = field
-            }
+            page_shown: root.settings.settings_visible
+            page_file: "SettingsWindow.qml"
+            page_properties: ({ window: root, settings_state: root.settings, voice_field_relay: settings_voice_field })
         }
         WindowLayer {
             slot: 7
-            active: root.setup.first_run_wizard_open && !root.account.sign_in_required
-            sourceComponent: SetupWizard { window: root }
+            page_shown: root.setup.first_run_wizard_open && !root.account.sign_in_required
+            page_file: "SetupWizard.qml"
+            page_properties: ({ window: root })
         }
         WindowLayer {
             id: capture_picker_layer
@@ -239,8 +244,6 @@ MainWindowInterface {
         }
         WindowLayer {
             id: voice_list_layer
-            // The settings page's voice field the list last opened from, handed over as it opens.
-            property Item settings_field: null
             slot: 10
             active: root.devices.list_overlay_open
             // It drops from the settings' voice field or the console's voice chip that opened it;
@@ -274,7 +277,7 @@ MainWindowInterface {
                 ItemPlace {
                     id: voice_opener
                     item: voice_list.hosted ? (voice_list.workspace ? voice_list.workspace.hosted_voice_chip : null)
-                                            : voice_list_layer.settings_field
+                                            : settings_voice_field.field
                 }
             }
         }
@@ -350,22 +353,25 @@ MainWindowInterface {
             slot: 15
             window_escape_enabled: key_rules.escape_enabled
             onWindow_escape: key_rules.run_escape()
-            active: root.account.low_balance && root.account.signed_in
-            sourceComponent: ApiKeyDialog { window: root }
+            page_shown: root.account.low_balance && root.account.signed_in
+            page_file: "ApiKeyDialog.qml"
+            page_properties: ({ window: root })
         }
         WindowLayer {
             slot: 16
             window_escape_enabled: key_rules.escape_enabled
             onWindow_escape: key_rules.run_escape()
-            active: root.setup.meeting_app_setup_available && root.setup.meeting_app_example_open
-            sourceComponent: MeetingAppSetupExample { window: root }
+            page_shown: root.setup.meeting_app_setup_available && root.setup.meeting_app_example_open
+            page_file: "MeetingAppSetupExample.qml"
+            page_properties: ({ window: root })
         }
         WindowLayer {
             slot: 17
             window_escape_enabled: key_rules.escape_enabled
             onWindow_escape: key_rules.run_escape()
-            active: root.devices.driver_install_dialog_open
-            sourceComponent: DriverInstallDialog { window: root }
+            page_shown: root.devices.driver_install_dialog_open
+            page_file: "DriverInstallDialog.qml"
+            page_properties: ({ window: root })
         }
         WindowLayer {
             slot: 18
@@ -396,8 +402,9 @@ MainWindowInterface {
             slot: 22
             window_escape_enabled: key_rules.escape_enabled
             onWindow_escape: key_rules.run_escape()
-            active: root.account.sign_in_required || root.account.sign_in_dialog_open
-            sourceComponent: LandingScreen { window: root }
+            page_shown: root.account.sign_in_required || root.account.sign_in_dialog_open
+            page_file: "LandingScreen.qml"
+            page_properties: ({ window: root })
         }
         WindowLayer {
             slot: 23
@@ -406,8 +413,9 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 24
-            active: root.dialogs.update_available
-            sourceComponent: ClientUpdateDialog { window: root; dialogs: root.dialogs }
+            page_shown: root.dialogs.update_available
+            page_file: "ClientUpdateDialog.qml"
+            page_properties: ({ window: root, dialogs: root.dialogs })
         }
     }
 }

@@ -15,9 +15,9 @@ QtObject {
     // Gives the keyboard focus to the settings window's fixed element; sets nothing else.
     // Nothing happens while it is not shown.
     function refocus() {
-        const settings = root.settings_layer ? root.settings_layer.item as SettingsWindow : null
-        if (settings)
-            settings.refocus()
+        const settings = root.settings_layer ? root.settings_layer.item as ModalPopup : null
+        if (settings && settings.fixed_control)
+            settings.fixed_control.forceActiveFocus(Qt.OtherFocusReason)
     }
 
     // While the settings window is shown, a plain Tab out of its voice picker (opened from the

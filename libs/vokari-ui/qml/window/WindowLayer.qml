@@ -15,6 +15,26 @@ Loader {
     // something to close, and the press to hand on.
     property bool window_escape_enabled: false
     signal window_escape()
+    // A page read from its file only while it is shown (`page_shown` in place of `active`), made
+    // with `page_properties`: the window's start then loads none of its types.
+    property string page_file: ""
+    property bool page_shown: false
+    property var page_properties: ({})
+    // Whether the page's file is set: a change of `page_shown` while the window is still being
+    // made and its completion both ask, and the page is made once.
+    property bool page_set: false
+
+    function show_page() {
+        if (layer.page_file === "" || layer.page_set === layer.page_shown)
+            return
+        layer.page_set = layer.page_shown
+        if (layer.page_shown)
+            layer.setSource(Qt.resolvedUrl(layer.page_file), layer.page_properties)
+        else
+            layer.source = ""
+    }
+    onPage_shownChanged: show_page()
+    Component.onCompleted: show_page()
 
     objectName: "layer_" + slot
     x: 0
