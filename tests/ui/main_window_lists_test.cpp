@@ -159,7 +159,7 @@ TEST_F(MainWindowTest, EveryEntryOfTheTableIsOnTheWindowWithItsStart) {
     for (const auto& planned : table["planned"]) {
         EXPECT_LT(meta->indexOfProperty(planned.get<std::string>().c_str()), 0) << planned;
     }
-    EXPECT_EQ(public_count, 168);  // entries nothing uses yet wait in the planned tables
+    EXPECT_EQ(public_count, 169);  // entries nothing uses yet wait in the planned tables
     // The screens' requests reach the program through the window's controllers, one of each; the
     // root sends nothing of its own but the changes of its states.
     for (const char* controller : {"devices_controller", "service_keys", "account_controller", "wizard_controller",
