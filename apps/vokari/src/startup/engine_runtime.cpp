@@ -13,9 +13,10 @@ Result<std::unique_ptr<EngineRuntime>> EngineRuntime::start(engine::SessionAssem
     runtime->done_ = done->get_future();
     auto inputs = std::make_shared<engine::EngineInputs>(session.take_inputs());
     try {
-        // Unnamed like the rest of the runtime's threads; only a normal end reports completion.
+        // Named, so that a session's cost by thread shows the engine's share; the runtime's extra
+        // workers take the same name. Only a normal end reports completion.
         std::thread thread = spawn_guarded(
-            std::string(),
+            std::string(kEngineThreadName),
             [inputs, done, workers] {
                 engine::engine_runtime_thread(std::move(*inputs), workers);
                 done->set_value();

@@ -5,11 +5,15 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "vokari/engine/engine_loop.hpp"
 #include "vokari/engine/session_builder.hpp"
 
 namespace vokari::wiring {
+
+// The name of the runtime's threads.
+inline constexpr std::string_view kEngineThreadName = "vokari-engine";
 
 class EngineRuntime {
 public:
