@@ -120,8 +120,9 @@ protected:
     // `lands_on`: what the window shows once signed in (the setup wizard for a new user).
     void sign_in_on_landing(Screen& screen, const vokari::peers::AccountPeer& account,
                             const std::string& lands_on = "WorkspacePage") {
-        // The form takes input once the service's sign-in options have come.
-        EXPECT_TRUE(wait_for([&] { return screen.shown_enabled("phone_number_field"); }, 60s)) << screen.dump();
+        // The form takes input once the service's sign-in options have come; the send button
+        // tells, the field's box being enabled all along.
+        EXPECT_TRUE(wait_for([&] { return screen.shown_enabled("send_code_button"); }, 60s)) << screen.dump();
         EXPECT_EQ(screen.fill("phone_number_field", "13800001234"), "") << screen.dump();
         EXPECT_EQ(screen.click("send_code_button"), "");
         EXPECT_TRUE(account.wait_requests("/v1/auth/sms/send", 1)) << "the code was never asked for";

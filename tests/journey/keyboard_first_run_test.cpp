@@ -49,6 +49,9 @@ TEST_F(KeyboardFirstRun, SignsInSetsUpAndStartsByKeysAloneAtOneAndAHalfScale) {
 void KeyboardFirstRun::walk_the_first_run(const std::map<std::string, std::string>& extra, const std::string& shots) {
     peers::AccountPeer account;
     account.set_user("keyboard-user", {"sms"});
+    // The sign-in options come late, as from a busy service: until then the sign-in card offers
+    // the Google button alone, and Tab must wait for the phone sign-in.
+    account.set_delay("/v1/auth/capabilities", std::chrono::milliseconds(3000));
     peers::DoubaoPeer::Script script;
     script.captions = {{kSaid, "Good morning everyone"}};
     peers::DoubaoPeer doubao(script);
@@ -59,7 +62,10 @@ void KeyboardFirstRun::walk_the_first_run(const std::map<std::string, std::strin
     auto screen = start_program(account.base_url(), "keys", shots, extra);
     ASSERT_TRUE(screen) << "the window never came up; see " << dir / "keys.err";
     ASSERT_TRUE(screen->wait_shown("LandingScreen", 60s)) << screen->dump();
-    ASSERT_TRUE(wait_for([&] { return screen->shown_enabled("phone_number_field"); }, 60s)) << screen->dump();
+    // Tab only once the card offers the phone sign-in, as a user sees it: until the service's
+    // options come, the fields take no typing and Tab passes them by (their boxes stay enabled,
+    // only the inputs are not, so the send button is what tells).
+    ASSERT_TRUE(wait_for([&] { return screen->shown_enabled("send_code_button"); }, 60s)) << screen->dump();
     screen->shot("landing");
 
     // The phone number, then the code where the focus goes once it is sent.

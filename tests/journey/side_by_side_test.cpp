@@ -135,6 +135,9 @@ TEST_F(SideBySide, TwoRunsOfTheLocalServicesEachCarryASession) {
         ASSERT_TRUE(start_program(r)) << r.name << ": the window never came up; see " << r.dir / "program.err";
         // Until the account has started the card says "Restoring your session…" instead of the form.
         ASSERT_TRUE(r.screen->wait_shown("phone_number_field", 60s)) << r.name << ":\n" << r.screen->dump();
+        // The fields take typing once the service's sign-in options have come; the send button tells.
+        ASSERT_TRUE(wait_for([&] { return r.screen->shown_enabled("send_code_button"); }, 60s))
+            << r.name << ":\n" << r.screen->dump();
     }
     for (auto& r : runs) {
         Screen& s = *r.screen;

@@ -116,6 +116,33 @@ Item {
             compare(win.account.phone_number, "5")
         }
 
+        // The Google button reached by Tab before the service said it offers only SMS: the answer
+        // disables it under the focus, and Tab goes on to the next control that takes the
+        // keyboard, Shift+Tab to the one before, as they would have from the button.
+        function test_tab_goes_on_from_a_button_disabled_under_the_focus_data() {
+            return [
+                { tag: "forwards", modifiers: Qt.NoModifier, lands: () => item("country_code_field").input },
+                { tag: "backwards", modifiers: Qt.ShiftModifier,
+                  lands: () => findChild(findChild(win.contentItem, "demo_pause_button"), "focus_target") },
+            ]
+        }
+        function test_tab_goes_on_from_a_button_disabled_under_the_focus(data) {
+            win.write_for_test("google_sign_in_available", true)
+            win.write_for_test("sms_sign_in_available", false)
+            const google = findChild(item("google_button"), "focus_target")
+            for (let i = 0; i < 30 && !google.activeFocus; ++i)
+                keyClick(Qt.Key_Tab)
+            verify(google.activeFocus, "Tab never reached the Google button")
+            win.write_for_test("google_sign_in_available", false)
+            win.write_for_test("sms_sign_in_available", true)
+            compare(item("google_button").enabled, false)
+            keyClick(Qt.Key_Tab, data.modifiers)
+            compare(win.activeFocusItem, data.lands())
+            // And on from there as usual.
+            keyClick(Qt.Key_Tab, data.modifiers)
+            verify(win.activeFocusItem !== data.lands() && win.activeFocusItem.enabled)
+        }
+
         // Texts as written: the middle dot, the ellipsis, the space before Vokari.
         function test_texts_data() {
             return [

@@ -40,6 +40,42 @@ ModalPopup {
             next.forceActiveFocus(backward ? Qt.BacktabFocusReason : Qt.TabFocusReason)
     }
 
+    // The control that last held the keyboard inside, for a Tab that no control takes.
+    property Item last_control: null
+
+    function holds(item) {
+        for (let it = item; it; it = it.parent) {
+            if (it === background)
+                return true
+        }
+        return false
+    }
+
+    // A control disabled under the focus (the Google button once the service offers only SMS)
+    // hands the focus to its scope, which takes no Tab: Tab goes on from that control, to the
+    // next one that takes the keyboard, as if it had still held it.
+    function tab_on_from_last_control(event) {
+        const backward = event.key === Qt.Key_Backtab || (event.key === Qt.Key_Tab && (event.modifiers & Qt.ShiftModifier))
+        const from = last_control
+        if ((event.key !== Qt.Key_Tab && event.key !== Qt.Key_Backtab) || !from || !holds(from)) {
+            event.accepted = false
+            return
+        }
+        event.accepted = true
+        const next = from.nextItemInFocusChain(!backward)
+        if (next)
+            next.forceActiveFocus(backward ? Qt.BacktabFocusReason : Qt.TabFocusReason)
+    }
+
+    Connections {
+        target: screen.Window.window
+        function onActiveFocusItemChanged() {
+            const item = screen.Window.activeFocusItem
+            if (item && item.activeFocusOnTab && item.enabled && screen.holds(item))
+                screen.last_control = item
+        }
+    }
+
     // A wrap goes straight on to the control beyond the anchor: resting on the anchor would be a
     // Tab stop that shows no focus. With no control there, the anchor holds the focus.
     function wrap_to(anchor, forward) {
@@ -55,6 +91,7 @@ ModalPopup {
         id: background
         objectName: "landing_background"
         anchors.fill: parent
+        Keys.onPressed: (event) => screen.tab_on_from_last_control(event)
         color: screen.landing_required ? (Theme.window_background)
                                        : (Theme.scrim)
 
