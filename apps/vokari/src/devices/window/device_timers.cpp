@@ -112,6 +112,63 @@ void show_recovery(const ui::MainWindow& w, std::pair<const char*, const char*> 
     clear_stale_error(w, cause);
 }
 
+// The new lists, each with the saved choice found or added.
+struct CatalogLists {
+    std::vector<devices::DeviceChoice> microphones;
+    std::size_t microphone = 0;
+    std::vector<devices::ListenSource> sources;
+    std::size_t source = 0;
+    bool meeting_bus = false;
+    std::vector<devices::OutputOption> outputs;
+    std::size_t output = 0;
+    bool output_missing = false;  // the saved output is not among the devices found
+};
+
+// The new lists and the saved choice in each; the devices' names are kept for when they go.
+CatalogLists catalog_lists(AudioCatalogData& catalog, const Settings& settings, actions::DeviceNames& device_names) {
+    auto microphones = std::move(catalog.microphones);
+    if (microphones.empty()) microphones.push_back(devices::DeviceChoice::off());
+    const auto microphone = devices::find_or_add_device_choice(microphones, settings.mic_source, catalog.default_capture);
+    for (const auto& m : microphones) {
+        if (m.kind == devices::DeviceChoice::Kind::Device && !m.id.empty() && !m.name.empty())
+            device_names.insert_or_assign(m.id, m.name);
+    }
+    // A saved microphone that went away is named as it was while it was there, as the output is.
+    if (auto& saved = microphones[microphone]; saved.kind == devices::DeviceChoice::Kind::MissingById) {
+        if (const auto seen = device_names.find(saved.id); seen != device_names.end()) saved.label = seen->second;
+    }
+    auto sources = std::move(catalog.processes);
+    if (sources.empty()) sources.push_back(devices::ListenSource::off());
+    bool meeting_bus = std::any_of(sources.begin(), sources.end(), [](const devices::ListenSource& s) {
+        return s.kind == devices::ListenSource::Kind::MeetingBus;
+    });
+    // The process list was taken before this detection's routes were in effect.
+    const auto& found = catalog.cables.routes;
+    if (!found.listen_capture_id.empty() && found.listen_render_id == settings.windows_audio.listen_render_id &&
+        found.listen_capture_id == settings.windows_audio.listen_capture_id && !meeting_bus) {
+        sources.insert(sources.begin() + 1, devices::ListenSource::meeting_bus());
+        meeting_bus = true;
+    }
+    const auto source = devices::find_or_add_listen_source(sources, settings.listen_source);
+    std::optional<std::string> default_output;
+    if (catalog.default_output) default_output = *catalog.default_output;
+    auto outputs = devices::output_device_options(catalog.outputs, default_output);
+    for (const auto& o : catalog.outputs) {
+        if (!o.id.empty() && !o.name.empty()) device_names.insert_or_assign(o.id, o.name);
+    }
+    const std::size_t listed_outputs = outputs.size();
+    const auto output = devices::find_or_add_output_option(outputs, settings.listen_output);
+    const bool output_missing = output >= listed_outputs;
+    // A saved output that went away is named as it was while it was there, not by its id.
+    if (outputs.size() > listed_outputs) {
+        if (const auto seen = device_names.find(outputs[output].id.substr(4)); seen != device_names.end()) {
+            outputs[output].name = seen->second;
+        }
+    }
+    return {std::move(microphones), microphone, std::move(sources), source, meeting_bus,
+            std::move(outputs),     output,     output_missing};
+}
+
 }  // namespace
 
 DeviceTimers::DeviceTimers(Deps deps) : d_(std::move(deps)) {
@@ -278,6 +335,45 @@ void DeviceTimers::take_in_catalog() {
     apply_catalog(*w, taken->serial, std::move(taken->result).value());
 }
 
+// The cables found: the routes that follow them, saved and published, and their lines. The
+// settings as they stand then come back.
+Settings DeviceTimers::take_in_cables(const ui::MainWindow& w, const cables::CableDetection& found_cables) {
+    auto s = audio_setup::lock_settings(d_.settings);
+    // The routes follow the cables found, but never under a session or a start; a line test's
+    // mark goes with its cables even then.
+    const bool routes_follow = !w.session_controller().is_running() && !w.venue_controller().is_live() &&
+                               !w.session_controller().start_held();
+    const bool changed = routes_follow ? audio_setup::update_audio_routes(*s, found_cables)
+                                       : audio_setup::forget_lost_verification(*s, found_cables);
+    if (routes_follow || changed) {
+        // Changed routes reach the registry once the file holds them.
+        const audio_setup::SaveOutcome publish = [window = d_.window, routes_follow,
+                                                  routes = audio_setup::routes_to_publish(*s, found_cables)](
+                                                     const audio_setup::SaveStatus& saved) {
+            if (!routes_follow && saved) return;
+            auto published = saved ? audio_setup::publish_audio_routes(routes) : saved;
+            auto win = window.upgrade();
+            if (win && !published) win->session_controller().show_failure(q(published.error().message));
+        };
+        // Submitted under the lock: the writer takes the changes in their order.
+        if (!changed) {
+            publish(audio_setup::SaveStatus{});
+        } else if (d_.save) {
+            d_.save(*s, publish);
+        } else {
+            publish(audio_setup::save_settings_file({}, *s));
+        }
+    }
+    actions::remember_device_names(d_.selection->device_names, endpoint_names(found_cables));
+    device_window::show_driver_status(w, *s, found_cables);
+    d_.selection->shown_cables = found_cables;
+    if (w.devices_controller().answer_device_refresh()) {
+        device_window::show_detection_complete(w);
+        d_.selection->refresh_completed_shown = true;
+    }
+    return *s;
+}
+
 void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, AudioCatalogData catalog) {
     w.devices_controller().show_device_scan_ended();
     // A scan that worked makes the failed one's lines untrue.
@@ -285,86 +381,19 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
     for (const ui::SaidLine line : {ui::SaidLine::AudioStatus, ui::SaidLine::AudioRefresh}) {
         if (ui::said_by(w, line) == kCatalogFailureOrigin) ui::say(w, line, ui::SaidText("", ""));
     }
-    Settings settings;
-    {
-        auto s = audio_setup::lock_settings(d_.settings);
-        // The routes follow the cables found, but never under a session or a start; a line test's
-        // mark goes with its cables even then.
-        const bool routes_follow = !w.session_controller().is_running() && !w.venue_controller().is_live() &&
-                                   !w.session_controller().start_held();
-        const bool changed = routes_follow ? audio_setup::update_audio_routes(*s, catalog.cables)
-                                           : audio_setup::forget_lost_verification(*s, catalog.cables);
-        if (routes_follow || changed) {
-            // Changed routes reach the registry once the file holds them.
-            const audio_setup::SaveOutcome publish = [window = d_.window, routes_follow,
-                                                      routes = audio_setup::routes_to_publish(*s, catalog.cables)](
-                                                         const audio_setup::SaveStatus& saved) {
-                if (!routes_follow && saved) return;
-                auto published = saved ? audio_setup::publish_audio_routes(routes) : saved;
-                auto win = window.upgrade();
-                if (win && !published) win->session_controller().show_failure(q(published.error().message));
-            };
-            // Submitted under the lock: the writer takes the changes in their order.
-            if (!changed) {
-                publish(audio_setup::SaveStatus{});
-            } else if (d_.save) {
-                d_.save(*s, publish);
-            } else {
-                publish(audio_setup::save_settings_file({}, *s));
-            }
-        }
-        actions::remember_device_names(d_.selection->device_names, endpoint_names(catalog.cables));
-        device_window::show_driver_status(w, *s, catalog.cables);
-        d_.selection->shown_cables = catalog.cables;
-        if (w.devices_controller().answer_device_refresh()) {
-            device_window::show_detection_complete(w);
-            d_.selection->refresh_completed_shown = true;
-        }
-        settings = *s;
-    }
+    const Settings settings = take_in_cables(w, catalog.cables);
     auto& sel = *d_.selection;
     const bool active = w.session_controller().is_running();
 
-    // The new lists and the saved choice in each.
-    auto microphones = std::move(catalog.microphones);
-    if (microphones.empty()) microphones.push_back(devices::DeviceChoice::off());
-    const auto microphone = devices::find_or_add_device_choice(microphones, settings.mic_source, catalog.default_capture);
-    for (const auto& m : microphones) {
-        if (m.kind == devices::DeviceChoice::Kind::Device && !m.id.empty() && !m.name.empty())
-            sel.device_names.insert_or_assign(m.id, m.name);
-    }
-    // A saved microphone that went away is named as it was while it was there, as the output is.
-    if (auto& saved = microphones[microphone]; saved.kind == devices::DeviceChoice::Kind::MissingById) {
-        if (const auto seen = sel.device_names.find(saved.id); seen != sel.device_names.end()) saved.label = seen->second;
-    }
-    auto sources = std::move(catalog.processes);
-    if (sources.empty()) sources.push_back(devices::ListenSource::off());
-    bool meeting_bus = std::any_of(sources.begin(), sources.end(), [](const devices::ListenSource& s) {
-        return s.kind == devices::ListenSource::Kind::MeetingBus;
-    });
-    // The process list was taken before this detection's routes were in effect.
-    const auto& found = catalog.cables.routes;
-    if (!found.listen_capture_id.empty() && found.listen_render_id == settings.windows_audio.listen_render_id &&
-        found.listen_capture_id == settings.windows_audio.listen_capture_id && !meeting_bus) {
-        sources.insert(sources.begin() + 1, devices::ListenSource::meeting_bus());
-        meeting_bus = true;
-    }
-    const auto source = devices::find_or_add_listen_source(sources, settings.listen_source);
-    std::optional<std::string> default_output;
-    if (catalog.default_output) default_output = *catalog.default_output;
-    auto outputs = devices::output_device_options(catalog.outputs, default_output);
-    for (const auto& o : catalog.outputs) {
-        if (!o.id.empty() && !o.name.empty()) sel.device_names.insert_or_assign(o.id, o.name);
-    }
-    const std::size_t listed_outputs = outputs.size();
-    const auto output = devices::find_or_add_output_option(outputs, settings.listen_output);
-    const bool output_missing = output >= listed_outputs;
-    // A saved output that went away is named as it was while it was there, not by its id.
-    if (outputs.size() > listed_outputs) {
-        if (const auto seen = sel.device_names.find(outputs[output].id.substr(4)); seen != sel.device_names.end()) {
-            outputs[output].name = seen->second;
-        }
-    }
+    CatalogLists lists = catalog_lists(catalog, settings, sel.device_names);
+    auto& microphones = lists.microphones;
+    auto& sources = lists.sources;
+    auto& outputs = lists.outputs;
+    const std::size_t microphone = lists.microphone;
+    const std::size_t source = lists.source;
+    const std::size_t output = lists.output;
+    const bool meeting_bus = lists.meeting_bus;
+    const bool output_missing = lists.output_missing;
 
     // A microphone choice that changed goes to the follower: the device during a session, else a
     // release (the start opens it).
@@ -451,7 +480,11 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
     log::err(fmt::format("VOKARI_CATALOG applied request={}", serial));
     if (d_.routes_taken_in) d_.routes_taken_in();
 
-    // A start that waited for the devices goes ahead only if nothing it was based on changed.
+    resume_waiting_start(w, settings);
+}
+
+// A start that waited for the devices goes ahead only if nothing it was based on changed.
+void DeviceTimers::resume_waiting_start(const ui::MainWindow& w, const Settings& settings) {
     if (StartAttempt* attempt = d_.attempt.get();
         attempt && attempt->waits_for_devices && w.session_controller().preparing_audio()) {
         const bool provider_unchanged = d_.provider && d_.provider->get() == attempt->provider;
