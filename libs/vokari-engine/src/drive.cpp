@@ -120,6 +120,16 @@ struct Unanswered {
     bool too_long(const DriveTimings& t) const { return owed_since && Clock::now() - *owed_since >= t.unanswered_limit; }
 };
 
+// The service left the speech sent unanswered too long: the session closes as a broken link, so
+// the other direction goes on.
+ProviderError give_up_unanswered(DriveInputs& in, const Unanswered& unanswered) {
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - *unanswered.owed_since);
+    log::err("VOKARI_PROVIDER no_response direction=" + std::string(api::to_string(in.converter.direction)) +
+             " waited_ms=" + std::to_string(waited.count()));
+    if (in.provider) in.provider->close();
+    return ProviderError::message_error(std::string(kNoResponse)).broken_link().coded(ErrorCode::ProviderNoResponse);
+}
+
 // The provider's first start, raced with the stop: Leave when the stop came first (the
 // converter marked closed), else the events of the start feed the loop.
 Task<Step> first_start(DriveInputs& in, EventFeed& events, const WakerPtr& waker) {
@@ -446,16 +456,7 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
             requested_stop();
             break;
         }
-        if (unanswered.too_long(in.timings)) {
-            const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - *unanswered.owed_since);
-            log::err("VOKARI_PROVIDER no_response direction=" + std::string(api::to_string(conv.direction)) +
-                     " waited_ms=" + std::to_string(waited.count()));
-            if (in.provider) in.provider->close();
-            // A silent service is a broken link: the other direction goes on.
-            co_return Err(ProviderError::message_error(std::string(kNoResponse))
-                              .broken_link()
-                              .coded(ErrorCode::ProviderNoResponse));
-        }
+        if (unanswered.too_long(in.timings)) co_return Err(give_up_unanswered(in, unanswered));
         std::optional<Step> step;
         if (kept) {
             // An event the reader handed over in the loop's place, taken before anything queued
