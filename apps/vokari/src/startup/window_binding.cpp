@@ -279,6 +279,27 @@ void show_start_notices(const ui::MainWindow& window, const Services& services) 
     }
 }
 
+// The engine's inputs from the window's records, and the session control that commands it.
+void feed_engine_inputs(const Services& services, const BoundWindow& bound,
+                        const std::shared_ptr<wiring::WindowEngineUi>& engine_ui, const providers::ProviderKeys& keys) {
+    const Settings& settings = services.settings;
+    engine::SessionAssembly& session = *services.session;
+    auto& inputs = session.inputs();
+    inputs.ui = engine_ui;
+    inputs.keys = std::make_shared<engine::Shared<providers::ProviderKeys>>(keys);
+    inputs.account = bound.account_link;
+    inputs.personal_mode = std::make_shared<engine::Shared<bool>>(settings.access_mode == AccessMode::PersonalKey);
+    inputs.history = bound.history;
+    inputs.settings = std::make_shared<session_voice::AppEngineSettings>(bound.settings);
+    inputs.rtc_sdk_audio = services.rtc_sdk_audio;
+    inputs.language_direction->set(settings.direction);
+    auto& control = *bound.control;
+    control.commands = &session.commands;
+    control.settings = bound.settings;
+    control.language_direction = inputs.language_direction;
+    control.listen_route = bound.devices.selection->listen_source_ready && services.voice_output_ready;
+}
+
 std::shared_ptr<wiring::device_window::DeviceWindowDeps> device_window_deps(
     const Services& services, engine::SessionAssembly& session, const SharedSettings& shared_settings,
     const std::shared_ptr<wiring::AccountLink>& account_link, const audio_setup::QueuedSettingsSave& posted_save, const std::function<void()>& start_meeting,
@@ -365,18 +386,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     // The engine's inputs and the window's start and stop.
     auto& inputs = session.inputs();
     const auto engine_ui = std::make_shared<wiring::WindowEngineUi>(window.as_weak());
-    inputs.ui = engine_ui;
-    inputs.keys = std::make_shared<engine::Shared<providers::ProviderKeys>>(keys);
-    inputs.account = account_link;
-    inputs.personal_mode = std::make_shared<engine::Shared<bool>>(settings.access_mode == AccessMode::PersonalKey);
-    inputs.history = bound->history;
-    inputs.settings = std::make_shared<session_voice::AppEngineSettings>(shared_settings);
-    inputs.rtc_sdk_audio = rtc_sdk_audio;
-    inputs.language_direction->set(settings.direction);
-    control->commands = &session.commands;
-    control->settings = shared_settings;
-    control->language_direction = inputs.language_direction;
-    control->listen_route = audio->listen_source_ready && services.voice_output_ready;
+    feed_engine_inputs(services, *bound, engine_ui, keys);
 
     // Settings controls: the meeting's languages, the voice pickers, the ear monitor, the coach.
     bound->meeting_languages = std::make_shared<wiring::MeetingLanguages>(wiring::MeetingLanguages::Deps{
