@@ -169,6 +169,19 @@ CatalogLists catalog_lists(AudioCatalogData& catalog, const Settings& settings, 
             std::move(outputs),     output,     output_missing};
 }
 
+// A running session waits for the device it was just given.
+void say_reconnecting(const ui::MainWindow& w, const actions::AudioSelection& sel, bool microphone_changed,
+                      bool source_was_ready) {
+    using Kind = devices::ListenSource::Kind;
+    const auto kind = sel.chosen_listen_source().kind;
+    if (microphone_changed && sel.chosen_microphone().kind == devices::DeviceChoice::Kind::Device &&
+        !sel.speak_input_ready) {
+        ui::show_session_notice(w, QStringLiteral("正在连接所选麦克风"));
+    } else if ((kind == Kind::MeetingBus || kind == Kind::System || kind == Kind::Process) && !source_was_ready) {
+        ui::show_session_notice(w, QStringLiteral("正在连接对方音频来源"));
+    }
+}
+
 }  // namespace
 
 DeviceTimers::DeviceTimers(Deps deps) : d_(std::move(deps)) {
@@ -454,28 +467,9 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
     show_cable_presence(w);
     w.devices_controller().show_route_readiness(actions::route_readiness(sel));
     if (microphone_lost) {
-        const actions::MissingDevice missing{
-            ErrorCode::MicrophoneUnavailable, devices::device_choice_label(devices::DeviceChoice::missing_by_label(old_choice.name))};
-        if (sel.listen_enabled()) {
-            // The other side goes on being translated; the microphone's return resumes the speak
-            // side. No screen shows the status line under a session: a toast says it too.
-            ui::show_session_notice(w, QStringLiteral("部分翻译不可用，另一方向继续运行"));
-            ui::show_toast(w, ui::SaidText("部分翻译不可用，另一方向继续运行", "Part of the translation is unavailable; the other direction keeps running"),
-                           kRecoveryToast);
-            ui::show_notice_alone(w, notice_keys::kMissingMicrophone, q(missing.described().text));
-        } else {
-            actions::fail_on_missing_device(w, d_.stop_translation,
-                                             "microphone:" + old_microphone.key() + ":" + std::to_string(serial), missing);
-        }
+        say_microphone_lost(w, old_choice.name, old_microphone.key(), serial);
     } else if (active) {
-        using Kind = devices::ListenSource::Kind;
-        const auto kind = sel.chosen_listen_source().kind;
-        if (microphone_changed && sel.chosen_microphone().kind == devices::DeviceChoice::Kind::Device &&
-            !sel.speak_input_ready) {
-            ui::show_session_notice(w, QStringLiteral("正在连接所选麦克风"));
-        } else if ((kind == Kind::MeetingBus || kind == Kind::System || kind == Kind::Process) && !source_was_ready) {
-            ui::show_session_notice(w, QStringLiteral("正在连接对方音频来源"));
-        }
+        say_reconnecting(w, sel, microphone_changed, source_was_ready);
     }
     log::err(fmt::format("VOKARI_CATALOG applied request={}", serial));
     if (d_.routes_taken_in) d_.routes_taken_in();
@@ -502,6 +496,25 @@ void DeviceTimers::resume_waiting_start(const ui::MainWindow& w, const Settings&
                 ui::say(w, ui::SaidLine::SessionStatus, ui::SaidText("声音设置已更改，请重新开始", "Audio settings changed; start again"));
             }
         }
+    }
+}
+
+// The microphone a running session spoke through went away: the other side goes on when it can.
+void DeviceTimers::say_microphone_lost(const ui::MainWindow& w, const std::string& name, const std::string& key,
+                                       std::uint64_t serial) {
+    const auto& sel = *d_.selection;
+    const actions::MissingDevice missing{
+        ErrorCode::MicrophoneUnavailable, devices::device_choice_label(devices::DeviceChoice::missing_by_label(name))};
+    if (sel.listen_enabled()) {
+        // The other side goes on being translated; the microphone's return resumes the speak
+        // side. No screen shows the status line under a session: a toast says it too.
+        ui::show_session_notice(w, QStringLiteral("部分翻译不可用，另一方向继续运行"));
+        ui::show_toast(w, ui::SaidText("部分翻译不可用，另一方向继续运行", "Part of the translation is unavailable; the other direction keeps running"),
+                       kRecoveryToast);
+        ui::show_notice_alone(w, notice_keys::kMissingMicrophone, q(missing.described().text));
+    } else {
+        actions::fail_on_missing_device(w, d_.stop_translation,
+                                         "microphone:" + key + ":" + std::to_string(serial), missing);
     }
 }
 
