@@ -169,6 +169,25 @@ CatalogLists catalog_lists(AudioCatalogData& catalog, const Settings& settings, 
             std::move(outputs),     output,     output_missing};
 }
 
+// The new lists become the selection's, with the readiness their choices leave.
+void store_lists(actions::AudioSelection& sel, CatalogLists lists, bool active) {
+    sel.microphones = std::move(lists.microphones);
+    sel.listen_sources = std::move(lists.sources);
+    sel.meeting_bus_available = lists.meeting_bus;
+    sel.outputs = std::move(lists.outputs);
+    sel.speak_input_index = static_cast<int>(lists.microphone);
+    sel.listen_source_index = static_cast<int>(lists.source);
+    sel.voice_output_index = static_cast<int>(lists.output);
+    // A device gone or back keeps its key, so no choice changed above: its mark still changes
+    // with its label here, not at the follower's next word, which an idle device never sends.
+    if (sel.chosen_microphone().kind != devices::DeviceChoice::Kind::Device) {
+        sel.speak_input_ready = false;
+    } else if (!active && !sel.sound_server_lost) {
+        sel.speak_input_ready = true;
+    }
+    if (lists.output_missing) sel.voice_output_ready = false;
+}
+
 // A running session waits for the device it was just given.
 void say_reconnecting(const ui::MainWindow& w, const actions::AudioSelection& sel, bool microphone_changed,
                       bool source_was_ready) {
@@ -400,13 +419,9 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
 
     CatalogLists lists = catalog_lists(catalog, settings, sel.device_names);
     auto& microphones = lists.microphones;
-    auto& sources = lists.sources;
     auto& outputs = lists.outputs;
     const std::size_t microphone = lists.microphone;
-    const std::size_t source = lists.source;
     const std::size_t output = lists.output;
-    const bool meeting_bus = lists.meeting_bus;
-    const bool output_missing = lists.output_missing;
 
     // A microphone choice that changed goes to the follower: the device during a session, else a
     // release (the start opens it).
@@ -436,21 +451,7 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
         sel.voice_output_ready = false;
     }
     const bool source_was_ready = sel.listen_source_ready;
-    sel.microphones = std::move(microphones);
-    sel.listen_sources = std::move(sources);
-    sel.meeting_bus_available = meeting_bus;
-    sel.outputs = std::move(outputs);
-    sel.speak_input_index = static_cast<int>(microphone);
-    sel.listen_source_index = static_cast<int>(source);
-    sel.voice_output_index = static_cast<int>(output);
-    // A device gone or back keeps its key, so no choice changed above: its mark still changes
-    // with its label here, not at the follower's next word, which an idle device never sends.
-    if (sel.chosen_microphone().kind != devices::DeviceChoice::Kind::Device) {
-        sel.speak_input_ready = false;
-    } else if (!active && !sel.sound_server_lost) {
-        sel.speak_input_ready = true;
-    }
-    if (output_missing) sel.voice_output_ready = false;
+    store_lists(sel, std::move(lists), active);
     if (sel.chosen_microphone().kind == devices::DeviceChoice::Kind::Device) ui::lift_notice(w, notice_keys::kMissingMicrophone);
 
     if (sel.sound_server_lost) {
