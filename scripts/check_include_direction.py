@@ -47,7 +47,9 @@ FLOORS = [
 # rows as plain records and none of the session's texts, so the features' windows stand on it; the
 # settings every folder reads include nothing of the window, the settings page's handlers stand
 # beside them in their own folder; the voice pickers are the voices' own; the meeting shows the
-# history's lists again through the handler context.
+# history's lists again through the handler context. The voices play their clips on the devices,
+# the device window runs the cable set-up, and the start click reads the voice it sets aside from
+# the settings alone, so none of the three reaches back round.
 ONE_WAY = [
     ("devices", "shell"),
     ("session", "shell"),
@@ -59,6 +61,9 @@ ONE_WAY = [
     ("settings_window", "settings"),
     ("settings_window", "voices"),
     ("history", "session"),
+    ("voices", "devices"),
+    ("devices", "setup"),
+    ("voices", "setup"),
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
@@ -144,6 +149,10 @@ CASES = [
     ("the voices reaching the settings page", {"voices/window/a.cpp": ["settings_window/b.hpp"],
                                                "settings_window/b.hpp": []}, 1),
     ("the meeting reaching the history", {"session/window/a.cpp": ["history/b.hpp"], "history/b.hpp": []}, 1),
+    ("the start click reaching the voices", {"setup/a.cpp": ["voices/b.hpp"], "voices/b.hpp": []}, 1),
+    ("the devices reaching the voices", {"devices/a.cpp": ["voices/b.hpp"], "voices/b.hpp": []}, 1),
+    ("the cable set-up reaching the devices", {"setup/a.cpp": ["devices/b.hpp"], "devices/b.hpp": []}, 1),
+    ("the device window on the cable set-up", {"devices/window/a.cpp": ["setup/b.hpp"], "setup/b.hpp": []}, 0),
 ]
 
 

@@ -1,6 +1,7 @@
 // The voice a session speaks with, resolved from the saved voice settings.
 #include <gtest/gtest.h>
 
+#include "settings/voice_options.hpp"
 #include "voices/session_voice.hpp"
 
 using namespace vokari;
@@ -135,5 +136,5 @@ TEST(SessionVoice, ASavedVoiceIsSetAsideOnlyWhereOneIsChosen) {
         {"a Doubao option", ProviderKind::Doubao, Settings{}, false},
         {"another service", ProviderKind::Gemini, qwen(false, "clone-1"), false},
     };
-    for (const auto& k : cases) EXPECT_EQ(session_voice::saved_voice_set_aside(k.kind, k.settings), k.set_aside) << k.name;
+    for (const auto& k : cases) EXPECT_EQ(voice_settings::saved_voice_set_aside(k.kind, k.settings), k.set_aside) << k.name;
 }

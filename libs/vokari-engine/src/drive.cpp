@@ -120,6 +120,75 @@ struct Unanswered {
     bool too_long(const DriveTimings& t) const { return owed_since && Clock::now() - *owed_since >= t.unanswered_limit; }
 };
 
+// The service left the speech sent unanswered too long: the session closes as a broken link, so
+// the other direction goes on.
+ProviderError give_up_unanswered(DriveInputs& in, const Unanswered& unanswered) {
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - *unanswered.owed_since);
+    log::err("VOKARI_PROVIDER no_response direction=" + std::string(api::to_string(in.converter.direction)) +
+             " waited_ms=" + std::to_string(waited.count()));
+    if (in.provider) in.provider->close();
+    return ProviderError::message_error(std::string(kNoResponse)).broken_link().coded(ErrorCode::ProviderNoResponse);
+}
+
+// The provider's first start, raced with the stop: Leave when the stop came first (the
+// converter marked closed), else the events of the start feed the loop.
+Task<Step> first_start(DriveInputs& in, EventFeed& events, const WakerPtr& waker) {
+    InputConverter& conv = in.converter;
+    auto [event_tx, event_rx] = providers::make_event_channel(providers::kEventChannelCapacity);
+    if (in.stop.borrow()) {
+        conv.closed = true;
+        co_return Step::leave();
+    }
+    auto first = co_await (in.provider->start(in.request, std::move(event_tx)) || stop_changed(in.stop));
+    if (first.index() == 1) {
+        conv.closed = true;
+        co_return Step::leave();
+    }
+    auto& started = std::get<0>(first);
+    if (!started) co_return Step::fail(std::move(started).error());
+    if (auto configured = conv.configure(*started); !configured) co_return Step::fail(std::move(configured).error());
+    if (in.provider->wants_input_drain()) discard_queued_capture(in.capture);
+    events = feed_events(std::move(event_rx), waker);
+    co_return Step::go();
+}
+
+// The ended session's final usage: taken from the events until the service closes or the wait
+// runs out, which the bill notes.
+Task<void> settle_usage(EventFeed& events, BillRecord& bill, ProviderKind kind, const DriveTimings& timings) {
+    bill.mark_ended();
+    // Waiting for a report that never comes would only hold the stop up and mark the bill.
+    if (!bill.finalized() && !provider_defaults(kind).reports_usage) bill.settle_without_usage();
+    if (bill.finalized()) co_return;
+    const auto deadline = Clock::now() + timings.usage_wait;
+    for (;;) {
+        auto [polled, event] = co_await events.rx.receive_until(deadline);
+        if (polled == Poll::Closed) {
+            bill.set_note(archive::UsageNote::StreamClosed);
+            break;
+        }
+        if (polled == Poll::Empty) {
+            bill.set_note(archive::UsageNote::ConfirmationTimeout);
+            break;
+        }
+        bill.apply_event(*event);
+        if (event->is<ProviderEvent::Error>() || event->is<ProviderEvent::Closed>()) break;
+    }
+}
+
+// The captions still under way reach the window for a moment after the end, unless stopped.
+Task<void> drain_captions(CaptionForwarder& forwarder, StopSignal& stop, const WakerPtr& waker, const DriveTimings& timings) {
+    forwarder.sender.reset();
+    if (stop.borrow()) co_return;
+    forwarder.task.add_waker(waker);
+    const auto deadline = Clock::now() + timings.caption_drain;
+    for (;;) {
+        if (stop.has_changed()) break;
+        if (Clock::now() >= deadline) break;
+        if (forwarder.task.is_finished()) break;
+        (void)co_await waker->wait_until(deadline);
+    }
+}
+
 }  // namespace
 
 Task<void> stop_changed(StopSignal stop) { (void)co_await stop.changed(); }
@@ -203,23 +272,10 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
         if (in.provider) in.provider->close();
     };
 
-    // First start.
     if (in.provider) {
-        auto [event_tx, event_rx] = providers::make_event_channel(providers::kEventChannelCapacity);
-        if (stop.borrow()) {
-            conv.closed = true;
-            co_return std::move(conv);
-        }
-        auto first = co_await (in.provider->start(in.request, std::move(event_tx)) || stop_changed(stop));
-        if (first.index() == 1) {
-            conv.closed = true;
-            co_return std::move(conv);
-        }
-        auto& started = std::get<0>(first);
-        if (!started) co_return Err(std::move(started).error());
-        if (auto configured = conv.configure(*started); !configured) co_return Err(std::move(configured).error());
-        if (in.provider->wants_input_drain()) discard_queued_capture(in.capture);
-        events = feed_events(std::move(event_rx), waker);
+        Step started = co_await first_start(in, events, waker);
+        if (started.kind == Step::Fail) co_return Err(std::move(started.error));
+        if (started.kind == Step::Leave) co_return std::move(conv);
     }
     if (bill) bill->mark_connected();
 
@@ -400,16 +456,7 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
             requested_stop();
             break;
         }
-        if (unanswered.too_long(in.timings)) {
-            const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - *unanswered.owed_since);
-            log::err("VOKARI_PROVIDER no_response direction=" + std::string(api::to_string(conv.direction)) +
-                     " waited_ms=" + std::to_string(waited.count()));
-            if (in.provider) in.provider->close();
-            // A silent service is a broken link: the other direction goes on.
-            co_return Err(ProviderError::message_error(std::string(kNoResponse))
-                              .broken_link()
-                              .coded(ErrorCode::ProviderNoResponse));
-        }
+        if (unanswered.too_long(in.timings)) co_return Err(give_up_unanswered(in, unanswered));
         std::optional<Step> step;
         if (kept) {
             // An event the reader handed over in the loop's place, taken before anything queued
@@ -517,40 +564,8 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
 
     // End phase: the final usage, then the captions; the loop takes every event itself now.
     events.rx.serve_in_place(nullptr);
-    if (bill) {
-        bill->mark_ended();
-        // Waiting for a report that never comes would only hold the stop up and mark the bill.
-        if (!bill->finalized() && !provider_defaults(conv.provider_kind).reports_usage) bill->settle_without_usage();
-        if (!bill->finalized()) {
-            const auto deadline = Clock::now() + in.timings.usage_wait;
-            for (;;) {
-                auto [polled, event] = co_await events.rx.receive_until(deadline);
-                if (polled == Poll::Closed) {
-                    bill->set_note(archive::UsageNote::StreamClosed);
-                    break;
-                }
-                if (polled == Poll::Empty) {
-                    bill->set_note(archive::UsageNote::ConfirmationTimeout);
-                    break;
-                }
-                bill->apply_event(*event);
-                if (event->is<ProviderEvent::Error>() || event->is<ProviderEvent::Closed>()) break;
-            }
-        }
-    }
-    if (forwarder) {
-        forwarder->sender.reset();
-        if (!stop.borrow()) {
-            forwarder->task.add_waker(waker);
-            const auto deadline = Clock::now() + in.timings.caption_drain;
-            for (;;) {
-                if (stop.has_changed()) break;
-                if (Clock::now() >= deadline) break;
-                if (forwarder->task.is_finished()) break;
-                (void)co_await waker->wait_until(deadline);
-            }
-        }
-    }
+    if (bill) co_await settle_usage(events, *bill, conv.provider_kind, in.timings);
+    if (forwarder) co_await drain_captions(*forwarder, stop, waker, in.timings);
     if (stop.borrow()) conv.closed = true;
     co_return std::move(conv);
 }

@@ -86,4 +86,10 @@ std::optional<QwenChoice> qwen_choice(const Settings& s, std::size_t row) {
     return std::nullopt;
 }
 
+bool saved_voice_set_aside(api::ProviderKind kind, const Settings& s) {
+    if (kind == api::ProviderKind::Qwen) return !s.qwen_realtime_clone && !s.selected_qwen_clone.empty();
+    if (kind == api::ProviderKind::Doubao) return !s.selected_doubao_clone.empty();
+    return false;
+}
+
 }  // namespace vokari::voice_settings

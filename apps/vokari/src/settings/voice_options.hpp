@@ -34,4 +34,8 @@ struct QwenChoice {
 };
 std::optional<QwenChoice> qwen_choice(const Settings& s, std::size_t row);
 
+// The product's service speaks with system voices only: true when the chosen saved voice of the
+// service `kind` is set aside for a start on it, so the user is told.
+bool saved_voice_set_aside(api::ProviderKind kind, const Settings& settings);
+
 }  // namespace vokari::voice_settings

@@ -13,9 +13,9 @@
 
 #include "cables/audio_setup.hpp"
 #include "cables/preflight.hpp"
+#include "settings/voice_options.hpp"
 #include "setup/setup_worker.hpp"
 #include "shell/qt_text.hpp"
-#include "voices/session_voice.hpp"
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/said_text.hpp"
@@ -92,7 +92,7 @@ void start_clicked(const ui::MainWindowWeak& window, const std::shared_ptr<const
     }
 
     Settings copy = *audio_setup::lock_settings(deps->settings);
-    if (w.service_keys().access_mode() == ui::AccessMode::Managed && session_voice::saved_voice_set_aside(provider, copy)) {
+    if (w.service_keys().access_mode() == ui::AccessMode::Managed && voice_settings::saved_voice_set_aside(provider, copy)) {
         // The start goes on with a system voice; the user learns why the saved one is not heard.
         ui::show_toast(w,
                        ui::SaidText("Vokari 服务使用系统音色；已保存的音色在使用个人 API 时生效",

@@ -151,6 +151,201 @@ std::array<bool, 4> key_presence(const providers::ProviderKeys& keys) {
             keys.dashscope_api_key.has_value()};
 }
 
+
+// The window's fixed texts and first looks.
+void show_fixed_looks(const ui::MainWindow& window, const Services& services, BoundWindow& bound) {
+    const auto release = api::client_version();
+    window.navigation().show_release(QString::fromStdString(release.version + " (" + std::to_string(release.build) + ")"));
+    enable_runtime_text(window);
+    bound.session_clock = std::make_unique<wiring::SessionClockTimer>(window);
+    wiring::apply_platform(window);
+    wiring::apply_ui_texts(window, services.ui_texts);
+    wiring::device_startup::show_settings_path(window);
+}
+
+// Session history.
+void keep_history(const ui::MainWindow& window, BoundWindow& bound) {
+    std::string history_unopened;
+    bound.history = open_history(window, history_unopened);
+    // A running session's captions reach its file within 2 s, so that a crash keeps them.
+    bound.caption_writer = archive::CaptionWriter::start(bound.history);
+    bound.archive_keeper = std::make_unique<wiring::ArchiveKeeper>(wiring::ArchiveKeeper::Deps{
+        window.as_weak(), bound.history, app_paths::data_dir() / "sessions", history_unopened});
+}
+
+// Who follows the settings record's changes, and the save every control hands its snapshot to.
+struct SettingsLinks {
+    std::shared_ptr<wiring::ChangeNews> changes;
+    audio_setup::QueuedSettingsSave save;
+};
+
+SettingsLinks share_settings(const ui::MainWindow& window, const Settings& settings, BoundWindow& bound) {
+    // The one shared settings record; every control below saves through it.
+    bound.settings = make_shared_settings(settings);
+    const SharedSettings& shared_settings = bound.settings;
+    // Whoever shows what the record holds follows its changes, whichever writer made them.
+    SettingsLinks links{wiring::tell_settings_changes(*shared_settings), {}};
+    // The one writer of the settings file: every save below takes its turn there, so no older
+    // snapshot is written after a newer one.
+    bound.settings_writer = std::make_shared<settings::SettingsWriter>([](const Settings& s) -> settings::SettingsWriter::Outcome {
+        auto saved = settings::save_settings(s);
+        if (!saved) return settings::settings_not_written(saved.error().message);
+        return {};
+    });
+    // A save the disk refused is written again once it can be, with the record as it stands then.
+    bound.settings_writer->retry_failed(std::chrono::seconds(2), [weak = std::weak_ptr(shared_settings)]() -> std::optional<Settings> {
+        auto live = weak.lock();
+        if (!live) return std::nullopt;
+        auto guard = live->try_lock();
+        if (!guard) return std::nullopt;
+        return **guard;
+    });
+    // A failed save said on the line lasts until any save lands, through whichever flow.
+    actions::end_save_failure_when_saves_land(*bound.settings_writer, window.as_weak());
+    // Each control hands its snapshot over and hears the outcome later, on the UI thread.
+    links.save = wiring::device_window::posted_save(bound.settings_writer);
+    return links;
+}
+
+void start_device_choices(const ui::MainWindow& window, Services& services, BoundWindow& bound,
+                          const std::filesystem::path& audio_host, std::uint32_t own_pid) {
+    const Settings& settings = services.settings;
+    engine::SessionAssembly& session = *services.session;
+    const bool virtual_mic_opened = services.virtual_mic.opened;
+    // Saved choices.
+    const api::LanguageDirection direction = settings.direction;
+    window.devices_controller().show_saved_choices(
+        direction == api::LanguageDirection::en_zh() ? ui::LanguagePair::EnglishToChinese : ui::LanguagePair::ChineseToEnglish,
+        static_cast<int>(settings.speaker_volume));
+
+    // The device choices, the microphone follower and the listen source's first request.
+    bound.control = std::make_shared<wiring::SessionControl>();
+    bound.devices = wiring::device_startup::start_devices(
+        {.settings = settings,
+         .audio_host = audio_host,
+         .own_pid = own_pid,
+         .microphone_channel = session.microphone,
+         .capture_sender = session.capture_sender,
+         .listen_link = std::make_shared<wiring::WindowListenLink>(window.as_weak(), bound.control),
+         .virtual_mic_opened = virtual_mic_opened,
+         .voice_output_ready = services.voice_output_ready,
+         .list_processes = nullptr,
+         .listen_capture = nullptr});
+    wiring::device_startup::show_first_device_state(window, settings, *bound.devices.selection, services.cable_error);
+}
+
+void show_keys(const ui::MainWindow& window, const Settings& settings, const providers::ProviderKeys& keys,
+               const std::array<bool, 4>& keys_present) {
+    // Provider keys: the environment first, then the credentials file. The settings' workspace id
+    // comes before the keys' own.
+    const std::string workspace_id =
+        settings.qwen_workspace_id.empty() ? keys.qwen_workspace_id.value_or("") : settings.qwen_workspace_id;
+    log::out(credentials_line(keys));
+    const bool key_present = settings.provider == api::ProviderKind::Qwen ? keys.dashscope_api_key.has_value() : keys.doubao_api_key.has_value();
+    window.service_keys().show_stored_keys(
+        {QString::fromStdString(workspace_id), {keys_present[0], keys_present[1], keys_present[2], keys_present[3]},
+         key_present});
+}
+
+// The account's link and area; the generation that a sign-out raises.
+std::shared_ptr<std::atomic<std::uint64_t>> start_account(const ui::MainWindow& window, const Services& services,
+                                                          BoundWindow& bound) {
+    // The account client comes up on its own thread: its region probe must not hold the window.
+    bound.account_link = std::make_shared<wiring::AccountLink>(rtc_meeting_access(services.rtc_sdk_audio));
+    // The one writer of the account area; bound to the service choice once the handlers exist.
+    bound.account_area = std::make_shared<wiring::AccountArea>(bound.account_link);
+    // Nothing stored, nothing to restore: the sign-in card shows at once.
+    if (account::stored_sign_in_found()) window.account_controller().sign_in_restore_started();
+    // Sign-out raises it, so start-up's sync and every account action drop what they started before.
+    const auto account_generation = std::make_shared<std::atomic<std::uint64_t>>(0);
+    wiring::start_account_bootstrap(
+        window.as_weak(), bound.account_link,
+        wiring::AccountStartup{[] { return account::create_account_client(); },
+                                   [area = bound.account_area](const ui::MainWindow& w, const account::Profile& p) { area->write(w, p); },
+                                   account_generation},
+        wiring::AccountArea::client_attached);
+    return account_generation;
+}
+
+void show_start_notices(const ui::MainWindow& window, const Services& services) {
+    if (services.settings_note) {
+        const QString note = QString::fromStdString(*services.settings_note);
+        // Said before the sign-in and the setup too: the user redoes there what was reset.
+        window.navigation().show_settings_file_reset(note);
+        ui::hold_notice(window, wiring::notice_keys::kSettingsFile, note, ui::NoticeNews::News);
+    }
+    if (!services.credentials_readable()) {
+        actions::hold_credentials_unreadable(window, actions::SystemCredentialsFile().damaged_aside_name());
+    }
+}
+
+// The engine's inputs from the window's records, and the session control that commands it.
+void feed_engine_inputs(const Services& services, const BoundWindow& bound,
+                        const std::shared_ptr<wiring::WindowEngineUi>& engine_ui, const providers::ProviderKeys& keys) {
+    const Settings& settings = services.settings;
+    engine::SessionAssembly& session = *services.session;
+    auto& inputs = session.inputs();
+    inputs.ui = engine_ui;
+    inputs.keys = std::make_shared<engine::Shared<providers::ProviderKeys>>(keys);
+    inputs.account = bound.account_link;
+    inputs.personal_mode = std::make_shared<engine::Shared<bool>>(settings.access_mode == AccessMode::PersonalKey);
+    inputs.history = bound.history;
+    inputs.settings = std::make_shared<session_voice::AppEngineSettings>(bound.settings);
+    inputs.rtc_sdk_audio = services.rtc_sdk_audio;
+    inputs.language_direction->set(settings.direction);
+    auto& control = *bound.control;
+    control.commands = &session.commands;
+    control.settings = bound.settings;
+    control.language_direction = inputs.language_direction;
+    control.listen_route = bound.devices.selection->listen_source_ready && services.voice_output_ready;
+}
+
+std::shared_ptr<wiring::device_window::DeviceWindowDeps> device_window_deps(
+    const Services& services, engine::SessionAssembly& session, const SharedSettings& shared_settings,
+    const std::shared_ptr<wiring::AccountLink>& account_link, const audio_setup::QueuedSettingsSave& posted_save, const std::function<void()>& start_meeting,
+    const std::shared_ptr<actions::HandlerContext>& context, const std::shared_ptr<wiring::StartAttempt>& start_attempt) {
+    wiring::device_window::DeviceWindowDeps device_deps;
+    device_deps.settings = shared_settings;
+    device_deps.commands = &session.commands;
+    device_deps.new_admission = [account_link](std::chrono::steady_clock::time_point) {
+        return account_link->new_start_admission(api::SessionMode::Meeting, api::AccessMode::PersonalKey);
+    };
+    device_deps.start_prefetch = wiring::account_prefetch(account_link);
+    device_deps.save = posted_save;
+    device_deps.start_translation = start_meeting;
+    device_deps.refresh_devices = [ctx = context](const ui::MainWindow& w) {
+        actions::refresh_audio_devices(w, *ctx);
+    };
+    device_deps.short_of_reserve = [account_link](const ui::MainWindow& w) {
+        const auto snapshot = account_link->snapshot();
+        return snapshot && wiring::short_of_reserve(w, snapshot->profile);
+    };
+    device_deps.attempt = start_attempt;
+    device_deps.provider = context->selected_provider;
+    if (services.audio_preflight) device_deps.preflight = services.audio_preflight;
+    // Registration shows the cables' state: the detection start-up made a moment ago, not a
+    // second round of questions to the sound server before the first frame.
+    if (services.cable_detection) device_deps.detect = [first = *services.cable_detection] { return first; };
+    return std::make_shared<wiring::device_window::DeviceWindowDeps>(std::move(device_deps));
+}
+
+void wire_voice_pages(const ui::MainWindow& window, BoundWindow& bound,
+                      const std::shared_ptr<engine::Shared<providers::ProviderKeys>>& keys,
+                      const audio_setup::QueuedSettingsSave& posted_save) {
+    const SharedSettings& shared_settings = bound.settings;
+    // The user's own voices: the labels of the selected ones, the voice pages' controllers and their timer.
+    bound.voice_wiring = wiring::wire_voices(
+        window, {shared_settings, keys, [shared_settings]() -> std::optional<MicChoice> {
+                     // The reference recording uses the meeting's microphone choice; an empty stored
+                     // word chooses none, as off does.
+                     auto source = shared_settings->lock()->mic_source;
+                     const bool none = source.kind == MicChoice::Kind::Unknown && source.name.empty();
+                     if (none || source.kind == MicChoice::Kind::Off) return std::nullopt;
+                     return source;
+                 },
+                 posted_save, {}});
+}
+
 }  // namespace
 
 void show_first_states(const ui::MainWindow& window, const Services& services) {
@@ -164,127 +359,34 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     const Settings& settings = services.settings;
     engine::SessionAssembly& session = *services.session;
     const bool rtc_sdk_audio = services.rtc_sdk_audio;
-    const bool virtual_mic_opened = services.virtual_mic.opened;
     const auto audio_host = devices::audio_host_path();
     const auto own_pid = static_cast<std::uint32_t>(platform::process_id());
 
-    // The window's fixed texts and first looks.
-    const auto release = api::client_version();
-    window.navigation().show_release(QString::fromStdString(release.version + " (" + std::to_string(release.build) + ")"));
-    enable_runtime_text(window);
-    bound->session_clock = std::make_unique<wiring::SessionClockTimer>(window);
-    wiring::apply_platform(window);
-    wiring::apply_ui_texts(window, services.ui_texts);
-    wiring::device_startup::show_settings_path(window);
+    show_fixed_looks(window, services, *bound);
 
-    // Session history.
-    std::string history_unopened;
-    bound->history = open_history(window, history_unopened);
-    // A running session's captions reach its file within 2 s, so that a crash keeps them.
-    bound->caption_writer = archive::CaptionWriter::start(bound->history);
-    bound->archive_keeper = std::make_unique<wiring::ArchiveKeeper>(wiring::ArchiveKeeper::Deps{
-        window.as_weak(), bound->history, app_paths::data_dir() / "sessions", history_unopened});
+    keep_history(window, *bound);
 
-    // The one shared settings record; every control below saves through it.
-    bound->settings = make_shared_settings(settings);
+    const SettingsLinks links = share_settings(window, settings, *bound);
     const SharedSettings& shared_settings = bound->settings;
-    // Whoever shows what the record holds follows its changes, whichever writer made them.
-    const auto settings_changes = wiring::tell_settings_changes(*shared_settings);
-    // The one writer of the settings file: every save below takes its turn there, so no older
-    // snapshot is written after a newer one.
-    bound->settings_writer = std::make_shared<settings::SettingsWriter>([](const Settings& s) -> settings::SettingsWriter::Outcome {
-        auto saved = settings::save_settings(s);
-        if (!saved) return settings::settings_not_written(saved.error().message);
-        return {};
-    });
-    // A save the disk refused is written again once it can be, with the record as it stands then.
-    bound->settings_writer->retry_failed(std::chrono::seconds(2), [weak = std::weak_ptr(shared_settings)]() -> std::optional<Settings> {
-        auto live = weak.lock();
-        if (!live) return std::nullopt;
-        auto guard = live->try_lock();
-        if (!guard) return std::nullopt;
-        return **guard;
-    });
-    // A failed save said on the line lasts until any save lands, through whichever flow.
-    actions::end_save_failure_when_saves_land(*bound->settings_writer, window.as_weak());
-    // Each control hands its snapshot over and hears the outcome later, on the UI thread.
-    const audio_setup::QueuedSettingsSave posted_save = wiring::device_window::posted_save(bound->settings_writer);
+    const auto& settings_changes = links.changes;
+    const audio_setup::QueuedSettingsSave& posted_save = links.save;
 
-    // Saved choices.
-    const api::LanguageDirection direction = settings.direction;
-    window.devices_controller().show_saved_choices(
-        direction == api::LanguageDirection::en_zh() ? ui::LanguagePair::EnglishToChinese : ui::LanguagePair::ChineseToEnglish,
-        static_cast<int>(settings.speaker_volume));
-
-    // The device choices, the microphone follower and the listen source's first request.
-    bound->control = std::make_shared<wiring::SessionControl>();
+    start_device_choices(window, services, *bound, audio_host, own_pid);
     const auto& control = bound->control;
-    bound->devices = wiring::device_startup::start_devices(
-        {.settings = settings,
-         .audio_host = audio_host,
-         .own_pid = own_pid,
-         .microphone_channel = session.microphone,
-         .capture_sender = session.capture_sender,
-         .listen_link = std::make_shared<wiring::WindowListenLink>(window.as_weak(), control),
-         .virtual_mic_opened = virtual_mic_opened,
-         .voice_output_ready = services.voice_output_ready,
-         .list_processes = nullptr,
-         .listen_capture = nullptr});
     const auto& audio = bound->devices.selection;
-    wiring::device_startup::show_first_device_state(window, settings, *audio, services.cable_error);
 
-    // Provider keys: the environment first, then the credentials file. The settings' workspace id
-    // comes before the keys' own.
     const auto keys = services.provider_keys();
-    const std::string workspace_id =
-        settings.qwen_workspace_id.empty() ? keys.qwen_workspace_id.value_or("") : settings.qwen_workspace_id;
-    log::out(credentials_line(keys));
     const auto keys_present = key_presence(keys);
-    const bool key_present = settings.provider == api::ProviderKind::Qwen ? keys.dashscope_api_key.has_value() : keys.doubao_api_key.has_value();
-    window.service_keys().show_stored_keys(
-        {QString::fromStdString(workspace_id), {keys_present[0], keys_present[1], keys_present[2], keys_present[3]},
-         key_present});
-    // The account client comes up on its own thread: its region probe must not hold the window.
-    bound->account_link = std::make_shared<wiring::AccountLink>(rtc_meeting_access(rtc_sdk_audio));
+    show_keys(window, settings, keys, keys_present);
+    const auto account_generation = start_account(window, services, *bound);
     const auto& account_link = bound->account_link;
-    // The one writer of the account area; bound to the service choice once the handlers exist.
-    bound->account_area = std::make_shared<wiring::AccountArea>(account_link);
     const auto& account_area = bound->account_area;
-    // Nothing stored, nothing to restore: the sign-in card shows at once.
-    if (account::stored_sign_in_found()) window.account_controller().sign_in_restore_started();
-    // Sign-out raises it, so start-up's sync and every account action drop what they started before.
-    const auto account_generation = std::make_shared<std::atomic<std::uint64_t>>(0);
-    wiring::start_account_bootstrap(
-        window.as_weak(), account_link,
-        wiring::AccountStartup{[] { return account::create_account_client(); },
-                                   [account_area](const ui::MainWindow& w, const account::Profile& p) { account_area->write(w, p); },
-                                   account_generation},
-        wiring::AccountArea::client_attached);
-    if (services.settings_note) {
-        const QString note = QString::fromStdString(*services.settings_note);
-        // Said before the sign-in and the setup too: the user redoes there what was reset.
-        window.navigation().show_settings_file_reset(note);
-        ui::hold_notice(window, wiring::notice_keys::kSettingsFile, note, ui::NoticeNews::News);
-    }
-    if (!services.credentials_readable()) {
-        actions::hold_credentials_unreadable(window, actions::SystemCredentialsFile().damaged_aside_name());
-    }
+    show_start_notices(window, services);
 
     // The engine's inputs and the window's start and stop.
     auto& inputs = session.inputs();
     const auto engine_ui = std::make_shared<wiring::WindowEngineUi>(window.as_weak());
-    inputs.ui = engine_ui;
-    inputs.keys = std::make_shared<engine::Shared<providers::ProviderKeys>>(keys);
-    inputs.account = account_link;
-    inputs.personal_mode = std::make_shared<engine::Shared<bool>>(settings.access_mode == AccessMode::PersonalKey);
-    inputs.history = bound->history;
-    inputs.settings = std::make_shared<session_voice::AppEngineSettings>(shared_settings);
-    inputs.rtc_sdk_audio = rtc_sdk_audio;
-    inputs.language_direction->set(direction);
-    control->commands = &session.commands;
-    control->settings = shared_settings;
-    control->language_direction = inputs.language_direction;
-    control->listen_route = audio->listen_source_ready && services.voice_output_ready;
+    feed_engine_inputs(services, *bound, engine_ui, keys);
 
     // Settings controls: the meeting's languages, the voice pickers, the ear monitor, the coach.
     bound->meeting_languages = std::make_shared<wiring::MeetingLanguages>(wiring::MeetingLanguages::Deps{
@@ -371,42 +473,9 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         app_handles.account = account_flows;
         app_handles.account_area = account_area;
     }
-    {
-        wiring::device_window::DeviceWindowDeps device_deps;
-        device_deps.settings = shared_settings;
-        device_deps.commands = &session.commands;
-        device_deps.new_admission = [account_link](std::chrono::steady_clock::time_point) {
-            return account_link->new_start_admission(api::SessionMode::Meeting, api::AccessMode::PersonalKey);
-        };
-        device_deps.start_prefetch = wiring::account_prefetch(account_link);
-        device_deps.save = posted_save;
-        device_deps.start_translation = start_meeting;
-        device_deps.refresh_devices = [ctx = app_handles.context](const ui::MainWindow& w) {
-            actions::refresh_audio_devices(w, *ctx);
-        };
-        device_deps.short_of_reserve = [account_link](const ui::MainWindow& w) {
-            const auto snapshot = account_link->snapshot();
-            return snapshot && wiring::short_of_reserve(w, snapshot->profile);
-        };
-        device_deps.attempt = start_attempt;
-        device_deps.provider = app_handles.context->selected_provider;
-        if (services.audio_preflight) device_deps.preflight = services.audio_preflight;
-        // Registration shows the cables' state: the detection start-up made a moment ago, not a
-        // second round of questions to the sound server before the first frame.
-        if (services.cable_detection) device_deps.detect = [first = *services.cable_detection] { return first; };
-        app_handles.device_window = std::make_shared<wiring::device_window::DeviceWindowDeps>(std::move(device_deps));
-    }
-    // The user's own voices: the labels of the selected ones, the voice pages' controllers and their timer.
-    bound->voice_wiring = wiring::wire_voices(
-        window, {shared_settings, inputs.keys, [shared_settings]() -> std::optional<MicChoice> {
-                     // The reference recording uses the meeting's microphone choice; an empty stored
-                     // word chooses none, as off does.
-                     auto source = shared_settings->lock()->mic_source;
-                     const bool none = source.kind == MicChoice::Kind::Unknown && source.name.empty();
-                     if (none || source.kind == MicChoice::Kind::Off) return std::nullopt;
-                     return source;
-                 },
-                 posted_save, {}});
+    app_handles.device_window = device_window_deps(services, session, shared_settings, account_link, posted_save,
+                                                   start_meeting, app_handles.context, start_attempt);
+    wire_voice_pages(window, *bound, inputs.keys, posted_save);
     app_handles.voices = bound->voice_wiring.get();
     std::function<void(std::function<void()>)> on_virtual_mic_change;
     if (const auto& follower = services.virtual_mic.follower) {

@@ -48,12 +48,6 @@ Result<providers::ProviderSessionConfig> resolve_session_voice(api::ProviderKind
     return config;
 }
 
-bool saved_voice_set_aside(api::ProviderKind kind, const Settings& s) {
-    if (kind == api::ProviderKind::Qwen) return !s.qwen_realtime_clone && !s.selected_qwen_clone.empty();
-    if (kind == api::ProviderKind::Doubao) return !s.selected_doubao_clone.empty();
-    return false;
-}
-
 Result<providers::ProviderSessionConfig> AppEngineSettings::resolve_session_voice(
     engine::ProviderKind kind, const providers::ProviderKeys& keys) {
     const Settings s = *settings_->lock();

@@ -14,10 +14,6 @@ namespace vokari::session_voice {
 Result<providers::ProviderSessionConfig> resolve_session_voice(api::ProviderKind kind, const Settings& settings,
                                                                const std::optional<std::string>& qwen_workspace_id);
 
-// The product's service speaks with system voices only: true when the chosen saved voice of the
-// service `kind` is set aside for a start on it, so the user is told.
-bool saved_voice_set_aside(api::ProviderKind kind, const Settings& settings);
-
 // The engine's view of the user's settings: voices and the chosen translation node.
 class AppEngineSettings final : public engine::EngineSettings {
 public:

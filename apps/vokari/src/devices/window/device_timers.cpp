@@ -112,6 +112,95 @@ void show_recovery(const ui::MainWindow& w, std::pair<const char*, const char*> 
     clear_stale_error(w, cause);
 }
 
+// The new lists, each with the saved choice found or added.
+struct CatalogLists {
+    std::vector<devices::DeviceChoice> microphones;
+    std::size_t microphone = 0;
+    std::vector<devices::ListenSource> sources;
+    std::size_t source = 0;
+    bool meeting_bus = false;
+    std::vector<devices::OutputOption> outputs;
+    std::size_t output = 0;
+    bool output_missing = false;  // the saved output is not among the devices found
+};
+
+// The new lists and the saved choice in each; the devices' names are kept for when they go.
+CatalogLists catalog_lists(AudioCatalogData& catalog, const Settings& settings, actions::DeviceNames& device_names) {
+    auto microphones = std::move(catalog.microphones);
+    if (microphones.empty()) microphones.push_back(devices::DeviceChoice::off());
+    const auto microphone = devices::find_or_add_device_choice(microphones, settings.mic_source, catalog.default_capture);
+    for (const auto& m : microphones) {
+        if (m.kind == devices::DeviceChoice::Kind::Device && !m.id.empty() && !m.name.empty())
+            device_names.insert_or_assign(m.id, m.name);
+    }
+    // A saved microphone that went away is named as it was while it was there, as the output is.
+    if (auto& saved = microphones[microphone]; saved.kind == devices::DeviceChoice::Kind::MissingById) {
+        if (const auto seen = device_names.find(saved.id); seen != device_names.end()) saved.label = seen->second;
+    }
+    auto sources = std::move(catalog.processes);
+    if (sources.empty()) sources.push_back(devices::ListenSource::off());
+    bool meeting_bus = std::any_of(sources.begin(), sources.end(), [](const devices::ListenSource& s) {
+        return s.kind == devices::ListenSource::Kind::MeetingBus;
+    });
+    // The process list was taken before this detection's routes were in effect.
+    const auto& found = catalog.cables.routes;
+    if (!found.listen_capture_id.empty() && found.listen_render_id == settings.windows_audio.listen_render_id &&
+        found.listen_capture_id == settings.windows_audio.listen_capture_id && !meeting_bus) {
+        sources.insert(sources.begin() + 1, devices::ListenSource::meeting_bus());
+        meeting_bus = true;
+    }
+    const auto source = devices::find_or_add_listen_source(sources, settings.listen_source);
+    std::optional<std::string> default_output;
+    if (catalog.default_output) default_output = *catalog.default_output;
+    auto outputs = devices::output_device_options(catalog.outputs, default_output);
+    for (const auto& o : catalog.outputs) {
+        if (!o.id.empty() && !o.name.empty()) device_names.insert_or_assign(o.id, o.name);
+    }
+    const std::size_t listed_outputs = outputs.size();
+    const auto output = devices::find_or_add_output_option(outputs, settings.listen_output);
+    const bool output_missing = output >= listed_outputs;
+    // A saved output that went away is named as it was while it was there, not by its id.
+    if (outputs.size() > listed_outputs) {
+        if (const auto seen = device_names.find(outputs[output].id.substr(4)); seen != device_names.end()) {
+            outputs[output].name = seen->second;
+        }
+    }
+    return {std::move(microphones), microphone, std::move(sources), source, meeting_bus,
+            std::move(outputs),     output,     output_missing};
+}
+
+// The new lists become the selection's, with the readiness their choices leave.
+void store_lists(actions::AudioSelection& sel, CatalogLists lists, bool active) {
+    sel.microphones = std::move(lists.microphones);
+    sel.listen_sources = std::move(lists.sources);
+    sel.meeting_bus_available = lists.meeting_bus;
+    sel.outputs = std::move(lists.outputs);
+    sel.speak_input_index = static_cast<int>(lists.microphone);
+    sel.listen_source_index = static_cast<int>(lists.source);
+    sel.voice_output_index = static_cast<int>(lists.output);
+    // A device gone or back keeps its key, so no choice changed above: its mark still changes
+    // with its label here, not at the follower's next word, which an idle device never sends.
+    if (sel.chosen_microphone().kind != devices::DeviceChoice::Kind::Device) {
+        sel.speak_input_ready = false;
+    } else if (!active && !sel.sound_server_lost) {
+        sel.speak_input_ready = true;
+    }
+    if (lists.output_missing) sel.voice_output_ready = false;
+}
+
+// A running session waits for the device it was just given.
+void say_reconnecting(const ui::MainWindow& w, const actions::AudioSelection& sel, bool microphone_changed,
+                      bool source_was_ready) {
+    using Kind = devices::ListenSource::Kind;
+    const auto kind = sel.chosen_listen_source().kind;
+    if (microphone_changed && sel.chosen_microphone().kind == devices::DeviceChoice::Kind::Device &&
+        !sel.speak_input_ready) {
+        ui::show_session_notice(w, QStringLiteral("正在连接所选麦克风"));
+    } else if ((kind == Kind::MeetingBus || kind == Kind::System || kind == Kind::Process) && !source_was_ready) {
+        ui::show_session_notice(w, QStringLiteral("正在连接对方音频来源"));
+    }
+}
+
 }  // namespace
 
 DeviceTimers::DeviceTimers(Deps deps) : d_(std::move(deps)) {
@@ -278,6 +367,45 @@ void DeviceTimers::take_in_catalog() {
     apply_catalog(*w, taken->serial, std::move(taken->result).value());
 }
 
+// The cables found: the routes that follow them, saved and published, and their lines. The
+// settings as they stand then come back.
+Settings DeviceTimers::take_in_cables(const ui::MainWindow& w, const cables::CableDetection& found_cables) {
+    auto s = audio_setup::lock_settings(d_.settings);
+    // The routes follow the cables found, but never under a session or a start; a line test's
+    // mark goes with its cables even then.
+    const bool routes_follow = !w.session_controller().is_running() && !w.venue_controller().is_live() &&
+                               !w.session_controller().start_held();
+    const bool changed = routes_follow ? audio_setup::update_audio_routes(*s, found_cables)
+                                       : audio_setup::forget_lost_verification(*s, found_cables);
+    if (routes_follow || changed) {
+        // Changed routes reach the registry once the file holds them.
+        const audio_setup::SaveOutcome publish = [window = d_.window, routes_follow,
+                                                  routes = audio_setup::routes_to_publish(*s, found_cables)](
+                                                     const audio_setup::SaveStatus& saved) {
+            if (!routes_follow && saved) return;
+            auto published = saved ? audio_setup::publish_audio_routes(routes) : saved;
+            auto win = window.upgrade();
+            if (win && !published) win->session_controller().show_failure(q(published.error().message));
+        };
+        // Submitted under the lock: the writer takes the changes in their order.
+        if (!changed) {
+            publish(audio_setup::SaveStatus{});
+        } else if (d_.save) {
+            d_.save(*s, publish);
+        } else {
+            publish(audio_setup::save_settings_file({}, *s));
+        }
+    }
+    actions::remember_device_names(d_.selection->device_names, endpoint_names(found_cables));
+    device_window::show_driver_status(w, *s, found_cables);
+    d_.selection->shown_cables = found_cables;
+    if (w.devices_controller().answer_device_refresh()) {
+        device_window::show_detection_complete(w);
+        d_.selection->refresh_completed_shown = true;
+    }
+    return *s;
+}
+
 void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, AudioCatalogData catalog) {
     w.devices_controller().show_device_scan_ended();
     // A scan that worked makes the failed one's lines untrue.
@@ -285,86 +413,15 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
     for (const ui::SaidLine line : {ui::SaidLine::AudioStatus, ui::SaidLine::AudioRefresh}) {
         if (ui::said_by(w, line) == kCatalogFailureOrigin) ui::say(w, line, ui::SaidText("", ""));
     }
-    Settings settings;
-    {
-        auto s = audio_setup::lock_settings(d_.settings);
-        // The routes follow the cables found, but never under a session or a start; a line test's
-        // mark goes with its cables even then.
-        const bool routes_follow = !w.session_controller().is_running() && !w.venue_controller().is_live() &&
-                                   !w.session_controller().start_held();
-        const bool changed = routes_follow ? audio_setup::update_audio_routes(*s, catalog.cables)
-                                           : audio_setup::forget_lost_verification(*s, catalog.cables);
-        if (routes_follow || changed) {
-            // Changed routes reach the registry once the file holds them.
-            const audio_setup::SaveOutcome publish = [window = d_.window, routes_follow,
-                                                      routes = audio_setup::routes_to_publish(*s, catalog.cables)](
-                                                         const audio_setup::SaveStatus& saved) {
-                if (!routes_follow && saved) return;
-                auto published = saved ? audio_setup::publish_audio_routes(routes) : saved;
-                auto win = window.upgrade();
-                if (win && !published) win->session_controller().show_failure(q(published.error().message));
-            };
-            // Submitted under the lock: the writer takes the changes in their order.
-            if (!changed) {
-                publish(audio_setup::SaveStatus{});
-            } else if (d_.save) {
-                d_.save(*s, publish);
-            } else {
-                publish(audio_setup::save_settings_file({}, *s));
-            }
-        }
-        actions::remember_device_names(d_.selection->device_names, endpoint_names(catalog.cables));
-        device_window::show_driver_status(w, *s, catalog.cables);
-        d_.selection->shown_cables = catalog.cables;
-        if (w.devices_controller().answer_device_refresh()) {
-            device_window::show_detection_complete(w);
-            d_.selection->refresh_completed_shown = true;
-        }
-        settings = *s;
-    }
+    const Settings settings = take_in_cables(w, catalog.cables);
     auto& sel = *d_.selection;
     const bool active = w.session_controller().is_running();
 
-    // The new lists and the saved choice in each.
-    auto microphones = std::move(catalog.microphones);
-    if (microphones.empty()) microphones.push_back(devices::DeviceChoice::off());
-    const auto microphone = devices::find_or_add_device_choice(microphones, settings.mic_source, catalog.default_capture);
-    for (const auto& m : microphones) {
-        if (m.kind == devices::DeviceChoice::Kind::Device && !m.id.empty() && !m.name.empty())
-            sel.device_names.insert_or_assign(m.id, m.name);
-    }
-    // A saved microphone that went away is named as it was while it was there, as the output is.
-    if (auto& saved = microphones[microphone]; saved.kind == devices::DeviceChoice::Kind::MissingById) {
-        if (const auto seen = sel.device_names.find(saved.id); seen != sel.device_names.end()) saved.label = seen->second;
-    }
-    auto sources = std::move(catalog.processes);
-    if (sources.empty()) sources.push_back(devices::ListenSource::off());
-    bool meeting_bus = std::any_of(sources.begin(), sources.end(), [](const devices::ListenSource& s) {
-        return s.kind == devices::ListenSource::Kind::MeetingBus;
-    });
-    // The process list was taken before this detection's routes were in effect.
-    const auto& found = catalog.cables.routes;
-    if (!found.listen_capture_id.empty() && found.listen_render_id == settings.windows_audio.listen_render_id &&
-        found.listen_capture_id == settings.windows_audio.listen_capture_id && !meeting_bus) {
-        sources.insert(sources.begin() + 1, devices::ListenSource::meeting_bus());
-        meeting_bus = true;
-    }
-    const auto source = devices::find_or_add_listen_source(sources, settings.listen_source);
-    std::optional<std::string> default_output;
-    if (catalog.default_output) default_output = *catalog.default_output;
-    auto outputs = devices::output_device_options(catalog.outputs, default_output);
-    for (const auto& o : catalog.outputs) {
-        if (!o.id.empty() && !o.name.empty()) sel.device_names.insert_or_assign(o.id, o.name);
-    }
-    const std::size_t listed_outputs = outputs.size();
-    const auto output = devices::find_or_add_output_option(outputs, settings.listen_output);
-    const bool output_missing = output >= listed_outputs;
-    // A saved output that went away is named as it was while it was there, not by its id.
-    if (outputs.size() > listed_outputs) {
-        if (const auto seen = sel.device_names.find(outputs[output].id.substr(4)); seen != sel.device_names.end()) {
-            outputs[output].name = seen->second;
-        }
-    }
+    CatalogLists lists = catalog_lists(catalog, settings, sel.device_names);
+    auto& microphones = lists.microphones;
+    auto& outputs = lists.outputs;
+    const std::size_t microphone = lists.microphone;
+    const std::size_t output = lists.output;
 
     // A microphone choice that changed goes to the follower: the device during a session, else a
     // release (the start opens it).
@@ -394,21 +451,7 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
         sel.voice_output_ready = false;
     }
     const bool source_was_ready = sel.listen_source_ready;
-    sel.microphones = std::move(microphones);
-    sel.listen_sources = std::move(sources);
-    sel.meeting_bus_available = meeting_bus;
-    sel.outputs = std::move(outputs);
-    sel.speak_input_index = static_cast<int>(microphone);
-    sel.listen_source_index = static_cast<int>(source);
-    sel.voice_output_index = static_cast<int>(output);
-    // A device gone or back keeps its key, so no choice changed above: its mark still changes
-    // with its label here, not at the follower's next word, which an idle device never sends.
-    if (sel.chosen_microphone().kind != devices::DeviceChoice::Kind::Device) {
-        sel.speak_input_ready = false;
-    } else if (!active && !sel.sound_server_lost) {
-        sel.speak_input_ready = true;
-    }
-    if (output_missing) sel.voice_output_ready = false;
+    store_lists(sel, std::move(lists), active);
     if (sel.chosen_microphone().kind == devices::DeviceChoice::Kind::Device) ui::lift_notice(w, notice_keys::kMissingMicrophone);
 
     if (sel.sound_server_lost) {
@@ -425,33 +468,18 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
     show_cable_presence(w);
     w.devices_controller().show_route_readiness(actions::route_readiness(sel));
     if (microphone_lost) {
-        const actions::MissingDevice missing{
-            ErrorCode::MicrophoneUnavailable, devices::device_choice_label(devices::DeviceChoice::missing_by_label(old_choice.name))};
-        if (sel.listen_enabled()) {
-            // The other side goes on being translated; the microphone's return resumes the speak
-            // side. No screen shows the status line under a session: a toast says it too.
-            ui::show_session_notice(w, QStringLiteral("部分翻译不可用，另一方向继续运行"));
-            ui::show_toast(w, ui::SaidText("部分翻译不可用，另一方向继续运行", "Part of the translation is unavailable; the other direction keeps running"),
-                           kRecoveryToast);
-            ui::show_notice_alone(w, notice_keys::kMissingMicrophone, q(missing.described().text));
-        } else {
-            actions::fail_on_missing_device(w, d_.stop_translation,
-                                             "microphone:" + old_microphone.key() + ":" + std::to_string(serial), missing);
-        }
+        say_microphone_lost(w, old_choice.name, old_microphone.key(), serial);
     } else if (active) {
-        using Kind = devices::ListenSource::Kind;
-        const auto kind = sel.chosen_listen_source().kind;
-        if (microphone_changed && sel.chosen_microphone().kind == devices::DeviceChoice::Kind::Device &&
-            !sel.speak_input_ready) {
-            ui::show_session_notice(w, QStringLiteral("正在连接所选麦克风"));
-        } else if ((kind == Kind::MeetingBus || kind == Kind::System || kind == Kind::Process) && !source_was_ready) {
-            ui::show_session_notice(w, QStringLiteral("正在连接对方音频来源"));
-        }
+        say_reconnecting(w, sel, microphone_changed, source_was_ready);
     }
     log::err(fmt::format("VOKARI_CATALOG applied request={}", serial));
     if (d_.routes_taken_in) d_.routes_taken_in();
 
-    // A start that waited for the devices goes ahead only if nothing it was based on changed.
+    resume_waiting_start(w, settings);
+}
+
+// A start that waited for the devices goes ahead only if nothing it was based on changed.
+void DeviceTimers::resume_waiting_start(const ui::MainWindow& w, const Settings& settings) {
     if (StartAttempt* attempt = d_.attempt.get();
         attempt && attempt->waits_for_devices && w.session_controller().preparing_audio()) {
         const bool provider_unchanged = d_.provider && d_.provider->get() == attempt->provider;
@@ -469,6 +497,25 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
                 ui::say(w, ui::SaidLine::SessionStatus, ui::SaidText("声音设置已更改，请重新开始", "Audio settings changed; start again"));
             }
         }
+    }
+}
+
+// The microphone a running session spoke through went away: the other side goes on when it can.
+void DeviceTimers::say_microphone_lost(const ui::MainWindow& w, const std::string& name, const std::string& key,
+                                       std::uint64_t serial) {
+    const auto& sel = *d_.selection;
+    const actions::MissingDevice missing{
+        ErrorCode::MicrophoneUnavailable, devices::device_choice_label(devices::DeviceChoice::missing_by_label(name))};
+    if (sel.listen_enabled()) {
+        // The other side goes on being translated; the microphone's return resumes the speak
+        // side. No screen shows the status line under a session: a toast says it too.
+        ui::show_session_notice(w, QStringLiteral("部分翻译不可用，另一方向继续运行"));
+        ui::show_toast(w, ui::SaidText("部分翻译不可用，另一方向继续运行", "Part of the translation is unavailable; the other direction keeps running"),
+                       kRecoveryToast);
+        ui::show_notice_alone(w, notice_keys::kMissingMicrophone, q(missing.described().text));
+    } else {
+        actions::fail_on_missing_device(w, d_.stop_translation,
+                                         "microphone:" + key + ":" + std::to_string(serial), missing);
     }
 }
 

@@ -87,6 +87,9 @@ public:
 
 private:
     void apply_catalog(const ui::MainWindow& w, std::uint64_t serial, AudioCatalogData catalog);
+    Settings take_in_cables(const ui::MainWindow& w, const cables::CableDetection& found_cables);
+    void resume_waiting_start(const ui::MainWindow& w, const Settings& settings);
+    void say_microphone_lost(const ui::MainWindow& w, const std::string& name, const std::string& key, std::uint64_t serial);
     bool cable_install_watched() const;
     void show_cable_presence(const ui::MainWindow& w);
     void run_while(QTimer& timer, bool wanted);
