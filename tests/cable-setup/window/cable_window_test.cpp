@@ -546,7 +546,7 @@ TEST_F(CableWindow, FailedCableCheckShowsItsTextAndStaysUnverified) {
 // The failure is read in full in the Hi-Fi section that ran the test, not only in the console's
 // one line: the detection that follows the test keeps it while the cables are found as they were,
 // a language switch says it again, and cables found otherwise (its cause gone) or a cable that
-// goes replace it.
+// goes replace it. Cables found ready take the console's line away with the cause.
 bool sound_server(const ui::MainWindow& w) {
     return w.platform_facts().cable_installer == ui::PlatformFacts::CableInstaller::SoundServerModules;
 }
@@ -573,16 +573,15 @@ TEST_F(CableWindow, AFailedCableCheckStaysInFullInTheHifiSection) {
         {"the cables found otherwise",
          [&] { show_driver_status(w, saved_copy(), ready_pair()); },
          QString::fromStdString(audio_setup::cable_state_detail(true, CableState::of(Kind::Ready), sound_server(w))),
-         QStringLiteral("Both cables must be ready; check driver status and sample rates")},
+         QString()},
         {"the Hi-Fi Cable gone",
          [&] {
              CableDetection gone = ready_pair();
              gone.hifi = CableState{Kind::NotInstalled, {}};
              show_driver_status(w, saved_copy(), gone);
          },
-         QStringLiteral("Not installed"),
-         QStringLiteral("Both cables must be ready; check driver status and sample rates")},
-        {"back to Chinese", [&] { w.set_english_ui(false); }, QStringLiteral("未安装"), failed},
+         QStringLiteral("Not installed"), QString()},
+        {"back to Chinese", [&] { w.set_english_ui(false); }, QStringLiteral("未安装"), QString()},
     };
     for (const auto& step : steps) {
         step.act();
@@ -593,17 +592,25 @@ TEST_F(CableWindow, AFailedCableCheckStaysInFullInTheHifiSection) {
 }
 
 // The test's cause can go while the devices stay as they were (a muted cable unmuted): a scan of
-// its own keeps the verdict, a detection the user asks for says what it finds now.
+// its own keeps the verdict, a detection the user asks for says what it finds now, and the
+// console's line goes with the verdict.
 TEST_F(CableWindow, ADetectionAskedForAfterAFailedCheckSaysWhatItFindsNow) {
     const auto& w = win();
     const QString failed = fail_check_on_mismatched_rates();
     const QString found = QStringLiteral("已安装 · 端点就绪");
-    for (const auto& [asked, detail] : {std::pair{false, failed}, std::pair{false, failed}, std::pair{true, found},
-                                        std::pair{false, found}}) {
+    struct Scan {
+        bool asked;
+        QString detail;
+        QString error;
+    };
+    for (const auto& [asked, detail, error] :
+         {Scan{false, failed, failed}, Scan{false, failed, failed}, Scan{true, found, QString()},
+          Scan{false, found, QString()}}) {
         if (asked) w.devices_controller().await_refresh_answer();
         show_driver_status(w, saved_copy(), ready_pair());
         (void)w.devices_controller().answer_device_refresh();
         EXPECT_EQ(w.get_hifi_cable_detail_text(), detail) << (asked ? "asked for" : "a scan of its own");
+        EXPECT_EQ(text(w, "session_error_text"), error) << (asked ? "asked for" : "a scan of its own");
     }
 }
 

@@ -114,6 +114,11 @@ void show_driver_status(const ui::MainWindow& w, const Settings& s, const cables
     // the devices stayed the same.
     const bool check_failure_shown = !w.devices_controller().audio_refresh_requested() && failed_check_still_applies(w, d);
     const bool detail_changed = !check_failure_shown && say_hifi_finding(w, HifiFinding{verified, d.hifi, server}, detection);
+    // Once a detection finds both cables ready again, the failed test's cause is gone and so is
+    // its reason on the console's line.
+    if (!check_failure_shown && d.hifi.ready() && d.vbcable.ready() &&
+        ui::said_by(w, ui::SaidLine::SessionFailure) == kCableCheckOrigin)
+        ui::say(w, ui::SaidLine::SessionFailure, ui::SaidText("", ""));
     // A detection's line tells what that detection found: once a later scan finds the Hi-Fi
     // Cable otherwise (it came back, or went), the line is untrue and goes.
     if (detail_changed && ui::said_by(w, ui::SaidLine::AudioRefresh) == kDetectionLineOrigin)
@@ -223,7 +228,7 @@ void show_cable_check(const ui::MainWindowWeak& window, const RefreshDevices& re
         });
         ui::say(w, ui::SaidLine::HifiCableDetail, failed, kCableCheckOrigin);
         ShownHifiFinding::failed_check_of(w).reset();
-        ui::say(w, ui::SaidLine::SessionFailure, failed);
+        ui::say(w, ui::SaidLine::SessionFailure, failed, kCableCheckOrigin);
     }
     if (refresh_devices) refresh_devices(w);
 }
