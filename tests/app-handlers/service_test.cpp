@@ -126,12 +126,17 @@ TEST_F(ServiceChoice, TheServiceModeIsSavedAndRefusedWhileTranslating) {
         bool want_personal;
         const char* want_error;
         std::size_t want_stops;
+        const char* shown_before = "";  // the error line as the change is asked for
     };
+    // A start the own key was refused for: its reasons stay while the billing stays.
+    const char* refused = "speak: key refused; listen: key refused";
     const Case cases[] = {
         {"managed", true, false, std::nullopt, "managed", false, "", 2},
         {"own keys", false, false, std::nullopt, "personal_key", true, "", 2},
         {"while translating", true, true, std::nullopt, "personal_key", true, "先停止翻译，再切换服务方式", 0},
         {"save fails", true, false, std::string("disk full"), "personal_key", true, "保存设置失败：disk full", 0},
+        {"managed after a refused key", true, false, std::nullopt, "managed", false, "", 2, refused},
+        {"own keys again after a refused key", false, false, std::nullopt, "personal_key", true, refused, 2, refused},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,7 +144,7 @@ TEST_F(ServiceChoice, TheServiceModeIsSavedAndRefusedWhileTranslating) {
         ctx->personal_key_mode->set(true);
         w().set_access_mode(ui::AccessMode::PersonalKey);
         w().set_session_active(c.session_active);
-        w().set_session_error_text(QString());
+        w().set_session_error_text(QString::fromUtf8(c.shown_before));
         workers.save_error = c.save_error;
         workers.saves.clear();
         stand_ins->status_refreshes = 0;

@@ -88,6 +88,8 @@ void change_service_mode(const ui::MainWindow& w, HandlerContext& ctx, AccessMod
             win.service_keys().show_service_mode_outcome(shown_access(mode));
             stop_both_directions(ctx);
             win.session_controller().mark_stopped();
+            // A refused start's reasons were about the billing left behind.
+            if (mode != before) win.session_controller().clear_failure();
             refresh_account_status(win, ctx);
         };
     });
