@@ -63,8 +63,8 @@ void KeyboardFirstRun::walk_the_first_run(const std::map<std::string, std::strin
     ASSERT_TRUE(screen) << "the window never came up; see " << dir / "keys.err";
     ASSERT_TRUE(screen->wait_shown("LandingScreen", 60s)) << screen->dump();
     // Tab only once the card offers the phone sign-in, as a user sees it: until the service's
-    // options come, the fields take no typing and Tab passes them by (their boxes stay enabled,
-    // only the inputs are not, so the send button is what tells).
+    // options come, the fields are disabled and Tab passes them by; the send button tells when
+    // the card takes a number.
     ASSERT_TRUE(wait_for([&] { return screen->shown_enabled("send_code_button"); }, 60s)) << screen->dump();
     screen->shot("landing");
 

@@ -77,6 +77,7 @@ Item {
             compare(item("google_button").opacity, data.google_on ? 1 : 0.55)
             for (const f of ["country_code_field", "phone_number_field", "code_field"]) {
                 compare(item(f).editable, data.fields, f)
+                compare(item(f).enabled, data.fields, f)
                 compare(item(f).input.readOnly, !data.fields, f)
                 compare(item(f).opacity, data.fields ? 1 : 0.55, f)
             }
@@ -98,6 +99,7 @@ Item {
             for (const f of ["country_code_field", "phone_number_field", "code_field"]) {
                 compare(item(f).input.readOnly, true, f)
                 compare(item(f).input.enabled, false, f)
+                compare(item(f).enabled, false, f)
                 compare(item(f).opacity, 0.55, f)
             }
             compare(item("send_code_button").enabled, false)
@@ -114,6 +116,41 @@ Item {
             mouseClick(number.input)
             keyClick(Qt.Key_5)
             compare(win.account.phone_number, "5")
+        }
+
+        // Signed out from the restoring notice while the options still fail: the card that shows
+        // then has its fields disabled as a whole, dimmed and deaf to clicks and typing, as the
+        // buttons beside them are; the options coming enable them all.
+        function test_fields_after_a_restore_ends_without_the_sign_in_options() {
+            win.write_for_test("sms_sign_in_available", false)
+            win.write_for_test("restoring_sign_in", true)
+            compare(card().visible, false)
+            win.write_for_test("restoring_sign_in", false)
+            compare(card().visible, true)
+            const fields = ["country_code_field", "phone_number_field", "code_field"]
+            for (const f of fields) {
+                compare(item(f).enabled, false, f)
+                compare(item(f).input.enabled, false, f)
+                compare(item(f).opacity, 0.55, f)
+                compare(item(f).inactive_control, true, f)
+            }
+            compare(item("send_code_button").enabled, false)
+            compare(item("sign_in_button").enabled, false)
+            const number = item("phone_number_field")
+            mouseClick(number)
+            mouseClick(number.input)
+            compare(number.input.activeFocus, false)
+            keyClick(Qt.Key_7)
+            compare(win.account.phone_number, "")
+            win.write_for_test("sms_sign_in_available", true)
+            for (const f of fields) {
+                compare(item(f).enabled, true, f)
+                compare(item(f).opacity, 1, f)
+            }
+            compare(item("send_code_button").enabled, true)
+            mouseClick(number.input)
+            keyClick(Qt.Key_7)
+            compare(win.account.phone_number, "7")
         }
 
         // The Google button reached by Tab before the service said it offers only SMS: the answer

@@ -23,6 +23,9 @@ Item {
     signal edited()
 
     height: 48
+    // The whole field, not only its input, is disabled while it takes no typing: what reads the
+    // box (a screen reader, a click on it) must not find it ready for digits it would drop.
+    enabled: root.editable
     // Drawn as the card's disabled buttons are, so that a field that takes no typing does not
     // look as if it did.
     opacity: root.editable ? 1 : 0.55
