@@ -41,6 +41,17 @@ SavedDoubaoVoice doubao_voice(DoubaoVoiceSlot slot, std::string speaker, bool ap
                             approved};
 }
 
+// A fresh window with a Doubao key and one postpaid saved voice, its voice library open; false if
+// the voice's row never showed.
+bool open_library_with_a_postpaid_voice(VoicePagesFixture& pages) {
+    Settings s;
+    s.doubao_clones = {doubao_voice(DoubaoVoiceSlot{DoubaoVoiceSlot::Postpaid{"MyVoice01"}}, "S_paid", false)};
+    pages.make(s);
+    pages.set_keys("dk-doubao", nullptr);
+    emit pages.window->devices_controller().voice_library_requested(false);
+    return wait_for([&] { return find(*pages.window, "voice_row_0") != nullptr; });
+}
+
 // A text field holds the focus in its inner editor.
 bool focused(QQuickItem* item) { return item && (item->hasActiveFocus() || item->property("has_focus").toBool()); }
 
@@ -295,12 +306,7 @@ TEST_F(VoicePages, DoubaoQuerySavesTheSlotsVoiceAndUsesIt) {
 }
 
 TEST_F(VoicePages, PostpaidVoiceIsUsedOnlyAfterTheConfirmationWhichRecordsTheApproval) {
-    Settings s;
-    s.doubao_clones = {doubao_voice(DoubaoVoiceSlot{DoubaoVoiceSlot::Postpaid{"MyVoice01"}}, "S_paid", false)};
-    make(s);
-    set_keys("dk-doubao", nullptr);
-    emit window->devices_controller().voice_library_requested(false);
-    ASSERT_TRUE(wait_for([&] { return find(*window, "voice_row_0") != nullptr; }));
+    ASSERT_TRUE(open_library_with_a_postpaid_voice(*this));
     QMetaObject::invokeMethod(find_in(find(*window, "voice_row_0"), QStringLiteral("use_button")), "activate");
     ASSERT_TRUE(wait_for([&] { return find(*window, "postpaid_confirm") != nullptr && find(*window, "postpaid_cancel"); }));
     EXPECT_TRUE(settings->lock()->selected_doubao_clone.empty()) << "nothing is used before the yes";
@@ -910,12 +916,7 @@ TEST_F(VoicePages, PostpaidQuestionOpensRingedOnCancelAndAnswersTheKeys) {
                  {"Space on Confirm", true, Qt::Key_Space, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Settings s;
-        s.doubao_clones = {doubao_voice(DoubaoVoiceSlot{DoubaoVoiceSlot::Postpaid{"MyVoice01"}}, "S_paid", false)};
-        make(s);
-        set_keys("dk-doubao", nullptr);
-        emit window->devices_controller().voice_library_requested(false);
-        ASSERT_TRUE(wait_for([&] { return find(*window, "voice_row_0") != nullptr; }));
+        ASSERT_TRUE(open_library_with_a_postpaid_voice(*this));
         window->window()->requestActivate();
         ASSERT_TRUE(wait_for([&] { return window->window()->isActive(); }));
         window->settle_reactions();
