@@ -2,7 +2,7 @@
 # that registers one test per GoogleTest suite (or, with PER_CASE, one per case).
 #   PROGRAM, WORKING_DIRECTORY, OUTPUT: the program, where its tests run, the file to write
 #   LABELS, RESOURCE_LOCK: the tests' properties (a ";"-list each, given with "," for ";")
-#   RESOURCE_GROUPS: the tests' resource groups (ctest --resource-spec-file gives the pool)
+#   RESOURCE_GROUPS: the tests' resource groups (the pool is the resource file ctest is handed)
 #   PER_CASE: ON registers every case on its own
 # A suite's test is named "program:Suite": two programs may have suites of the same name.
 # A sanitized process start costs most of a short case's time, so cases share one process per
